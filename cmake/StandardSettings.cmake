@@ -1,0 +1,29 @@
+# Compiler settings shared by every target of the tree, as one interface
+# target that each library, test and tool links.
+add_library(quillet_settings INTERFACE)
+target_include_directories(quillet_settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(quillet_settings INTERFACE -Wall -Wextra -Wpedantic)
+
+if(QUILLET_WERROR)
+  target_compile_options(quillet_settings INTERFACE -Werror)
+endif()
+
+if(QUILLET_SANITIZE)
+  target_compile_options(quillet_settings INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quillet_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(QUILLET_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUILLET_FUZZ needs clang (set CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  # Every library is built with coverage for the fuzzer; the fuzz targets add
+  # the libFuzzer main themselves.
+  target_compile_options(quillet_settings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(quillet_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The CI build type keeps assertions on with optimisation.
+set(CMAKE_CXX_FLAGS_CI "-O2 -g" CACHE STRING "Flags of the CI build type" FORCE)

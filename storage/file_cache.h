@@ -1,0 +1,44 @@
+// The text-file cache: files read once, then read and changed in memory and
+// written back when released or when the program ends.
+//
+// Names are compared exactly as given.
+#ifndef QUILLET_STORAGE_FILE_CACHE_H_
+#define QUILLET_STORAGE_FILE_CACHE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "storage/line_list.h"
+#include "storage/text_file_mode.h"
+#include "support/short_text.h"
+
+namespace quillet {
+
+struct CachedFile {
+  std::string FileName;
+  LineListVar Lines;
+  std::string Prefix;  // always empty
+  TextFileMode OpenMode = 0;
+  TextFileMode SaveMode = 0;
+  bool Modified = false;
+};
+
+// Creates the cache and registers FlushFileCache as an exit procedure.
+void FileCacheStart();
+// The entry of `name`, or nullptr.
+CachedFile* FindCachedFile(std::string_view name);
+// The entry of `name`, made and read (with `mode`) when not yet cached; the
+// entry exists afterwards even when the read failed. Result: the read's.
+[[nodiscard]] ResultCode OpenCachedFile(std::string_view name, TextFileMode mode,
+                                        CachedFile*& record);
+ResultCode CacheFile(std::string_view name, TextFileMode mode);
+// Writes the entry back when modified and removes it: the write's result,
+// -1 when the name is not cached, 204 when the cache no longer exists.
+ResultCode ReleaseCachedFile(std::string_view name);
+// The exit procedure: writes back every modified entry and ends the cache.
+void FlushFileCache();
+
+}  // namespace quillet
+
+#endif  // QUILLET_STORAGE_FILE_CACHE_H_

@@ -1,0 +1,39 @@
+// Cutting texts into words and fields.
+//
+// Positions and numbers count from 1. The results are views into the text
+// they were cut from, except Unquote, which may have to collapse quotes.
+#ifndef QUILLET_SUPPORT_WORD_SPLIT_H_
+#define QUILLET_SUPPORT_WORD_SPLIT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/char_class.h"
+
+namespace quillet {
+
+// The n-th maximal run of bytes outside `delimiters`. When there is none (or
+// n < 1), n is set to -1 and the result is empty; otherwise n is unchanged.
+std::string_view ExtractWord(std::string_view text, std::int16_t& n,
+                             const CharClass& delimiters);
+
+// The n-th field of `text` with the double-quote rules of lists: a field in
+// double quotes may hold delimiters, its enclosing quotes are not part of it.
+// `missing` is true and the result empty when there is no field n.
+std::string_view ExtractField(std::string_view text, std::int16_t n,
+                              const CharClass& delimiters, bool& missing);
+
+// ExtractField with kListSeparators (comma and semicolon).
+std::string_view ListItem(std::string_view list, std::int16_t n, bool& missing);
+// The same; a missing item gives the empty text.
+std::string_view ListItem(std::string_view list, std::int16_t n);
+
+// `text` without enclosing double quotes, doubled quotes collapsed; a text
+// that does not both begin and end with a quote (or is shorter than two
+// bytes) comes back unchanged.
+std::string Unquote(std::string_view text);
+
+}  // namespace quillet
+
+#endif  // QUILLET_SUPPORT_WORD_SPLIT_H_
