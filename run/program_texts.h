@@ -1,0 +1,30 @@
+// The program's identity and its fixed texts: banner, help and about.
+#ifndef QUILLET_RUN_PROGRAM_TEXTS_H_
+#define QUILLET_RUN_PROGRAM_TEXTS_H_
+
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+class Messenger;
+
+struct ProgramIdentity {
+  std::string name;     // at most 36 bytes
+  std::string version;  // at most 12 bytes
+  std::string date;     // at most 12 bytes
+};
+
+// Stores the three texts, each cut to its maximum length.
+void SetProgramIdentity(std::string_view name, std::string_view version, std::string_view date);
+const ProgramIdentity& Identity();
+
+// Each writes its lines through the messenger's WriteLn (not logged) in its
+// colours and leaves light grey in force.
+void ShowBanner(Messenger& messenger);
+void ShowHelp(Messenger& messenger);
+void ShowAbout(Messenger& messenger);
+
+}  // namespace quillet
+
+#endif  // QUILLET_RUN_PROGRAM_TEXTS_H_

@@ -1,0 +1,124 @@
+// Test support may talk to the operating system directly: it starts the
+// program under test, it is not the program.
+#include "testing/program_runner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quillet::testing {
+namespace {
+
+void CloseQuietly(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+      ::close(fd);
+    }
+    // No controlling terminal: the program must behave as under cron or CI.
+    ::setsid();
+    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    for (const std::string& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(run.program.c_str()));
+    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(run.program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+
+  ProgramResult result;
+  std::size_t written = 0;
+  int in_fd = in_pipe[1];
+  if (run.input.empty()) {
+    ::close(in_fd);
+    in_fd = -1;
+  } else {
+    ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
+  }
+  int out_fd = out_pipe[0], err_fd = err_pipe[0];
+  ::signal(SIGPIPE, SIG_IGN);
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+    if (out_fd >= 0) fds[n++] = {out_fd, POLLIN, 0};
+    if (err_fd >= 0) fds[n++] = {err_fd, POLLIN, 0};
+    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == in_fd) {
+        const ssize_t w = ::write(in_fd, run.input.data() + written, run.input.size() - written);
+        if (w > 0) written += static_cast<std::size_t>(w);
+        if (w < 0 || written == run.input.size()) {
+          ::close(in_fd);
+          in_fd = -1;
+        }
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t r = ::read(fds[i].fd, buffer, sizeof buffer);
+      std::string& sink = fds[i].fd == out_fd ? result.out : result.err;
+      if (r > 0) {
+        sink.append(buffer, static_cast<std::size_t>(r));
+      } else {
+        if (fds[i].fd == out_fd) {
+          CloseQuietly(out_fd);
+          out_fd = -1;
+        } else {
+          CloseQuietly(err_fd);
+          err_fd = -1;
+        }
+      }
+    }
+  }
+  CloseQuietly(in_fd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+std::string BinaryDir() {
+  if (const char* dir = std::getenv("QUILLET_BINARY_DIR")) return dir;
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+std::string SourceDir() {
+  if (const char* dir = std::getenv("QUILLET_SOURCE_DIR")) return dir;
+  return QUILLET_SOURCE_DIR_FALLBACK;
+}
+
+}  // namespace quillet::testing

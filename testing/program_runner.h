@@ -1,0 +1,37 @@
+// Runs a program as a child process for end-to-end tests: arguments, a
+// working directory, standard input from a file or nothing, standard output
+// and standard error captured.
+#ifndef QUILLET_TESTING_PROGRAM_RUNNER_H_
+#define QUILLET_TESTING_PROGRAM_RUNNER_H_
+
+#include <string>
+#include <vector>
+
+namespace quillet::testing {
+
+struct ProgramResult {
+  int exit_code = -1;     // -1 when the program did not end normally
+  int term_signal = 0;    // the signal that ended it, or 0
+  std::string out;        // standard output
+  std::string err;        // standard error
+};
+
+struct ProgramRun {
+  std::string program;                 // path of the executable
+  std::vector<std::string> arguments;  // without the program name
+  std::string directory;               // working directory; empty: current
+  std::string input;                   // standard input bytes (then closed)
+  std::vector<std::string> environment;  // extra NAME=value entries
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// The build directory the tests run from ($QUILLET_BINARY_DIR, or the
+// directory of the test binary).
+std::string BinaryDir();
+// The source directory ($QUILLET_SOURCE_DIR).
+std::string SourceDir();
+
+}  // namespace quillet::testing
+
+#endif  // QUILLET_TESTING_PROGRAM_RUNNER_H_
