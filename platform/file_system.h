@@ -36,8 +36,8 @@ std::int16_t WriteHostFile(HostFile file, std::string_view bytes);
 std::int16_t CloseHostFile(HostFile& file);
 std::int16_t HostFileSize(HostFile file, std::uint64_t& size);
 // Reads `size` bytes at `offset` (fewer at the end of the file).
-std::int16_t ReadHostFileAt(HostFile file, std::uint64_t offset, char* buffer,
-                            std::size_t size, std::size_t& got);
+std::int16_t ReadHostFileAt(HostFile file, std::uint64_t offset, char* buffer, std::size_t size,
+                            std::size_t& got);
 std::int16_t TruncateHostFile(HostFile file, std::uint64_t size);
 
 // Whole-file helpers for the lower layers (error report, map lookup).
@@ -52,8 +52,11 @@ std::int16_t MakeHostDirectory(std::string_view name);
 bool IsReadableFile(std::string_view name);
 bool IsDirectory(std::string_view name);
 
-// The running executable's real path.
+// The running executable's real path. Where the host gives no direct way to
+// it, the program's argument 0 (remembered with RememberArgumentZero) is
+// resolved against the current directory or PATH; empty when nothing works.
 std::string ExecutablePath();
+void RememberArgumentZero(std::string_view argument);
 std::string CurrentDirectory();
 std::int16_t ChangeDirectory(std::string_view name);
 

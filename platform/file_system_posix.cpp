@@ -1,0 +1,295 @@
+// Files and directories on a POSIX host. Every call is retried on EINTR and
+// every failure goes through the errno table of os_error.h, so that callers
+// only ever see codes of the system's number space.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+
+namespace quillet::platform {
+namespace {
+
+std::string& ArgumentZero() {
+  static std::string argument;
+  return argument;
+}
+
+int OpenFlags(HostOpen how) {
+  switch (how) {
+    case HostOpen::kRead:
+      return O_RDONLY;
+    case HostOpen::kReadWrite:
+      return O_RDWR;
+    case HostOpen::kAppend:
+      // Read access too: the appender looks at the file's last bytes.
+      return O_RDWR | O_APPEND;
+    case HostOpen::kCreate:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+  }
+  return O_RDONLY;
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return {};
+  return resolved;
+}
+
+std::string ReadLink(const char* link) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(link, target.data(), target.size());
+    if (got < 0) return {};
+    if (static_cast<std::size_t>(got) < target.size()) {
+      target.resize(static_cast<std::size_t>(got));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// Argument 0 as a shell would have found it: a name with a '/' is taken
+// against the current directory, a bare name is looked up along PATH.
+std::string ResolveArgumentZero() {
+  const std::string& argument = ArgumentZero();
+  if (argument.empty()) return {};
+  if (argument.find('/') != std::string::npos) return RealPath(argument);
+  const char* path_variable = std::getenv("PATH");
+  std::string_view search = path_variable != nullptr ? path_variable : "";
+  while (!search.empty()) {
+    const std::size_t colon = search.find(':');
+    std::string dir(search.substr(0, colon));
+    search = colon == std::string_view::npos ? std::string_view() : search.substr(colon + 1);
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + argument;
+    if (::access(candidate.c_str(), X_OK) == 0) return RealPath(candidate);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
+  file = HostFile{};
+  if (name.empty()) {
+    file.descriptor = how == HostOpen::kRead ? STDIN_FILENO : STDOUT_FILENO;
+    file.standard = true;
+    return 0;
+  }
+  const std::string path(name);
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), OpenFlags(how) | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
+  // Linux lets a directory be opened for reading; it is not a file.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return OsErrorCode(EISDIR, OsAction::kOpen);
+  }
+  file.descriptor = fd;
+  return 0;
+}
+
+std::int16_t ReadHostFile(HostFile file, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t result = ::read(file.descriptor, buffer, size);
+    if (result >= 0) {
+      got = static_cast<std::size_t>(result);
+      return 0;
+    }
+    if (errno != EINTR) return OsErrorCode(errno, OsAction::kRead);
+  }
+}
+
+std::int16_t WriteHostFile(HostFile file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file.descriptor, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return OsErrorCode(errno, OsAction::kWrite);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+std::int16_t CloseHostFile(HostFile& file) {
+  const HostFile closing = file;
+  file = HostFile{};
+  if (closing.descriptor < 0) return OsErrorCode(EBADF, OsAction::kOther);
+  if (closing.standard) return 0;
+  // After a failed close the descriptor is gone all the same: no retry.
+  if (::close(closing.descriptor) != 0 && errno != EINTR) {
+    return OsErrorCode(errno, OsAction::kWrite);
+  }
+  return 0;
+}
+
+std::int16_t HostFileSize(HostFile file, std::uint64_t& size) {
+  size = 0;
+  struct stat info {};
+  if (::fstat(file.descriptor, &info) != 0) return OsErrorCode(errno, OsAction::kOther);
+  if (S_ISREG(info.st_mode) && info.st_size > 0) size = static_cast<std::uint64_t>(info.st_size);
+  return 0;
+}
+
+std::int16_t ReadHostFileAt(HostFile file, std::uint64_t offset, char* buffer, std::size_t size,
+                            std::size_t& got) {
+  got = 0;
+  while (got < size) {
+    const ssize_t result =
+        ::pread(file.descriptor, buffer + got, size - got, static_cast<off_t>(offset + got));
+    if (result < 0) {
+      if (errno == EINTR) continue;
+      return OsErrorCode(errno, OsAction::kRead);
+    }
+    if (result == 0) break;
+    got += static_cast<std::size_t>(result);
+  }
+  return 0;
+}
+
+std::int16_t TruncateHostFile(HostFile file, std::uint64_t size) {
+  while (::ftruncate(file.descriptor, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return OsErrorCode(errno, OsAction::kWrite);
+  }
+  return 0;
+}
+
+std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
+  bytes.clear();
+  HostFile file;
+  std::int16_t code = OpenHostFile(name, HostOpen::kRead, file);
+  if (code != 0) return code;
+  std::uint64_t size = 0;
+  code = HostFileSize(file, size);
+  std::size_t filled = 0;
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  while (code == 0) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    std::size_t got = 0;
+    code = ReadHostFile(file, bytes.data() + filled, bytes.size() - filled, got);
+    if (code != 0 || got == 0) break;
+    filled += got;
+  }
+  bytes.resize(filled);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
+  HostFile file;
+  if (name.empty()) {
+    std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
+    if (code == 0) code = WriteHostFile(file, bytes);
+    return code;
+  }
+  const std::string path(name);
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
+  file.descriptor = fd;
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t DeleteHostFile(std::string_view name) {
+  // The host deletes a read-only file without further ado: only the
+  // directory's permissions count.
+  const std::string path(name);
+  if (::unlink(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  return 0;
+}
+
+std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
+  const std::string old_path(from);
+  const std::string new_path(to);
+  if (::rename(old_path.c_str(), new_path.c_str()) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  // A missing entry is the old file's unless the old file is there.
+  if (error == ENOENT && ::lstat(old_path.c_str(), &info) == 0) {
+    return PathErrorCode(error, new_path, OsAction::kOther);
+  }
+  return PathErrorCode(error, old_path, OsAction::kOther);
+}
+
+std::int16_t MakeHostDirectory(std::string_view name) {
+  const std::string path(name);
+  if (::mkdir(path.c_str(), 0777) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  return 0;
+}
+
+bool IsReadableFile(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool IsDirectory(std::string_view name) {
+  const std::string path = name.empty() ? std::string(".") : std::string(name);
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void RememberArgumentZero(std::string_view argument) { ArgumentZero() = std::string(argument); }
+
+std::string ExecutablePath() {
+  for (const char* link : {"/proc/self/exe", "/proc/curproc/file", "/proc/curproc/exe"}) {
+    std::string path = ReadLink(link);
+    if (!path.empty()) return path;
+  }
+#if defined(__APPLE__)
+  std::uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::string path(size, '\0');
+  if (_NSGetExecutablePath(path.data(), &size) == 0) {
+    std::string real = RealPath(path.c_str());
+    if (!real.empty()) return real;
+  }
+#endif
+  return ResolveArgumentZero();
+}
+
+std::string CurrentDirectory() {
+  std::string dir(256, '\0');
+  while (::getcwd(dir.data(), dir.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    dir.resize(dir.size() * 2);
+  }
+  dir.resize(dir.find('\0'));
+  return dir;
+}
+
+std::int16_t ChangeDirectory(std::string_view name) {
+  const std::string path(name);
+  if (::chdir(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  return 0;
+}
+
+}  // namespace quillet::platform

@@ -1,0 +1,64 @@
+// The available-memory figure is the kernel's own estimate (MemAvailable of
+// /proc/meminfo on Linux): free memory plus what the page cache can give back
+// without swapping. It is read with one small read of a fixed buffer, so a
+// caller may ask before every large allocation.
+#include <cerrno>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/memory.h"
+
+namespace quillet::platform {
+namespace {
+
+// Where the figure cannot be read, the reserves should not stop any work.
+constexpr std::uint64_t kUnknownAvailable = std::uint64_t{1} << 36;
+
+bool ReadMemInfo(std::uint64_t& available) {
+  const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  std::size_t filled = 0;
+  while (filled < sizeof buffer - 1) {
+    const ssize_t got = ::read(fd, buffer + filled, sizeof buffer - 1 - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  const std::string_view text(buffer, filled);
+  constexpr std::string_view kKey = "MemAvailable:";
+  const std::size_t at = text.find(kKey);
+  if (at == std::string_view::npos) return false;
+  std::size_t pos = at + kKey.size();
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  std::uint64_t kib = 0;
+  bool digits = false;
+  while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+    kib = kib * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+    digits = true;
+    ++pos;
+  }
+  if (!digits) return false;
+  available = kib * 1024;
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t AvailableMemory() {
+  std::uint64_t available = 0;
+  if (ReadMemInfo(available)) return available;
+#if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
+  const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+  const long page_size = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0) {
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+  }
+#endif
+  return kUnknownAvailable;
+}
+
+}  // namespace quillet::platform
