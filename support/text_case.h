@@ -7,11 +7,52 @@
 #ifndef QUILLET_SUPPORT_TEXT_CASE_H_
 #define QUILLET_SUPPORT_TEXT_CASE_H_
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace quillet {
+namespace text_case_detail {
+
+constexpr std::array<unsigned char, 256> MakeUpperMap() {
+  std::array<unsigned char, 256> map{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned mapped = b;
+    if ((b >= 0x61 && b <= 0x7A) || (b >= 0xA0 && b <= 0xAF)) {
+      mapped = b - 0x20;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      mapped = b - 0x50;
+    } else if (b == 0xF1) {
+      mapped = 0xF0;
+    }
+    map[b] = static_cast<unsigned char>(mapped);
+  }
+  return map;
+}
+
+constexpr std::array<unsigned char, 256> MakeLowerMap() {
+  std::array<unsigned char, 256> map{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned mapped = b;
+    if ((b >= 0x41 && b <= 0x5A) || (b >= 0x80 && b <= 0x8F)) {
+      mapped = b + 0x20;
+    } else if (b >= 0x90 && b <= 0x9F) {
+      mapped = b + 0x50;
+    } else if (b == 0xF0) {
+      mapped = 0xF1;
+    }
+    map[b] = static_cast<unsigned char>(mapped);
+  }
+  return map;
+}
+
+}  // namespace text_case_detail
+
+// The case maps as tables indexed by the byte value, for loops that fold
+// every byte of a line.
+inline constexpr std::array<unsigned char, 256> kUpperCaseMap = text_case_detail::MakeUpperMap();
+inline constexpr std::array<unsigned char, 256> kLowerCaseMap = text_case_detail::MakeLowerMap();
 
 char UpperChar(char byte);
 char LowerChar(char byte);
@@ -31,6 +72,7 @@ std::string ReplaceChar(std::string_view text, char source, char target);
 // an earlier one produced.
 std::string ReplaceCharPairs(std::string_view text, std::string_view pairs);
 void ReplaceCharPairsInPlace(std::span<char> text, std::string_view pairs);
+void ReplaceCharInPlace(std::span<char> text, char source, char target);
 
 }  // namespace quillet
 

@@ -1,7 +1,7 @@
 // Looking for one text in another.
 //
 // Positions count from 1; 0 means not found. There are no wildcards. An empty
-// text to find is never found by any search (NthPos aside, see there).
+// text to find is never found by any search.
 #ifndef QUILLET_SUPPORT_TEXT_SEARCH_H_
 #define QUILLET_SUPPORT_TEXT_SEARCH_H_
 
@@ -19,8 +19,8 @@ std::int32_t PosNoCase(std::string_view find, std::string_view text);
 // First occurrence (case-sensitive), or 0 when it is absent or the byte before
 // it is in `not_before` or the byte right after it is in `not_after`. Only the
 // first occurrence is examined.
-std::int32_t PosBounded(std::string_view find, std::string_view text,
-                        const CharClass& not_before, const CharClass& not_after);
+std::int32_t PosBounded(std::string_view find, std::string_view text, const CharClass& not_before,
+                        const CharClass& not_after);
 
 // First occurrence (case-sensitive), or 0 when it is absent or a letter or
 // digit stands right before it. Only the first occurrence is examined.
@@ -28,7 +28,7 @@ std::int32_t PosAtWordStart(std::string_view find, std::string_view text);
 bool OccursAtWordStart(std::string_view find, std::string_view text);
 
 // Position of the n-th occurrence, overlapping ones counted; n 0 gives the
-// first. 0 when there are fewer.
+// first. 0 when there are fewer (and for an empty `find`).
 std::int32_t NthPos(std::string_view find, std::string_view text, std::uint16_t n);
 
 // Whether some item of the comma/semicolon list occurs in `text`,
