@@ -1,0 +1,157 @@
+// The controlling terminal on POSIX.
+//
+// The mode the terminal had when it was opened is saved once, in a place a
+// signal handler can reach, together with the descriptor and the restore
+// bytes: EmergencyRestoreTerminal uses only write() and tcsetattr(), both
+// async-signal-safe, and plain atomics.
+//
+// A background job must neither change the terminal's mode (tcsetattr would
+// stop it with SIGTTOU) nor read from it (SIGTTIN): both are done only while
+// the process group is the terminal's foreground group.
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal.h"
+
+namespace quillet::platform {
+namespace {
+
+constexpr std::size_t kRestoreMax = 255;
+
+// Reached by the signal handler: written only by the main flow before the
+// handler can need them, read by the handler.
+std::atomic<int> emergency_fd{-1};
+struct termios saved_mode;
+std::atomic<bool> saved_mode_valid{false};
+char restore_bytes[kRestoreMax];
+std::atomic<std::size_t> restore_length{0};
+std::atomic<bool> restored{false};
+// Whether the mode was changed since it was opened or last put back.
+std::atomic<bool> mode_changed{false};
+
+bool InForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+
+void WriteAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+class PosixTerminal final : public Terminal {
+ public:
+  PosixTerminal(int fd, bool owned) : fd_(fd), owned_(owned) {
+    if (::tcgetattr(fd_, &saved_mode) == 0) saved_mode_valid.store(true);
+    restored.store(false);
+    mode_changed.store(false);
+    emergency_fd.store(fd_);
+  }
+
+  ~PosixTerminal() override {
+    emergency_fd.store(-1);
+    saved_mode_valid.store(false);
+    if (owned_) ::close(fd_);
+  }
+
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  TerminalSize Size() override {
+    TerminalSize size;
+    struct winsize ws {};
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      size.columns = ws.ws_col;
+      size.rows = ws.ws_row;
+    }
+    return size;
+  }
+
+  void Write(std::string_view bytes) override { WriteAll(fd_, bytes.data(), bytes.size()); }
+
+  int ReadByte(int timeout_ms) override {
+    if (!Foreground()) return -1;
+    struct pollfd wanted {};
+    wanted.fd = fd_;
+    wanted.events = POLLIN;
+    for (;;) {
+      const int ready = ::poll(&wanted, 1, timeout_ms < 0 ? -1 : timeout_ms);
+      if (ready < 0 && errno == EINTR) {
+        if (timeout_ms >= 0) return -1;
+        continue;
+      }
+      if (ready <= 0 || (wanted.revents & POLLIN) == 0) return -1;
+      unsigned char byte = 0;
+      const ssize_t got = ::read(fd_, &byte, 1);
+      if (got == 1) return byte;
+      if (got < 0 && errno == EINTR) continue;
+      return -1;
+    }
+  }
+
+  void EnterKeyMode() override {
+    if (!saved_mode_valid.load() || !Foreground()) return;
+    struct termios mode = saved_mode;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &mode) == 0) mode_changed.store(true);
+  }
+
+  void EnterLineMode() override { PutSavedMode(); }
+  void RestoreMode() override { PutSavedMode(); }
+
+ private:
+  bool Foreground() const { return InForeground(fd_); }
+
+  void PutSavedMode() {
+    if (!mode_changed.load() || !Foreground()) return;
+    if (::tcsetattr(fd_, TCSANOW, &saved_mode) == 0) mode_changed.store(false);
+  }
+
+  int fd_;
+  bool owned_;
+};
+
+}  // namespace
+
+std::unique_ptr<Terminal> OpenTerminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (::isatty(fd) == 1) return std::make_unique<PosixTerminal>(fd, true);
+    ::close(fd);
+  }
+  if (::isatty(STDERR_FILENO) == 1) return std::make_unique<PosixTerminal>(STDERR_FILENO, false);
+  return nullptr;
+}
+
+void SetEmergencyRestoreBytes(std::string_view bytes) {
+  const std::size_t size = bytes.size() < kRestoreMax ? bytes.size() : kRestoreMax;
+  restore_length.store(0);
+  std::memcpy(restore_bytes, bytes.data(), size);
+  restore_length.store(size);
+}
+
+void EmergencyRestoreTerminal() {
+  const int fd = emergency_fd.load();
+  if (fd < 0 || restored.exchange(true)) return;
+  WriteAll(fd, restore_bytes, restore_length.load());
+  if (saved_mode_valid.load() && mode_changed.load() && InForeground(fd)) {
+    (void)::tcsetattr(fd, TCSANOW, &saved_mode);
+  }
+}
+
+void MarkTerminalRestored() { restored.store(true); }
+
+}  // namespace quillet::platform
