@@ -1,0 +1,83 @@
+#include "run/settings.h"
+
+#include "console/messenger.h"
+#include "run/ini_file.h"
+#include "support/date_time.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kPsKey = "PS";
+constexpr std::string_view kSensitivityKey = "Sensitivity";
+constexpr std::string_view kMaxHeaderKey = "Max header size";
+constexpr std::string_view kMaxFooterKey = "Max footer size";
+constexpr std::string_view kFilteringLevelKey = "Filtering level";
+constexpr std::string_view kSaveSecondNameKey = "Save second name";
+constexpr std::string_view kSkipBlanksKey = "Skip blanks";
+constexpr std::string_view kSeparateBlocksKey = "Separate blocks";
+constexpr std::string_view kUseHardRemovalKey = "Use hard removal";
+constexpr std::string_view kUseMacrosKey = "Use macros";
+
+// A number setting: the low 16 bits of what the file holds, so that values
+// outside the 16-bit range wrap.
+void ReadShort(std::string_view key, std::int16_t& field, std::string_view file_name) {
+  const std::int32_t value = IniReadInt(kFilteringSection, key, field, file_name);
+  field = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+void ReadFlag(std::string_view key, bool& field, std::string_view file_name) {
+  field = IniReadBool(kFilteringSection, key, field, file_name);
+}
+
+// Keeps the code of the last write that failed.
+void Note(ResultCode write, ResultCode& result) {
+  if (write != 0) result = write;
+}
+
+}  // namespace
+
+Settings& ProgramSettings() {
+  static Settings settings;
+  return settings;
+}
+
+std::uint8_t EngineSensitivity(const Settings& settings) {
+  return static_cast<std::uint8_t>(static_cast<std::uint16_t>(settings.sensitivity) & 0xFFU);
+}
+
+ResultCode LoadSettings(Settings& settings, std::string_view file_name) {
+  const ResultCode result = IniOpen(file_name);
+  settings.ps_list = IniReadString(kTextSection, kPsKey, settings.ps_list, file_name);
+  ReadShort(kSensitivityKey, settings.sensitivity, file_name);
+  ReadShort(kMaxHeaderKey, settings.max_header_size, file_name);
+  ReadShort(kMaxFooterKey, settings.max_footer_size, file_name);
+  ReadShort(kFilteringLevelKey, settings.filtering_level, file_name);
+  ReadFlag(kSaveSecondNameKey, settings.save_second_name, file_name);
+  ReadFlag(kSkipBlanksKey, settings.skip_blanks, file_name);
+  ReadFlag(kSeparateBlocksKey, settings.separate_blocks, file_name);
+  ReadFlag(kUseHardRemovalKey, settings.use_hard_removal, file_name);
+  ReadFlag(kUseMacrosKey, settings.use_macros, file_name);
+  return result;
+}
+
+ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
+                        std::string_view file_name) {
+  const std::string_view f = kFilteringSection;
+  ResultCode result = 0;
+  Note(IniWriteString(kTextSection, kPsKey, settings.ps_list, file_name), result);
+  Note(IniWriteInt(f, kSensitivityKey, settings.sensitivity, file_name), result);
+  Note(IniWriteInt(f, kMaxHeaderKey, settings.max_header_size, file_name), result);
+  Note(IniWriteInt(f, kMaxFooterKey, settings.max_footer_size, file_name), result);
+  Note(IniWriteInt(f, kFilteringLevelKey, settings.filtering_level, file_name), result);
+  Note(IniWriteBool(f, kSaveSecondNameKey, settings.save_second_name, file_name), result);
+  Note(IniWriteBool(f, kSkipBlanksKey, settings.skip_blanks, file_name), result);
+  Note(IniWriteBool(f, kSeparateBlocksKey, settings.separate_blocks, file_name), result);
+  Note(IniWriteBool(f, kUseHardRemovalKey, settings.use_hard_removal, file_name), result);
+  Note(IniWriteBool(f, kUseMacrosKey, settings.use_macros, file_name), result);
+  if (result != 0) {
+    messenger.ShowError(TimeStamp() + " Error saving ini # " + std::to_string(result) + " !");
+  }
+  return result;
+}
+
+}  // namespace quillet

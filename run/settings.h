@@ -1,0 +1,64 @@
+// The program's settings: read from the settings file at start-up, written
+// back at the end of every run.
+//
+// Four settings configure the filter engine (the PS list, the sensitivity,
+// the header and footer sizes); the other six are read, kept and written back
+// unchanged.
+#ifndef QUILLET_RUN_SETTINGS_H_
+#define QUILLET_RUN_SETTINGS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/cp866_literal.h"
+#include "support/short_text.h"
+
+namespace quillet {
+
+class Messenger;
+
+// The markers of postscript lines; the Cyrillic ones are what the Latin ones
+// become when typed on a Russian keyboard layout.
+inline constexpr std::string_view kDefaultPsList = "PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866;
+
+inline constexpr std::string_view kTextSection = "Text";
+inline constexpr std::string_view kFilteringSection = "Filtering";
+
+struct Settings {
+  // [Text]
+  std::string ps_list{kDefaultPsList};  // "PS", at most 255 bytes
+  // [Filtering]
+  std::int16_t sensitivity = 7;       // "Sensitivity"
+  std::int16_t max_header_size = 12;  // "Max header size", in lines
+  std::int16_t max_footer_size = 12;  // "Max footer size", in lines
+  std::int16_t filtering_level = 3;   // "Filtering level"
+  bool save_second_name = false;      // "Save second name"
+  bool skip_blanks = true;            // "Skip blanks"
+  bool separate_blocks = true;        // "Separate blocks"
+  bool use_hard_removal = true;       // "Use hard removal"
+  bool use_macros = true;             // "Use macros"
+};
+
+// The program's one settings record, holding the defaults until loaded.
+Settings& ProgramSettings();
+
+// The engine's sensitivity: the low byte of the setting.
+std::uint8_t EngineSensitivity(const Settings& settings);
+
+// Opens the settings file into the text-file cache (IniOpen) and reads every
+// key, a key that is missing or malformed keeping its current value. Numbers
+// keep their low 16 bits. Result: IniOpen's (0, or the read's code; the
+// settings then keep their values and the file is created at the end).
+// An empty file name means the default settings file.
+[[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {});
+
+// Writes every key, in the order of the record. Result: 0, or the code of the
+// last write that failed, which is also shown with `messenger`'s ShowError as
+// "<date> <time> Error saving ini # <code> !".
+ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
+                        std::string_view file_name = {});
+
+}  // namespace quillet
+
+#endif  // QUILLET_RUN_SETTINGS_H_

@@ -1,0 +1,154 @@
+#include "run/settings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/messenger.h"
+#include "storage/file_cache.h"
+#include "support/cp866_literal.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+
+std::string Crlf(std::initializer_list<std::string_view> lines) {
+  std::string bytes;
+  for (const std::string_view line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+class RecordingMessenger : public Messenger {
+ public:
+  RecordingMessenger() : Messenger(false, false) {}
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  std::vector<std::string> errors;
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FileCacheStart(); }
+  void TearDown() override { FlushFileCache(); }
+
+  std::string Name() const { return dir_.File("jestsift.ini"); }
+  // Loads, saves and ends the run as the program does.
+  ResultCode Run() {
+    const ResultCode loaded = LoadSettings(settings_, Name());
+    EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), 0);
+    FlushFileCache();
+    FileCacheStart();
+    return loaded;
+  }
+
+  testing::TempDir dir_;
+  Settings settings_;
+  RecordingMessenger messenger_;
+};
+
+TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
+  EXPECT_EQ(Run(), -2);
+  EXPECT_EQ(
+      dir_.Read("jestsift.ini"),
+      Crlf({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]", "Sensitivity=7",
+            "Max header size=12", "Max footer size=12", "Filtering level=3", "Save second name=No",
+            "Skip blanks=Yes", "Separate blocks=Yes", "Use hard removal=Yes", "Use macros=Yes"}));
+  EXPECT_THAT(messenger_.errors, IsEmpty());
+}
+
+TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
+  const std::string by_hand = Crlf({
+      "[Filtering]",
+      "sensitivity=300",
+      "Skip blanks=true",
+      "Max header size=70000",
+      "Max footer size=twelve",
+      "Filtering level=$10",
+      "Use macros=нет"_cp866,
+      "[Text]",
+      "PS=P.S.",
+  });
+  dir_.Write("jestsift.ini", by_hand);
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_EQ(settings_.sensitivity, 300);
+  EXPECT_EQ(EngineSensitivity(settings_), 44);
+  EXPECT_TRUE(settings_.skip_blanks);
+  EXPECT_EQ(settings_.max_header_size, 70000 - 65536);  // the low 16 bits
+  EXPECT_EQ(settings_.max_footer_size, 12);             // malformed: the default
+  EXPECT_EQ(settings_.filtering_level, 16);
+  EXPECT_FALSE(settings_.use_macros);
+  EXPECT_EQ(settings_.ps_list, "P.S.");
+
+  // Missing keys go in front of the last line of [Filtering], which is
+  // followed by another section.
+  EXPECT_EQ(
+      dir_.Read("jestsift.ini"),
+      Crlf({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Max header size=4464",
+            "Max footer size=12", "Filtering level=16", "Save second name=No",
+            "Separate blocks=Yes", "Use hard removal=Yes", "Use macros=No", "[Text]", "PS=P.S."}));
+  EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
+}
+
+TEST_F(SettingsTest, TheEngineGetsTheLowByteOfTheSensitivity) {
+  const std::pair<std::int16_t, std::uint8_t> cases[] = {{7, 7},    {300, 44},   {256, 0},
+                                                         {-1, 255}, {-32768, 0}, {32767, 255}};
+  for (const auto& [sensitivity, engine] : cases) {
+    settings_.sensitivity = sensitivity;
+    EXPECT_EQ(EngineSensitivity(settings_), engine) << sensitivity;
+  }
+}
+
+TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
+  dir_.Write("jestsift.ini", Crlf({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
+                                   "Max footer size=2147483647"}));
+  Run();
+  EXPECT_EQ(settings_.sensitivity, 32767);
+  EXPECT_EQ(settings_.max_header_size, -1);
+  EXPECT_EQ(settings_.max_footer_size, -1);
+  EXPECT_THAT(dir_.Read("jestsift.ini"),
+              ::testing::HasSubstr(
+                  Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+}
+
+TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
+  // A regular file stands where the settings file's directory should be.
+  // The file is not cached, so every write tries to rewrite it at once.
+  dir_.Write("plain", "x");
+  const std::string name = dir_.File("plain/jestsift.ini");
+  const ResultCode saved = SaveSettings(settings_, messenger_, name);
+  EXPECT_NE(saved, 0);
+  ASSERT_THAT(messenger_.errors,
+              ElementsAre(MatchesRegex("[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9] "
+                                       "[0-9][0-9]:[0-9][0-9]:[0-9][0-9] "
+                                       "Error saving ini # -?[0-9]+ !")));
+  EXPECT_THAT(messenger_.errors[0],
+              ::testing::EndsWith("Error saving ini # " + std::to_string(saved) + " !"));
+  EXPECT_EQ(dir_.Read("plain"), "x");
+}
+
+TEST_F(SettingsTest, AnUnreadableFileKeepsTheDefaultsAndIsNotOverwritten) {
+  dir_.Write("jestsift.ini/keep", "data");  // a directory where the file should be
+  const ResultCode loaded = LoadSettings(settings_, Name());
+  EXPECT_LT(loaded, 0);
+  EXPECT_EQ(settings_.sensitivity, 7);
+  EXPECT_EQ(settings_.ps_list, kDefaultPsList);
+  EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), loaded);
+  EXPECT_THAT(messenger_.errors, ElementsAre(::testing::EndsWith(" Error saving ini # " +
+                                                                 std::to_string(loaded) + " !")));
+  FlushFileCache();
+  FileCacheStart();
+  EXPECT_EQ(dir_.Read("jestsift.ini/keep"), "data");
+}
+
+}  // namespace
+}  // namespace quillet
