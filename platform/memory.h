@@ -8,7 +8,8 @@ namespace quillet::platform {
 
 // The memory the system reports as available to start new work without
 // swapping (MemAvailable on Linux), in bytes. Stands for both the total free
-// heap and the largest free block of the reserves' thresholds.
+// heap and the largest free block of the reserves' thresholds. The figure is
+// at most a few milliseconds old.
 std::uint64_t AvailableMemory();
 
 }  // namespace quillet::platform

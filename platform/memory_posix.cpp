@@ -1,8 +1,10 @@
 // The available-memory figure is the kernel's own estimate (MemAvailable of
 // /proc/meminfo on Linux): free memory plus what the page cache can give back
-// without swapping. It is read with one small read of a fixed buffer, so a
-// caller may ask before every large allocation.
+// without swapping. Reading it costs the kernel some microseconds, so the
+// figure is read again only when the last reading is older than a few
+// milliseconds: callers may ask before every file they write.
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 
 #include <fcntl.h>
@@ -46,9 +48,7 @@ bool ReadMemInfo(std::uint64_t& available) {
   return true;
 }
 
-}  // namespace
-
-std::uint64_t AvailableMemory() {
+std::uint64_t ReadAvailableMemory() {
   std::uint64_t available = 0;
   if (ReadMemInfo(available)) return available;
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
@@ -59,6 +59,21 @@ std::uint64_t AvailableMemory() {
   }
 #endif
   return kUnknownAvailable;
+}
+
+}  // namespace
+
+std::uint64_t AvailableMemory() {
+  using Clock = std::chrono::steady_clock;
+  constexpr Clock::duration kFresh = std::chrono::milliseconds(5);
+  static Clock::time_point read_at;
+  static std::uint64_t figure = 0;
+  const Clock::time_point now = Clock::now();
+  if (figure == 0 || now - read_at >= kFresh) {
+    figure = ReadAvailableMemory();
+    read_at = now;
+  }
+  return figure;
 }
 
 }  // namespace quillet::platform
