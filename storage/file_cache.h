@@ -29,7 +29,9 @@ void FileCacheStart();
 // The entry of `name`, or nullptr.
 CachedFile* FindCachedFile(std::string_view name);
 // The entry of `name`, made and read (with `mode`) when not yet cached; the
-// entry exists afterwards even when the read failed. Result: the read's.
+// entry exists afterwards even when the read failed. Result: the read's;
+// 204 and nullptr when the cache does not exist (before FileCacheStart,
+// after FlushFileCache).
 [[nodiscard]] ResultCode OpenCachedFile(std::string_view name, TextFileMode mode,
                                         CachedFile*& record);
 ResultCode CacheFile(std::string_view name, TextFileMode mode);

@@ -23,19 +23,24 @@ namespace quillet {
 
 // `lines` always receives a new list (empty, or partial on a read error),
 // owned by the caller. A cached name gives a copy of the cached lines.
-[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines,
-                                   TextFileMode mode);
+[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode);
 
-// Writes lines from..to (negative from: 1, negative to: Count) of `lines`,
-// each with `prefix` in front. Without kOpenRewrite the file is appended to
+// Writes lines from..to (from below 1: 1; to negative or beyond Count:
+// Count) of `lines`, each with `prefix` in front. Without kOpenRewrite the file is appended to
 // (created when missing); with it the file is created anew, keeping a backup
 // with kKeepBackup. Missing directories are created. The empty name is
 // standard output. A cached name replaces the cached lines instead.
-[[nodiscard]] ResultCode WriteLines(std::string_view name, LineList* lines,
-                                    std::int32_t from, std::int32_t to,
-                                    std::string_view prefix, TextFileMode mode);
+[[nodiscard]] ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
+                                    std::int32_t to, std::string_view prefix, TextFileMode mode);
 [[nodiscard]] ResultCode WriteAllLines(std::string_view name, LineList* lines,
                                        std::string_view prefix, TextFileMode mode);
+
+// Neither operation starts when less than this much memory is free (203).
+inline constexpr std::uint64_t kMemoryReserve = 5120;
+// The free-memory figure compared with kMemoryReserve. Tests replace it;
+// nullptr restores the host's figure.
+using MemoryProbe = std::uint64_t (*)();
+void SetMemoryProbe(MemoryProbe probe);
 
 }  // namespace quillet
 

@@ -1,0 +1,102 @@
+// The cache keeps its entries in the order they were opened and looks names
+// up from the newest to the oldest. Entries own their lines; writing back
+// goes to the disk directly (kNoCache), never into the cache again.
+#include "storage/file_cache.h"
+
+#include <memory>
+#include <string>
+
+#include "storage/exit_registry.h"
+#include "storage/item_list.h"
+#include "storage/text_file.h"
+#include "support/console_writer.h"
+#include "support/cp866_literal.h"
+#include "support/number_text.h"
+
+namespace quillet {
+namespace {
+
+constexpr ResultCode kNotCached = -1;
+constexpr ResultCode kCacheGone = 204;
+
+ItemListVar<CachedFile> file_cache;
+
+// The position of `name` in the cache, 0 when it is not there.
+std::int32_t FindPosition(std::string_view name) {
+  if (file_cache == nullptr) return 0;
+  for (std::int32_t p = file_cache->Count(); p >= 1; --p) {
+    if (file_cache->ItemData(p)->FileName == name) return p;
+  }
+  return 0;
+}
+
+ResultCode WriteBack(CachedFile& entry) {
+  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+}
+
+}  // namespace
+
+void FileCacheStart() {
+  NewList(file_cache);
+  AddExitProc(&FlushFileCache);
+}
+
+CachedFile* FindCachedFile(std::string_view name) {
+  const std::int32_t position = FindPosition(name);
+  return position == 0 ? nullptr : file_cache->ItemData(position);
+}
+
+ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*& record) {
+  record = FindCachedFile(name);
+  if (record != nullptr) return 0;
+  if (file_cache == nullptr) return kCacheGone;
+  auto entry = std::make_unique<CachedFile>();
+  entry->FileName = std::string(name);
+  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  entry->OpenMode = mode;
+  entry->SaveMode = mode;
+  record = entry.get();
+  file_cache->AppendItem(std::move(entry));
+  return code;
+}
+
+ResultCode CacheFile(std::string_view name, TextFileMode mode) {
+  CachedFile* record = nullptr;
+  return OpenCachedFile(name, mode, record);
+}
+
+ResultCode ReleaseCachedFile(std::string_view name) {
+  if (file_cache == nullptr) return kCacheGone;
+  const std::int32_t position = FindPosition(name);
+  if (position == 0) return kNotCached;
+  CachedFile& entry = *file_cache->ItemData(position);
+  const ResultCode code = entry.Modified ? WriteBack(entry) : 0;
+  file_cache->DeleteItemFree(position);
+  return code;
+}
+
+void FlushFileCache() {
+  if (file_cache == nullptr) return;
+  bool failed = false;
+  for (std::int32_t p = file_cache->Count(); p >= 1; --p) {
+    CachedFile& entry = *file_cache->ItemData(p);
+    if (entry.Modified && entry.Lines != nullptr) {
+      const ResultCode code = WriteBack(entry);
+      if (code != 0) {
+        if (!failed) WriteOut("\r\n");
+        failed = true;
+        std::string message(std::string_view("Ошибка #"_cp866));
+        message += RealToStr(code, 1);
+        message += " при сохранении "_cp866;
+        message += "файла "_cp866;
+        message += entry.FileName;
+        message += '!';
+        WriteOutLn(message);
+      }
+    }
+    FreeList(entry.Lines);
+  }
+  FreeList(file_cache);
+}
+
+}  // namespace quillet

@@ -1,0 +1,177 @@
+// The opener follows the order of the open bits: read, else append (creating
+// the file when it is missing), else rewrite (after the backup, when asked).
+// A file enters OpenFiles only once it is open, and leaves it when it is
+// closed, so the table always names exactly the files that are open.
+#include "storage/open_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "storage/file_operations.h"
+#include "storage/path_names.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::size_t kDefaultTextBuffer = std::size_t{64} << 10;
+// A Ctrl-Z this near the end of a file is taken for its end-of-file mark.
+constexpr std::uint64_t kEndMarkWindow = 128;
+constexpr char kCtrlZ = 26;
+constexpr ResultCode kFileNotFound = 2;
+constexpr ResultCode kFileNotOpen = 103;
+
+ItemListVar<OpenFileRecord>& OpenFilesVar() {
+  static ItemListVar<OpenFileRecord> open_files;
+  return open_files;
+}
+
+// Cuts the file at the first Ctrl-Z within its last bytes, so that appended
+// lines follow the content directly.
+ResultCode RemoveEndMark(platform::HostFile host) {
+  std::uint64_t size = 0;
+  ResultCode code = platform::HostFileSize(host, size);
+  if (code != 0 || size == 0) return code;
+  const std::uint64_t start = size > kEndMarkWindow ? size - kEndMarkWindow : 0;
+  char tail[kEndMarkWindow];
+  std::size_t got = 0;
+  code = platform::ReadHostFileAt(host, start, tail, static_cast<std::size_t>(size - start), got);
+  if (code != 0) return code;
+  const void* mark = std::memchr(tail, kCtrlZ, got);
+  if (mark == nullptr) return 0;
+  return platform::TruncateHostFile(
+      host, start + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail));
+}
+
+ResultCode OpenForAppend(FileVar& file) {
+  const std::string& name = file.name;
+  ResultCode code = platform::OpenHostFile(
+      name, file.text ? platform::HostOpen::kAppend : platform::HostOpen::kReadWrite, file.host);
+  if (code == 0) {
+    if (!file.text || file.host.standard) return 0;
+    code = RemoveEndMark(file.host);
+    if (code != 0) (void)platform::CloseHostFile(file.host);
+    return code;
+  }
+  // Only a file that is not there is created: creating over an existing
+  // file that merely refused this open would destroy its content.
+  if (code != kFileNotFound) return code;
+  return platform::OpenHostFile(name, platform::HostOpen::kCreate, file.host);
+}
+
+ResultCode OpenForRewrite(FileVar& file) {
+  if ((file.mode & kKeepBackup) != 0 && !file.name.empty()) {
+    // There may be no old file, and an old backup may refuse to go; the
+    // create decides the result.
+    const std::string backup = BackupName(file.name);
+    (void)DeleteFile(backup);
+    (void)RenameFile(file.name, backup);
+  }
+  return platform::OpenHostFile(file.name, platform::HostOpen::kCreate, file.host);
+}
+
+}  // namespace
+
+void OpenFilesStart() {
+  if (OpenFilesVar() == nullptr) NewList(OpenFilesVar());
+}
+
+ItemList<OpenFileRecord>& OpenFiles() {
+  OpenFilesStart();
+  return *OpenFilesVar();
+}
+
+std::string LanguageName(std::string_view name) {
+  return ChangeExt(name, ExtPart(name).substr(0, 3) + std::to_string(kMessageLanguage));
+}
+
+ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
+                    TextFileMode mode) {
+  file = FileVar{};
+  file.name = (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
+  file.mode = mode;
+  file.text = (mode & kTextFile) != 0;
+  if (!file.text) file.record_size = buffer_size;
+  if ((mode & kMakeDirs) != 0 && !file.name.empty()) MakePath(DirPart(file.name));
+
+  ResultCode code = 0;
+  if ((mode & kOpenRead) != 0 || mode == 0) {
+    // Untyped files are read-only only for a mode of exactly kOpenRead.
+    const bool read_only = file.text || mode == kOpenRead;
+    code = platform::OpenHostFile(
+        file.name, read_only ? platform::HostOpen::kRead : platform::HostOpen::kReadWrite,
+        file.host);
+  } else if ((mode & kOpenAppend) != 0) {
+    code = OpenForAppend(file);
+  } else if ((mode & kOpenRewrite) != 0) {
+    code = OpenForRewrite(file);
+  } else {
+    return 0;  // bound to the name only
+  }
+  if (code != 0) {
+    file.host = platform::HostFile{};
+    return code;
+  }
+  if (file.text) {
+    file.buffer_size = buffer_size > 0 ? buffer_size : kDefaultTextBuffer;
+  }
+  OpenFiles().AppendCopy(
+      OpenFileRecord{file.host.descriptor, file.mode, file.name, file.buffer_size});
+  return 0;
+}
+
+ResultCode CloseFile(FileVar& file) {
+  ItemList<OpenFileRecord>& table = OpenFiles();
+  std::int32_t position = 0;
+  for (std::int32_t p = 1; p <= table.Count(); ++p) {
+    if (table.ItemData(p)->Handle == file.host.descriptor) {
+      position = p;
+      break;
+    }
+  }
+  if (position == 0 || !file.IsOpen()) return 0;
+  if (file.text && file.buffered > 0 && file.error == 0) {
+    file.error = platform::WriteHostFile(file.host, {file.buffer.get(), file.buffered});
+  }
+  file.buffered = 0;
+  const ResultCode close_code = platform::CloseHostFile(file.host);
+  file.buffer.reset();
+  file.buffer_size = 0;
+  table.DeleteItemFree(position);
+  return file.error != 0 ? file.error : close_code;
+}
+
+ResultCode ReadFileBytes(FileVar& file, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (!file.IsOpen()) return kFileNotOpen;
+  return platform::ReadHostFile(file.host, buffer, size, got);
+}
+
+std::uint64_t FileSizeHint(FileVar& file) {
+  std::uint64_t size = 0;
+  if (platform::HostFileSize(file.host, size) != 0) return 0;
+  return size;
+}
+
+void WriteText(FileVar& file, std::string_view bytes) {
+  if (file.error != 0) return;
+  if (!file.IsOpen()) {
+    file.error = kFileNotOpen;
+    return;
+  }
+  if (file.buffer == nullptr) file.buffer.reset(new char[file.buffer_size]);
+  if (file.buffered + bytes.size() > file.buffer_size) {
+    if (file.buffered > 0) {
+      file.error = platform::WriteHostFile(file.host, {file.buffer.get(), file.buffered});
+      file.buffered = 0;
+      if (file.error != 0) return;
+    }
+    if (bytes.size() >= file.buffer_size) {
+      file.error = platform::WriteHostFile(file.host, bytes);
+      return;
+    }
+  }
+  std::memcpy(file.buffer.get() + file.buffered, bytes.data(), bytes.size());
+  file.buffered += bytes.size();
+}
+
+}  // namespace quillet

@@ -1,0 +1,96 @@
+// Opening and closing files by the open bits of a TextFileMode word, and the
+// table of the files that are open.
+//
+// Of kOpenRead, kOpenAppend and kOpenRewrite the first one set wins; a mode
+// of 0 reads. kMakeDirs first makes the missing directories of the name,
+// kKeepBackup (with kOpenRewrite) turns the existing file into its backup
+// (BackupName) before the new one is created, kLanguageExt changes the
+// name's extension to its first two characters and the message-language
+// number, kTextFile makes the file a text file. A mode with none of the three
+// open bits and not 0 binds the name without opening anything.
+//
+// The empty name stands for standard input (reading) and standard output
+// (appending, rewriting); those are never closed, backed up or truncated.
+#ifndef QUILLET_STORAGE_OPEN_FILES_H_
+#define QUILLET_STORAGE_OPEN_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "storage/item_list.h"
+#include "storage/text_file_mode.h"
+#include "support/short_text.h"
+
+namespace quillet {
+
+// The message-language number that kLanguageExt puts into names (1, English).
+inline constexpr int kMessageLanguage = 1;
+
+// A file variable: a name bound to a file of the host. Text files collect
+// what is written in their text buffer and write it out when it is full and
+// when the file is closed. The first failing read or write is kept in
+// `error`; while it is set, further writes do nothing.
+struct FileVar {
+  std::string name;
+  TextFileMode mode = 0;
+  bool text = false;
+  std::uint16_t record_size = 0;  // untyped files
+  platform::HostFile host;
+  std::unique_ptr<char[]> buffer;  // text files that write
+  std::size_t buffer_size = 0;
+  std::size_t buffered = 0;
+  ResultCode error = 0;
+
+  bool IsOpen() const { return host.descriptor >= 0; }
+};
+
+// One record of OpenFiles per file that OpenFile opened and CloseFile has
+// not closed yet.
+struct OpenFileRecord {
+  int Handle = -1;  // the host's descriptor, the key CloseFile looks for
+  TextFileMode Mode = 0;
+  std::string Name;  // after the kLanguageExt change
+  std::size_t TextBufSize = 0;
+};
+
+// Creates OpenFiles when it does not exist yet (it is also made on first use,
+// so that no open file ever goes unrecorded).
+void OpenFilesStart();
+ItemList<OpenFileRecord>& OpenFiles();
+
+// `name` with its extension changed as kLanguageExt does (data.txt ->
+// data.tx1).
+std::string LanguageName(std::string_view name);
+
+// Opens `name` into `file` by the open bits of `mode`. For a text file
+// `buffer_size` is the size of its write buffer (0: the default); for an
+// untyped file it is the record size. Returns 0 or the code of the failure,
+// with `file` left closed. With kOpenAppend a missing file is created; an
+// existing text file that ends with Ctrl-Z (within its last 128 bytes) is cut
+// at that Ctrl-Z first.
+[[nodiscard]] ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
+                                  TextFileMode mode);
+
+// Writes out what the text buffer still holds, closes the file and removes
+// its record. Returns 0, or the first failure of this file's writes or of
+// the close. A file without a record (not opened by OpenFile) is left alone.
+ResultCode CloseFile(FileVar& file);
+
+// Reads up to `size` bytes into `buffer`; `got` 0 at the end of the file.
+// Returns 0 or the read's failure code.
+[[nodiscard]] ResultCode ReadFileBytes(FileVar& file, char* buffer, std::size_t size,
+                                       std::size_t& got);
+// The size of a regular file in bytes; 0 for a stream or a device.
+std::uint64_t FileSizeHint(FileVar& file);
+
+// Writes `bytes` to a text file through its buffer. Does nothing while an
+// error of the file is pending; a failure becomes that error.
+void WriteText(FileVar& file, std::string_view bytes);
+
+}  // namespace quillet
+
+#endif  // QUILLET_STORAGE_OPEN_FILES_H_
