@@ -122,16 +122,20 @@ void DisposeList(LineListVar& var) {
 void FreeList(LineListVar& var) { DisposeList(var); }
 
 void CopyRange(LineList* list, LineListVar& copy, std::int32_t from, std::int32_t to) {
-  copy.reset();
   if (list == nullptr) {
+    copy.reset();
     SetListError(kListMissing);
     return;
   }
-  NewList(copy);
+  // The copy is made before `copy` lets go of what it held, which may be the
+  // very list being copied.
+  LineListVar fresh;
+  NewList(fresh);
   if (from < 1) from = 1;
   if (to > list->Count()) to = list->Count();
-  if (to >= from) copy->Reserve(to - from + 1);
-  for (std::int32_t p = from; p <= to; ++p) copy->AddLine(list->GetLine(p));
+  if (to >= from) fresh->Reserve(to - from + 1);
+  for (std::int32_t p = from; p <= to; ++p) fresh->AddLine(list->GetLine(p));
+  copy = std::move(fresh);
 }
 
 void CopyList(LineList* list, LineListVar& copy) {

@@ -37,8 +37,8 @@ TEST(LineListTest, LookupWrapsAroundAndSmallPositionsGiveTheFirstLine) {
     std::int32_t position;
     const char* line;
   };
-  for (const Case& c : std::vector<Case>{{1, "a"}, {3, "c"}, {4, "a"}, {9, "c"},
-                                         {0, "a"}, {-1, "a"}, {2 * 3 + 3, "c"}}) {
+  for (const Case& c : std::vector<Case>{
+           {1, "a"}, {3, "c"}, {4, "a"}, {9, "c"}, {0, "a"}, {-1, "a"}, {2 * 3 + 3, "c"}}) {
     EXPECT_EQ(list->GetLine(c.position), c.line) << "position " << c.position;
     EXPECT_EQ(list->LastError(), 0) << "position " << c.position;
   }
@@ -66,9 +66,9 @@ TEST(LineListTest, InsertBelowOneStoresNothing) {
 
 TEST(LineListTest, InsertBeyondCountPlusOneLandsCyclically) {
   auto list = ListOf({"a", "b", "c"});
-  list->InsertLine("z", 6);  // after item ((6 - 2) mod 3) + 1 = 2
+  list->InsertLine("z", 6);           // after item ((6 - 2) mod 3) + 1 = 2
+  EXPECT_EQ(list->CursorIndex(), 3);  // before LinesOf walks the cursor on
   EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "z", "c"}));
-  EXPECT_EQ(list->CursorIndex(), 3);
 }
 
 TEST(LineListTest, ReplaceAtCountPlusOneAppendsAndAtZeroChangesNothing) {
@@ -117,6 +117,21 @@ TEST(LineListTest, CopyRangeClampsAndCopiesSurviveTheSource) {
   FreeList(list);
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(LinesOf(*copy), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(LineListTest, CopyRangeIntoTheVariableOfItsSourceKeepsTheCopy) {
+  auto list = ListOf({"a", "b", "c"});
+  CopyRange(list.get(), list, 2, 3);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(LineListTest, CyclicInsertsStayExactBeyondSixteenBitPositions) {
+  LineListVar list;
+  NewList(list);
+  for (int i = 0; i < 70000; ++i) list->AddLine("x");
+  list->InsertLine("end", 2 * 70000 + 1);  // after item 70000
+  EXPECT_EQ(list->GetLine(70001), "end");
 }
 
 TEST(LineListTest, OperationsWithoutAListRecordMissingList) {

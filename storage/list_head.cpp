@@ -48,8 +48,10 @@ std::int32_t ListHead::InsertIndex(std::int32_t position, std::uint32_t& serial)
   serial = ++item_serial;
   if (count_ == 0) return 0;
   if (position <= count_ + 1) return position - 1;
-  // Beyond Count + 1 the predecessor is taken cyclically.
-  return CycleIndex(position - 1, count_);
+  // Beyond Count + 1 the predecessor is taken cyclically: the new item goes
+  // after item ((p - 2) mod Count) + 1. (Computed here in full 32 bits: the
+  // 16-bit CycleIndex would misplace it in a list of more than 65,535 items.)
+  return ((position - 2) % count_) + 1;
 }
 
 void ListHead::Inserted(std::int32_t index) {

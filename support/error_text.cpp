@@ -9,7 +9,7 @@
 
 namespace quillet {
 
-std::uint8_t LastXmsError = 0;  // NOLINT: a module-wide setting by design
+std::uint8_t LastXmsError = 0;
 
 namespace {
 
