@@ -1,0 +1,20 @@
+#include "engine/match_fold.h"
+
+namespace quillet {
+
+void FoldInPlace(std::span<char> text) {
+  for (char& byte : text) byte = FoldChar(byte);
+}
+
+std::string FoldForMatch(std::string_view text) {
+  std::string out(text);
+  FoldInPlace(out);
+  return out;
+}
+
+void FoldInto(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = FoldChar(text[i]);
+}
+
+}  // namespace quillet

@@ -1,0 +1,66 @@
+// Folding for rule matching.
+//
+// A rule and a message line are compared after both are folded: the 14 Latin
+// letters that look like Cyrillic ones are replaced by those Cyrillic letters,
+// then every letter is upper-cased. Folding keeps the length of a text and the
+// position of every character in it, so a position found in a folded line is a
+// position in the line itself.
+#ifndef QUILLET_ENGINE_MATCH_FOLD_H_
+#define QUILLET_ENGINE_MATCH_FOLD_H_
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "support/cp866_literal.h"
+#include "support/text_case.h"
+
+namespace quillet {
+
+// Pairs of a Latin letter and the Cyrillic letter that replaces it, applied
+// in this order. Only these 14 Latin letters are replaced: the capitals A, E,
+// K, M, O, P, T, X, B and the small h are not.
+inline constexpr std::string_view kLookAlikeTable = "HНYУCСyуpрaаcсkкuиmтoоnпeеxх"_cp866;
+
+// The rule token that stands for a decimal number.
+inline constexpr std::string_view kNumToken = "@Num";
+
+namespace match_fold_detail {
+
+constexpr std::array<unsigned char, 256> MakeFoldMap() {
+  std::array<unsigned char, 256> map{};
+  for (unsigned b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
+  for (std::size_t i = 0; i + 1 < kLookAlikeTable.size(); i += 2) {
+    const auto source = static_cast<unsigned char>(kLookAlikeTable[i]);
+    const auto target = static_cast<unsigned char>(kLookAlikeTable[i + 1]);
+    for (unsigned char& mapped : map) {
+      if (mapped == source) mapped = target;
+    }
+  }
+  for (unsigned char& mapped : map) mapped = kUpperCaseMap[mapped];
+  return map;
+}
+
+}  // namespace match_fold_detail
+
+// FoldForMatch of every single byte, indexed by the byte value. Folding a text
+// byte by byte through this table is the same as replacing the pairs one
+// after another and then upper-casing, since no replacement produces a byte
+// that a later pair replaces.
+inline constexpr std::array<unsigned char, 256> kFoldMap = match_fold_detail::MakeFoldMap();
+
+inline char FoldChar(char byte) {
+  return static_cast<char>(kFoldMap[static_cast<unsigned char>(byte)]);
+}
+
+// The text with the look-alike pairs replaced, then upper-cased.
+std::string FoldForMatch(std::string_view text);
+// FoldForMatch in place, for the per-line path.
+void FoldInPlace(std::span<char> text);
+// `out` becomes the folded `text`, reusing its storage.
+void FoldInto(std::string_view text, std::string& out);
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENGINE_MATCH_FOLD_H_

@@ -1,0 +1,58 @@
+// A names list prepared for matching.
+//
+// Each line of a names file holds up to two names separated by "," or ";";
+// a line that begins with ";" after its blanks is a comment. A name removes
+// a message line when it occurs in the line as a whole word whose first
+// letter is a capital in the message, and is long enough against the line.
+#ifndef QUILLET_ENGINE_NAME_SET_H_
+#define QUILLET_ENGINE_NAME_SET_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/filter_flags.h"
+#include "engine/first_occurrence.h"
+#include "storage/line_list.h"
+
+namespace quillet {
+
+// Which name of which entry matched: entry 0 for none.
+struct NameMatch {
+  std::int32_t entry = 0;  // 1-based position in the names list
+  std::int16_t item = 0;   // 1 or 2
+};
+
+class NameSet {
+ public:
+  // The entries of `names`, in its order; nullptr gives a set without names.
+  explicit NameSet(LineList* names);
+  ~NameSet();
+  NameSet(const NameSet&) = delete;
+  NameSet& operator=(const NameSet&) = delete;
+
+  // The first name, in the order of the entries and within an entry of its
+  // items, that removes the line: the first name when `flags` has
+  // kFirstName, the second when it has kSecondName. The name, folded, is
+  // looked for in `folded_line` (the line folded once); its first occurrence
+  // must not follow a letter or digit nor be followed by a letter, digit or
+  // '>', its first letter must be a capital in `line` itself, and it must
+  // pass the length test at `sensitivity`.
+  NameMatch FirstMatch(std::string_view line, std::string_view folded_line, FilterFlags flags,
+                       std::uint8_t sensitivity) const;
+
+  // The name of a match as it stands in its entry, trimmed of blanks.
+  std::string_view NameText(NameMatch match) const;
+
+ private:
+  std::vector<std::string> raw_;
+  FirstOccurrenceScanner scanner_;
+  // For each text of the scanner and each item number, the first entry
+  // holding that text as that item (0 for none).
+  std::vector<std::int32_t> first_entry_[2];
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENGINE_NAME_SET_H_
