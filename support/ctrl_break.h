@@ -20,6 +20,10 @@ std::uint16_t CtrlBreakCount();
 // step, so no press is lost.
 bool CtrlBreakPressed();
 
+// Sets the pending count as presses would, for tests of the code that reads
+// it (the engine's hard header and footer removal stop while one is pending).
+void SetCtrlBreakCountForTesting(std::uint16_t count);
+
 }  // namespace quillet
 
 #endif  // QUILLET_SUPPORT_CTRL_BREAK_H_
