@@ -8,6 +8,7 @@
 #define QUILLET_CONSOLE_MESSENGER_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quillet {
@@ -41,6 +42,9 @@ class Messenger {
   bool error_log_flag_;
   std::uint16_t saved_attr_ = 0;
 };
+
+// `count` copies of `byte` (count 0 to 255; outside that range the nearest).
+std::string RepeatChar(char byte, int count);
 
 }  // namespace quillet
 

@@ -1,0 +1,94 @@
+// The console objects live until the process ends and are never destroyed:
+// the termination chain (run from an exit hook) may still write through them
+// after static destructors would have run.
+#include "console/console_start.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "console/plain_console.h"
+#include "console/terminal_console.h"
+#include "console/terminal_text.h"
+#include "platform/standard_streams.h"
+#include "platform/terminal.h"
+#include "support/termination.h"
+
+namespace quillet {
+namespace {
+
+platform::Terminal* terminal = nullptr;
+TerminalConsole* terminal_console = nullptr;
+TextSink* progress_sink = nullptr;
+ExitChainProc previous_chain = nullptr;
+bool started = false;
+
+bool TermAllowsDrawing() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+ColorMode ChosenColorMode() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color != nullptr && *no_color != '\0' ? ColorMode::kNoColor : ColorMode::kColor;
+}
+
+void ConsoleExitStep() {
+  ConsoleRestore();
+  if (previous_chain != nullptr) previous_chain();
+}
+
+}  // namespace
+
+void ConsoleStart() {
+  if (started) return;
+  started = true;
+  std::unique_ptr<platform::Terminal> opened =
+      TermAllowsDrawing() ? platform::OpenTerminal() : nullptr;
+  if (opened != nullptr) {
+    terminal = opened.release();
+    terminal_console = new TerminalConsole(*terminal, ChosenColorMode());
+    BindConsole(terminal_console, &terminal_console->Screen(), &terminal_console->Screen());
+  } else {
+    BindConsole(new PlainDevice, new PlainSink(platform::StandardStream::kError), nullptr);
+  }
+  previous_chain = ExitChain();
+  SetExitChain(&ConsoleExitStep);
+}
+
+void UseStandardOutput() {
+  if (terminal_console != nullptr && StandardOutputIsTerminal()) return;
+  static PlainSink* standard_output = new PlainSink(platform::StandardStream::kOutput);
+  BindOutput(standard_output);
+}
+
+TextSink* ProgressSink() { return progress_sink; }
+
+void FlushConsole() {
+  if (terminal_console != nullptr) terminal_console->Flush();
+}
+
+void ConsoleRestore() {
+  if (terminal_console != nullptr) terminal_console->Restore();
+}
+
+bool StandardOutputIsTerminal() { return platform::IsTerminal(platform::StandardStream::kOutput); }
+
+bool WriteToStandardOutput(std::string_view text) {
+  if (!StandardOutputIsTerminal()) {
+    return platform::WriteStandard(platform::StandardStream::kOutput, text);
+  }
+  if (terminal_console != nullptr) {
+    terminal_console->WriteText(text);
+    return true;
+  }
+  return platform::WriteStandard(platform::StandardStream::kOutput, TerminalText(text));
+}
+
+void BindConsole(ConsoleDevice* device, TextSink* output, TextSink* progress) {
+  BindDevice(device);
+  BindOutput(output);
+  progress_sink = progress;
+}
+
+}  // namespace quillet

@@ -1,0 +1,57 @@
+// The console's start-up: which screen and keyboard the program has, chosen
+// once, and the binding of the output text stream (WriteOut, WriteOutLn) and
+// of the screen device (Device) to it.
+//
+// With a terminal (the controlling terminal, or standard error when that is
+// a terminal) whose TERM is set and not "dumb", the screen is drawn on it
+// with escape sequences, in colour unless NO_COLOR is set, and keys are read
+// from it. Without one (cron, CI, a pipe) console text goes to standard error
+// as plain text: no escape sequences, no progress line, no keys.
+#ifndef QUILLET_CONSOLE_CONSOLE_START_H_
+#define QUILLET_CONSOLE_CONSOLE_START_H_
+
+#include <string_view>
+
+#include "support/console_device.h"
+#include "support/console_writer.h"
+
+namespace quillet {
+
+// The first start-up step of all: chooses and binds the console and links
+// the terminal's restore step into the termination chain, so that it runs
+// after every exit procedure (and the final message).
+void ConsoleStart();
+
+// "/StdOut": console text goes to standard output. Colours, window and
+// cursor still act on the screen, and the progress line stays there; when
+// standard output is itself a terminal, the text stays on the screen too.
+// Standard output that is not a terminal receives the bytes as they are.
+void UseStandardOutput();
+
+// Where the progress line is drawn, or nullptr when the console shows none.
+TextSink* ProgressSink();
+
+// Sends what the screen has collected; call it before anything else writes
+// to the terminal.
+void FlushConsole();
+
+// Hands the terminal back (scroll region, colours, cursor, mode); the
+// termination chain's step. Idempotent; text written later still appears,
+// as plain lines.
+void ConsoleRestore();
+
+// Whether standard output is a terminal.
+bool StandardOutputIsTerminal();
+// Writes filtered message text (code page 866) to standard output: when that
+// is a terminal, as its glyphs (on the screen, among the console text, when
+// the console draws on it); otherwise the bytes unchanged. False when the
+// write failed.
+[[nodiscard]] bool WriteToStandardOutput(std::string_view text);
+
+// Test seam: binds `device`, `output` and `progress` (none owned; nullptr
+// progress shows no progress line) in place of what ConsoleStart chose.
+void BindConsole(ConsoleDevice* device, TextSink* output, TextSink* progress);
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONSOLE_CONSOLE_START_H_

@@ -1,0 +1,127 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+namespace quillet {
+namespace {
+
+// More different scroll regions between two redraws than this is rare (the
+// run scrolls its message rows, and at the end the whole screen); beyond it
+// the renderer redraws instead.
+constexpr std::size_t kHintsKept = 8;
+
+}  // namespace
+
+ScreenModel::ScreenModel(int columns, int rows)
+    : columns_(std::max(columns, 1)),
+      rows_(std::max(rows, 1)),
+      cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
+      right_(columns_),
+      bottom_(rows_) {}
+
+void ScreenModel::SetWindow(int left, int top, int right, int bottom) {
+  left = std::clamp(left, 1, columns_);
+  right = std::clamp(right, 1, columns_);
+  top = std::clamp(top, 1, rows_);
+  bottom = std::clamp(bottom, 1, rows_);
+  if (left > right || top > bottom) return;
+  left_ = left;
+  top_ = top;
+  right_ = right;
+  bottom_ = bottom;
+  cursor_column_ = left_;
+  cursor_row_ = top_;
+}
+
+void ScreenModel::GotoXY(int column, int row) {
+  const int x = left_ + column - 1;
+  const int y = top_ + row - 1;
+  if (column < 1 || row < 1 || x > right_ || y > bottom_) return;
+  cursor_column_ = x;
+  cursor_row_ = y;
+}
+
+void ScreenModel::ClearWindow(std::uint8_t attr) {
+  const Cell blank{' ', attr};
+  for (int row = top_; row <= bottom_; ++row) {
+    std::fill_n(&CellAt(left_, row), right_ - left_ + 1, blank);
+  }
+  cursor_column_ = left_;
+  cursor_row_ = top_;
+}
+
+void ScreenModel::Write(std::string_view bytes, std::uint8_t attr) {
+  for (const char byte : bytes) {
+    switch (byte) {
+      case '\r':
+        cursor_column_ = left_;
+        break;
+      case '\n':
+        LineFeed(attr);
+        break;
+      case '\b':
+        if (cursor_column_ > left_) --cursor_column_;
+        break;
+      case '\a':
+        ++bells_;
+        break;
+      default:
+        CellAt(cursor_column_, cursor_row_) = Cell{byte, attr};
+        if (++cursor_column_ > right_) {
+          cursor_column_ = left_;
+          LineFeed(attr);
+        }
+    }
+  }
+}
+
+void ScreenModel::LineFeed(std::uint8_t attr) {
+  if (cursor_row_ < bottom_) {
+    ++cursor_row_;
+  } else {
+    ScrollUp(attr);
+  }
+}
+
+void ScreenModel::ScrollUp(std::uint8_t attr) {
+  const int width = right_ - left_ + 1;
+  if (width == columns_) {
+    // Full-width rows are contiguous: one move.
+    Cell* first = &CellAt(1, top_);
+    std::move(first + columns_, first + static_cast<std::ptrdiff_t>(bottom_ - top_ + 1) * columns_,
+              first);
+  } else {
+    for (int row = top_; row < bottom_; ++row) {
+      std::copy_n(&CellAt(left_, row + 1), width, &CellAt(left_, row));
+    }
+  }
+  std::fill_n(&CellAt(left_, bottom_), width, Cell{' ', attr});
+  NoteScroll();
+}
+
+void ScreenModel::NoteScroll() {
+  if (hints_lost_) return;
+  // Only full-width regions can be scrolled on the terminal.
+  if (left_ != 1 || right_ != columns_) {
+    hints_.clear();
+    hints_lost_ = true;
+    return;
+  }
+  if (!hints_.empty() && hints_.back().top == top_ && hints_.back().bottom == bottom_) {
+    ++hints_.back().count;
+    return;
+  }
+  if (hints_.size() == kHintsKept) {
+    hints_.clear();
+    hints_lost_ = true;
+    return;
+  }
+  hints_.push_back({top_, bottom_, 1});
+}
+
+void ScreenModel::TakeScrollHints() {
+  hints_.clear();
+  hints_lost_ = false;
+}
+
+}  // namespace quillet

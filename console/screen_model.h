@@ -1,0 +1,98 @@
+// ScreenModel: the PC text screen held in memory at the terminal's size.
+//
+// Each cell holds a code page 866 byte and its attribute (foreground in bits
+// 0-3, background in bits 4-6, blink in bit 7). Output, clearing, cursor
+// positions and scrolling keep to the window, as on the PC screen: a carriage
+// return goes to the window's first column, a line feed to the next row, text
+// wraps at the window's right edge, and a line feed or a wrap on the bottom
+// row scrolls the window up one row. The renderer later brings the terminal
+// to this state; the scrolls made since it last did are kept as hints so that
+// it can scroll the terminal too instead of redrawing every row.
+//
+// Coordinates are 1-based; the window and the cursor are in terminal cells.
+#ifndef QUILLET_CONSOLE_SCREEN_MODEL_H_
+#define QUILLET_CONSOLE_SCREEN_MODEL_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+struct Cell {
+  char byte = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// The rows top..bottom (full width) scrolled up `count` times.
+struct ScrollHint {
+  int top = 0;
+  int bottom = 0;
+  int count = 0;
+};
+
+class ScreenModel {
+ public:
+  // A blank screen (light grey on black), the window the whole screen, the
+  // cursor at its top-left corner.
+  ScreenModel(int columns, int rows);
+
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+
+  // Sets the window (clamped to the screen; ignored when empty) and puts the
+  // cursor at its top-left corner.
+  void SetWindow(int left, int top, int right, int bottom);
+  int window_left() const { return left_; }
+  int window_top() const { return top_; }
+  int window_right() const { return right_; }
+  int window_bottom() const { return bottom_; }
+
+  // Cursor relative to the window; a position outside it is ignored.
+  void GotoXY(int column, int row);
+  // Absolute cursor position.
+  int cursor_column() const { return cursor_column_; }
+  int cursor_row() const { return cursor_row_; }
+
+  // Blanks the window in `attr`; the cursor to its top-left corner.
+  void ClearWindow(std::uint8_t attr);
+  // Shows `bytes` in `attr` at the cursor. CR, LF and BS move the cursor;
+  // BEL is counted in bells() and not shown; every other byte is a glyph.
+  void Write(std::string_view bytes, std::uint8_t attr);
+
+  const Cell& At(int column, int row) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+
+  // The scrolls since the hints were last taken, in order. When more
+  // different regions scrolled than are kept, the list is empty and
+  // hints_lost() is true: the renderer then redraws.
+  const std::vector<ScrollHint>& scroll_hints() const { return hints_; }
+  bool hints_lost() const { return hints_lost_; }
+  void TakeScrollHints();
+
+  int bells() const { return bells_; }
+  void TakeBells() { bells_ = 0; }
+
+ private:
+  Cell& CellAt(int column, int row) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  void LineFeed(std::uint8_t attr);
+  void ScrollUp(std::uint8_t attr);
+  void NoteScroll();
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+  int left_ = 1, top_ = 1, right_ = 1, bottom_ = 1;
+  int cursor_column_ = 1, cursor_row_ = 1;
+  std::vector<ScrollHint> hints_;
+  bool hints_lost_ = false;
+  int bells_ = 0;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONSOLE_SCREEN_MODEL_H_

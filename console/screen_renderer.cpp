@@ -1,0 +1,194 @@
+// Drawing is by difference: the renderer keeps a copy of what the terminal
+// shows and sends only what changed since the last Render. Many model
+// changes between two renders (a busy run writes thousands of lines a
+// second) so cost one screen's worth of bytes at most, and the terminal's
+// speed never holds up the run.
+//
+// Scrolls are replayed before the difference is taken, so text moving up
+// the message rows is one line feed instead of a redraw of every row, and
+// lines scrolled off the top reach the terminal's history where it keeps one.
+#include "console/screen_renderer.h"
+
+#include <algorithm>
+
+#include "console/terminal_text.h"
+
+namespace quillet {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr std::uint8_t kPlainAttr = 0x07;
+
+// PC colours order their bits blue, green, red; the terminal's red, green,
+// blue.
+int AnsiColor(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+}  // namespace
+
+std::string SgrOf(std::uint8_t attr, ColorMode mode) {
+  std::string sgr = "\x1b[0";
+  if (mode == ColorMode::kColor) {
+    const int foreground = attr & 0x0F;
+    const int background = (attr >> 4) & 0x07;
+    if (foreground != kPlainAttr) {
+      sgr += ';';
+      AppendNumber(sgr, (foreground & 8 ? 90 : 30) + AnsiColor(foreground & 7));
+    }
+    if (background != 0) {
+      sgr += ';';
+      AppendNumber(sgr, 40 + AnsiColor(background));
+    }
+    if ((attr & 0x80) != 0) sgr += ";5";
+  }
+  sgr += 'm';
+  return sgr;
+}
+
+ScreenRenderer::ScreenRenderer(int columns, int rows, ColorMode mode)
+    : columns_(columns),
+      rows_(rows),
+      mode_(mode),
+      shown_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+
+void ScreenRenderer::Invalidate() {
+  for (Shown& shown : shown_) shown.known = false;
+  sgr_attr_ = -1;
+  cursor_column_ = cursor_row_ = 0;
+  region_top_ = region_bottom_ = 0;
+}
+
+bool ScreenRenderer::IsPlainBlank(const Cell& cell) const {
+  // A blank on the default background is what erasing leaves.
+  if (cell.byte != ' ') return false;
+  return mode_ == ColorMode::kNoColor || (cell.attr & 0xF0) == 0;
+}
+
+Cell ScreenRenderer::Visible(const Cell& cell) const {
+  // Cells that look the same compare equal: a blank's foreground does not
+  // show, and without colours no attribute does.
+  if (IsPlainBlank(cell)) return Cell{' ', kPlainAttr};
+  if (mode_ == ColorMode::kNoColor) return Cell{cell.byte, kPlainAttr};
+  return cell;
+}
+
+void ScreenRenderer::MoveTo(int column, int row, std::string& out) {
+  if (column == cursor_column_ && row == cursor_row_) return;
+  out += kEsc;
+  out += '[';
+  AppendNumber(out, row);
+  out += ';';
+  AppendNumber(out, column);
+  out += 'H';
+  cursor_column_ = column;
+  cursor_row_ = row;
+}
+
+void ScreenRenderer::UseAttr(std::uint8_t attr, std::string& out) {
+  if (mode_ == ColorMode::kNoColor) attr = kPlainAttr;
+  if (attr == sgr_attr_) return;
+  out += SgrOf(attr, mode_);
+  sgr_attr_ = attr;
+}
+
+void ScreenRenderer::ReplayScrolls(ScreenModel& model, std::string& out) {
+  if (model.hints_lost()) {
+    Invalidate();
+  }
+  for (const ScrollHint& hint : model.scroll_hints()) {
+    const int height = hint.bottom - hint.top + 1;
+    if (hint.count >= height) {
+      // Everything in the region is new: it is drawn anyway.
+      for (int row = hint.top; row <= hint.bottom; ++row) {
+        for (int column = 1; column <= columns_; ++column) ShownAt(column, row).known = false;
+      }
+      continue;
+    }
+    // New rows come in blank on the default background.
+    UseAttr(kPlainAttr, out);
+    if (hint.top != region_top_ || hint.bottom != region_bottom_) {
+      out += kEsc;
+      out += '[';
+      AppendNumber(out, hint.top);
+      out += ';';
+      AppendNumber(out, hint.bottom);
+      out += 'r';
+      region_top_ = hint.top;
+      region_bottom_ = hint.bottom;
+      cursor_column_ = cursor_row_ = 0;  // setting the region homes the cursor
+    }
+    MoveTo(1, hint.bottom, out);
+    out.append(static_cast<std::size_t>(hint.count), '\n');
+    // The terminal's copy moves the same way.
+    for (int row = hint.top; row <= hint.bottom; ++row) {
+      const int from = row + hint.count;
+      for (int column = 1; column <= columns_; ++column) {
+        ShownAt(column, row) = from <= hint.bottom ? ShownAt(column, from) : Shown{};
+      }
+    }
+  }
+  model.TakeScrollHints();
+}
+
+void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& out) {
+  int first = 0;
+  int last = 0;
+  for (int column = 1; column <= columns_; ++column) {
+    const Shown& shown = ShownAt(column, row);
+    if (!shown.known || !(shown.cell == Visible(model.At(column, row)))) {
+      if (first == 0) first = column;
+      last = column;
+    }
+  }
+  if (first == 0) return;
+  // Beyond the last cell that is not a plain blank, erasing the rest of the
+  // row is shorter than drawing blanks.
+  int content_end = columns_;
+  while (content_end > 0 && IsPlainBlank(model.At(content_end, row))) --content_end;
+  const int draw_end = std::min(last, content_end);
+  if (first <= draw_end) {
+    MoveTo(first, row, out);
+    for (int column = first; column <= draw_end; ++column) {
+      const Cell cell = Visible(model.At(column, row));
+      UseAttr(cell.attr, out);
+      AppendGlyph(out, static_cast<unsigned char>(cell.byte));
+      ShownAt(column, row) = Shown{cell, true};
+    }
+    // After the last column the terminal holds the cursor there with a wrap
+    // pending; its position is then best set anew.
+    cursor_column_ = draw_end < columns_ ? draw_end + 1 : 0;
+    if (cursor_column_ == 0) cursor_row_ = 0;
+  }
+  if (last > content_end) {
+    const int erase_from = std::max(first, content_end + 1);
+    MoveTo(erase_from, row, out);
+    UseAttr(kPlainAttr, out);
+    out += kEsc;
+    out += "[K";
+    for (int column = erase_from; column <= columns_; ++column) {
+      ShownAt(column, row) = Shown{Cell{' ', kPlainAttr}, true};
+    }
+  }
+}
+
+void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
+  ReplayScrolls(model, out);
+  for (int row = 1; row <= rows_; ++row) RenderRow(model, row, out);
+  if (model.bells() > 0) {
+    out += '\a';
+    model.TakeBells();
+  }
+  MoveTo(model.cursor_column(), model.cursor_row(), out);
+}
+
+std::string ScreenRenderer::RestoreBytes(const ScreenModel& model) {
+  std::string out = "\x1b[0m\x1b[r";
+  AppendNumber(out.append("\x1b["), model.cursor_row());
+  out += ";1H";
+  if (model.cursor_column() != 1) out += "\r\n";
+  out += "\x1b[?25h";
+  return out;
+}
+
+}  // namespace quillet

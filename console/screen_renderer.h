@@ -1,0 +1,70 @@
+// ScreenRenderer: brings a VT100/xterm terminal to the state of a
+// ScreenModel with as few bytes as it can.
+//
+// The renderer remembers what the terminal shows. Each Render first replays
+// the model's scrolls on the terminal (a scroll region and line feeds on its
+// bottom row, so rows outside the region, such as the progress row, stay as
+// they are), then redraws the cells that still differ, row by row, and puts
+// the cursor where the model has it. PC colours become SGR codes; light grey
+// on black, the PC's normal text, is the terminal's own default colours.
+#ifndef QUILLET_CONSOLE_SCREEN_RENDERER_H_
+#define QUILLET_CONSOLE_SCREEN_RENDERER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+
+namespace quillet {
+
+enum class ColorMode { kColor, kNoColor };
+
+// The SGR sequence of a PC attribute.
+std::string SgrOf(std::uint8_t attr, ColorMode mode);
+
+class ScreenRenderer {
+ public:
+  // For a terminal of the model's size whose screen is blank.
+  ScreenRenderer(int columns, int rows, ColorMode mode);
+
+  // Appends to `out` the bytes that make the terminal show `model`, and
+  // takes the model's scroll hints and bells.
+  void Render(ScreenModel& model, std::string& out);
+
+  // What the terminal shows is no longer known: the next Render redraws all.
+  void Invalidate();
+
+  // Bytes that hand the terminal back: default colours, no scroll region,
+  // the cursor visible at the start of the row below the model's cursor row
+  // (or on it when the cursor is already at its start).
+  std::string RestoreBytes(const ScreenModel& model);
+
+ private:
+  struct Shown {
+    Cell cell;
+    bool known = true;
+  };
+
+  Shown& ShownAt(int column, int row) {
+    return shown_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  void ReplayScrolls(ScreenModel& model, std::string& out);
+  void RenderRow(const ScreenModel& model, int row, std::string& out);
+  void MoveTo(int column, int row, std::string& out);
+  void UseAttr(std::uint8_t attr, std::string& out);
+  bool IsPlainBlank(const Cell& cell) const;
+  Cell Visible(const Cell& cell) const;
+
+  int columns_;
+  int rows_;
+  ColorMode mode_;
+  std::vector<Shown> shown_;
+  int sgr_attr_ = -1;                       // the attribute the terminal draws in; -1 unknown
+  int cursor_column_ = 0, cursor_row_ = 0;  // 0: unknown
+  int region_top_ = 0, region_bottom_ = 0;  // 0: unknown
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONSOLE_SCREEN_RENDERER_H_

@@ -1,0 +1,219 @@
+#include "console/terminal_console.h"
+
+#include <algorithm>
+
+#include "console/terminal_text.h"
+#include "platform/clock.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::uint8_t kPlainAttr = 0x07;
+constexpr int kPcColumns = 80;
+constexpr int kPcRows = 25;
+
+// Flowing text: line controls act, every other byte shows as its glyph.
+void AppendFlowing(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a') {
+      out += c;
+    } else {
+      AppendGlyph(out, static_cast<unsigned char>(c));
+    }
+  }
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(platform::Terminal& terminal, ColorMode mode)
+    : terminal_(terminal), mode_(mode), keys_(terminal), size_(terminal.Size()) {
+  terminal_.EnterKeyMode();
+  platform::SetEmergencyRestoreBytes("\x18\x1b[0m");
+}
+
+void TerminalConsole::SetTextColor(std::uint8_t color) {
+  // Bit 7 of the colour is the blink bit.
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (color & 0x8F));
+}
+
+void TerminalConsole::SetTextBackground(std::uint8_t color) {
+  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
+}
+
+int TerminalConsole::MapColumn(int column) const {
+  return column >= kPcColumns ? size_.columns : std::min(column, size_.columns);
+}
+
+int TerminalConsole::MapRow(int row) const {
+  const int above = std::max(size_.rows - 1, 1);
+  if (row >= kPcRows) return size_.rows;
+  if (row == kPcRows - 1) return above;
+  return std::min(row, above);
+}
+
+void TerminalConsole::StartDrawing() {
+  if (model_ != nullptr || restored_) return;
+  // Push what the terminal shows into its history, leaving the blank screen
+  // that the model starts from.
+  out_ += "\x1b[0m";
+  out_ += "\x1b[" + std::to_string(size_.rows) + ";1H";
+  out_.append(static_cast<std::size_t>(size_.rows), '\n');
+  model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
+  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
+  platform::SetEmergencyRestoreBytes("\x18\x1b[0m\x1b[r\x1b[?25h\x1b[" +
+                                     std::to_string(size_.rows) + ";1H\r\n");
+}
+
+void TerminalConsole::ApplyWindow() {
+  model_->SetWindow(MapColumn(pc_left_), MapRow(pc_top_), MapColumn(pc_right_), MapRow(pc_bottom_));
+}
+
+void TerminalConsole::Window(int left, int top, int right, int bottom) {
+  // As on the PC, a window that does not fit the screen is ignored.
+  if (left < 1 || top < 1 || right > kPcColumns || bottom > kPcRows || left > right ||
+      top > bottom) {
+    return;
+  }
+  StartDrawing();
+  if (model_ == nullptr) return;
+  pc_left_ = left;
+  pc_top_ = top;
+  pc_right_ = right;
+  pc_bottom_ = bottom;
+  ApplyWindow();
+  FlushWhenDue();
+}
+
+void TerminalConsole::GotoXY(int column, int row) {
+  StartDrawing();
+  if (model_ == nullptr) return;
+  const int pc_column = pc_left_ + column - 1;
+  const int pc_row = pc_top_ + row - 1;
+  if (column < 1 || row < 1 || pc_column > pc_right_ || pc_row > pc_bottom_) return;
+  // Into the mapped window's own coordinates.
+  model_->GotoXY(MapColumn(pc_column) - model_->window_left() + 1,
+                 MapRow(pc_row) - model_->window_top() + 1);
+}
+
+void TerminalConsole::ClearWindow() {
+  StartDrawing();
+  if (model_ == nullptr) return;
+  model_->ClearWindow(attr_);
+  FlushWhenDue();
+}
+
+void TerminalConsole::WriteText(std::string_view bytes) {
+  if (restored_) {
+    std::string plain;
+    AppendFlowing(plain, bytes);
+    terminal_.Write(plain);
+    return;
+  }
+  if (model_ != nullptr) {
+    model_->Write(bytes, attr_);
+    FlushWhenDue();
+    return;
+  }
+  const std::uint8_t shown_attr = mode_ == ColorMode::kColor ? attr_ : kPlainAttr;
+  if (shown_attr != line_attr_) {
+    out_ += SgrOf(shown_attr, mode_);
+    line_attr_ = shown_attr;
+  }
+  AppendFlowing(out_, bytes);
+  // Flowing lines are few (banner, help); each is shown as it ends.
+  if (bytes.find('\n') != std::string_view::npos) Send();
+}
+
+void TerminalConsole::FlushWhenDue() {
+  const std::int64_t now = platform::MonotonicMicros();
+  if (now < next_flush_) return;
+  next_flush_ = now + kFlushIntervalMicros;
+  Flush();
+}
+
+void TerminalConsole::Flush() {
+  if (model_ != nullptr && !restored_) {
+    const platform::TerminalSize size = terminal_.Size();
+    if (size.columns != size_.columns || size.rows != size_.rows) {
+      // The terminal was resized: start again on a blank screen of the new
+      // size; the next lines and progress update fill it.
+      size_ = size;
+      out_ += "\x1b[0m\x1b[r\x1b[2J";
+      model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
+      renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
+      ApplyWindow();
+      platform::SetEmergencyRestoreBytes("\x18\x1b[0m\x1b[r\x1b[?25h\x1b[" +
+                                         std::to_string(size_.rows) + ";1H\r\n");
+    }
+    renderer_->Render(*model_, out_);
+  }
+  Send();
+}
+
+void TerminalConsole::Send() {
+  if (out_.empty()) return;
+  terminal_.Write(out_);
+  out_.clear();
+}
+
+bool TerminalConsole::KeyWaiting() {
+  if (restored_) return false;
+  FlushWhenDue();
+  const std::int64_t now = platform::MonotonicMicros();
+  if (now < next_key_poll_) return false;
+  next_key_poll_ = now + kKeyPollIntervalMicros;
+  return keys_.KeyWaiting();
+}
+
+int TerminalConsole::ReadKey() {
+  if (restored_) return 0;
+  Flush();
+  const int key = keys_.NextKey(-1);
+  // A terminal that cannot be read (a background job) has no keys.
+  return key < 0 ? 0 : key;
+}
+
+void TerminalConsole::ReadLine() {
+  Flush();
+  terminal_.EnterLineMode();
+  std::string line;
+  for (;;) {
+    const int byte = terminal_.ReadByte(-1);
+    if (byte < 0 || byte == '\n' || byte == '\r') break;
+    line += static_cast<char>(byte);
+  }
+  if (!restored_) terminal_.EnterKeyMode();
+  if (model_ != nullptr && !restored_) {
+    // The terminal echoed the line; the model takes it as the PC screen would,
+    // and everything is drawn anew as the echo may have scrolled.
+    model_->Write(line, attr_);
+    model_->Write("\r\n", attr_);
+    renderer_->Invalidate();
+    Flush();
+  }
+}
+
+void TerminalConsole::Tone(int /*hz*/, int /*ms*/) {
+  if (model_ != nullptr && !restored_) {
+    model_->Write("\a", attr_);
+  } else {
+    out_ += '\a';
+  }
+  Flush();
+}
+
+void TerminalConsole::Restore() {
+  if (restored_) return;
+  Flush();
+  if (model_ != nullptr) {
+    out_ += renderer_->RestoreBytes(*model_);
+  } else if (line_attr_ != kPlainAttr) {
+    out_ += "\x1b[0m";
+  }
+  Send();
+  terminal_.RestoreMode();
+  platform::MarkTerminalRestored();
+  restored_ = true;
+}
+
+}  // namespace quillet

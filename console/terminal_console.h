@@ -1,0 +1,106 @@
+// TerminalConsole: the screen and keyboard on a VT100/xterm terminal.
+//
+// The PC screen's coordinates map onto the terminal at its real size: row 25
+// is the terminal's last row, rows 1 to 24 are every row above it, and column
+// 80 is its last column; so messages scroll in the rows above while the
+// bottom row keeps the progress line. The layer keeps the current attribute
+// itself (light grey on black at the start).
+//
+// Until the program first sets a window, positions the cursor or clears,
+// text simply flows onto the terminal as lines, in colour (the banner, help
+// and about texts). From then on the screen is held as a ScreenModel and
+// drawn by difference: output is collected and sent a few times a second and
+// before every wait for a key, so that drawing never slows the run.
+//
+// Restore hands the terminal back (colours, scroll region, cursor, mode);
+// text written after it goes out at once as plain lines.
+#ifndef QUILLET_CONSOLE_TERMINAL_CONSOLE_H_
+#define QUILLET_CONSOLE_TERMINAL_CONSOLE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/key_reader.h"
+#include "console/screen_model.h"
+#include "console/screen_renderer.h"
+#include "platform/terminal.h"
+#include "support/console_device.h"
+#include "support/console_writer.h"
+
+namespace quillet {
+
+class TerminalConsole final : public ConsoleDevice {
+ public:
+  // How often collected output is sent at most while text keeps coming.
+  static constexpr std::int64_t kFlushIntervalMicros = 100'000;
+  // How often KeyWaiting asks the terminal at most.
+  static constexpr std::int64_t kKeyPollIntervalMicros = 5'000;
+
+  // Uses `terminal` (not owned) and puts it in key mode.
+  TerminalConsole(platform::Terminal& terminal, ColorMode mode);
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void SetTextColor(std::uint8_t color) override;
+  void SetTextBackground(std::uint8_t color) override;
+  std::uint8_t TextAttr() const override { return attr_; }
+  void Window(int left, int top, int right, int bottom) override;
+  void GotoXY(int column, int row) override;
+  void ClearWindow() override;
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  void ReadLine() override;
+  void Tone(int hz, int ms) override;
+
+  // The text stream onto the screen.
+  TextSink& Screen() { return screen_; }
+  // Shows `bytes` (code page 866) at the cursor in the current attribute.
+  void WriteText(std::string_view bytes);
+
+  // Sends everything collected so far.
+  void Flush();
+  // Hands the terminal back as it was; idempotent.
+  void Restore();
+
+  bool drawing() const { return model_ != nullptr; }
+  const ScreenModel* model() const { return model_.get(); }
+
+ private:
+  class ScreenSink final : public TextSink {
+   public:
+    explicit ScreenSink(TerminalConsole& owner) : owner_(owner) {}
+    void Write(std::string_view bytes) override { owner_.WriteText(bytes); }
+
+   private:
+    TerminalConsole& owner_;
+  };
+
+  void StartDrawing();
+  void ApplyWindow();
+  void FlushWhenDue();
+  void Send();
+  int MapColumn(int column) const;
+  int MapRow(int row) const;
+
+  platform::Terminal& terminal_;
+  ColorMode mode_;
+  ScreenSink screen_{*this};
+  KeyReader keys_;
+  std::uint8_t attr_ = 0x07;
+  // The window in the PC's coordinates, mapped anew when the size changes.
+  int pc_left_ = 1, pc_top_ = 1, pc_right_ = 80, pc_bottom_ = 25;
+  platform::TerminalSize size_;
+  std::unique_ptr<ScreenModel> model_;
+  std::unique_ptr<ScreenRenderer> renderer_;
+  std::string out_;
+  int line_attr_ = 0x07;  // the attribute of flowing text on the terminal
+  std::int64_t next_flush_ = 0;
+  std::int64_t next_key_poll_ = 0;
+  bool restored_ = false;
+};
+
+}  // namespace quillet
+
+#endif  // QUILLET_CONSOLE_TERMINAL_CONSOLE_H_
