@@ -288,7 +288,11 @@ std::string CurrentDirectory() {
 
 std::int16_t ChangeDirectory(std::string_view name) {
   const std::string path(name);
-  if (::chdir(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  if (::chdir(path.c_str()) != 0) {
+    // What is missing is a directory, whichever part of the path it is.
+    return errno == ENOENT ? OsErrorCode(ENOTDIR, OsAction::kOther)
+                           : PathErrorCode(errno, path, OsAction::kOther);
+  }
   return 0;
 }
 

@@ -1,0 +1,103 @@
+// Fuzzes the text-file reader over arbitrary bytes and mode words.
+//
+// The first four bytes of the input are the mode word (little-endian), the
+// rest is the file. The bytes are split in memory and read from a file with
+// ReadLines; both must give the same lines. Every line holds no CR, and is
+// no longer than the bytes it came from; with StripComments it holds no ';',
+// with SkipEmptyLines or StripComments it is not empty. Without line bits
+// the lines joined back with the line end each one had (CR LF, CR, or none
+// for the last) give the input up to its first Ctrl-Z.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "storage/line_list.h"
+#include "storage/text_file.h"
+#include "storage/text_lines.h"
+
+namespace {
+
+using quillet::LineList;
+using quillet::LineListVar;
+using quillet::TextFileMode;
+
+const std::string& FileName() {
+  static const std::string name = [] {
+    std::random_device random;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quillet-text-fuzz-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(FileName()).parent_path(), ignored);
+    });
+    return (dir / "input.txt").string();
+  }();
+  return name;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckJoinsBack(LineList& lines, std::string_view data) {
+  const std::size_t cut = std::min(data.find('\x1a'), data.size());
+  std::size_t at = 0;
+  for (std::int32_t p = 1; p <= lines.Count(); ++p) {
+    const std::string_view line = lines.GetLine(p);
+    Check(data.substr(at, line.size()) == line);
+    at += line.size();
+    if (at < cut) {
+      Check(data[at] == '\r');
+      ++at;
+      if (at < cut && data[at] == '\n') ++at;
+    }
+  }
+  Check(at == cut);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 4) return 0;
+  TextFileMode mode = 0;
+  for (int i = 3; i >= 0; --i) mode = (mode << 8) | bytes[i];
+  const std::string_view data(reinterpret_cast<const char*>(bytes) + 4, size - 4);
+
+  auto buffer = std::unique_ptr<char[]>(new char[data.size()]);
+  std::memcpy(buffer.get(), data.data(), data.size());
+  LineList split;
+  quillet::AddTextLines(split, std::move(buffer), data.size(), mode);
+  for (std::int32_t p = 1; p <= split.Count(); ++p) {
+    const std::string_view line = split.GetLine(p);
+    Check(line.find('\r') == std::string_view::npos);
+    Check(line.size() <= data.size());
+    if ((mode & quillet::kStripComments) != 0) Check(line.find(';') == std::string_view::npos);
+    if ((mode & (quillet::kStripComments | quillet::kSkipEmptyLines)) != 0) Check(!line.empty());
+  }
+  if ((mode & quillet::kLineBits) == 0) CheckJoinsBack(split, data);
+
+  {
+    std::ofstream out(FileName(), std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  }
+  LineListVar read;
+  const quillet::ResultCode code = quillet::ReadLines(FileName(), read, mode);
+  Check(read != nullptr);
+  // A language extension names another file, which is not there.
+  if ((mode & quillet::kLanguageExt) != 0) {
+    Check(code == -2 && read->Count() == 0);
+    return 0;
+  }
+  Check(code == 0);
+  Check(read->Count() == split.Count());
+  for (std::int32_t p = 1; p <= split.Count(); ++p) Check(read->GetLine(p) == split.GetLine(p));
+  return 0;
+}

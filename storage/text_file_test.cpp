@@ -1,0 +1,268 @@
+#include "storage/text_file.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "storage/open_files.h"
+#include "testing/file_size_limit.h"
+#include "testing/pipe_source.h"
+#include "testing/privileges.h"
+#include "testing/stdout_capture.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetMemoryProbe(nullptr); }
+
+  // Reads `name` (relative to the temporary directory unless absolute).
+  ResultCode Read(const std::string& name, TextFileMode mode = kOpenRead) {
+    const std::string path = name.empty() || name.front() == '/' ? name : dir_.File(name);
+    return ReadLines(path, lines_, mode);
+  }
+  Lines Got() const {
+    Lines result;
+    for (std::int32_t p = 1; p <= lines_->Count(); ++p) result.emplace_back(lines_->GetLine(p));
+    return result;
+  }
+  static LineListVar ListOf(const Lines& texts) {
+    LineListVar list;
+    NewList(list);
+    for (const std::string& text : texts) list->AddLine(text);
+    return list;
+  }
+  ResultCode Write(const std::string& name, const Lines& texts, TextFileMode mode = 0,
+                   std::string_view prefix = "") {
+    LineListVar list = ListOf(texts);
+    return WriteAllLines(name, list.get(), prefix, mode | kNoCache);
+  }
+
+  testing::TempDir dir_;
+  LineListVar lines_;
+};
+
+TEST_F(TextFileTest, ReadsAFileWithAllItsBytes) {
+  const std::string megabyte(1 << 20, 'm');
+  dir_.Write("in.txt", std::string("nul\0byte\r\n", 10) + megabyte + "\r\nlast");
+  ASSERT_EQ(Read("in.txt"), 0);
+  EXPECT_EQ(Got(), (Lines{std::string("nul\0byte", 8), megabyte, "last"}));
+}
+
+TEST_F(TextFileTest, CtrlZEndsTheData) {
+  dir_.Write("in.txt",
+             "ab\r\ncd\x1a"
+             "ef\r\ngh\r\n");
+  ASSERT_EQ(Read("in.txt"), 0);
+  EXPECT_EQ(Got(), (Lines{"ab", "cd"}));
+}
+
+TEST_F(TextFileTest, EmptyFileGivesNoLines) {
+  dir_.Write("empty.txt", "");
+  ASSERT_EQ(Read("empty.txt"), 0);
+  EXPECT_EQ(lines_->Count(), 0);
+}
+
+TEST_F(TextFileTest, ReadsAStreamOfUnknownSize) {
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 200000; ++i) {
+    expected.push_back("line " + std::to_string(i));
+    bytes += expected.back() + "\r\n";
+  }
+  testing::PipeSource pipe(bytes);
+  ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+  EXPECT_EQ(Got(), expected);
+}
+
+TEST_F(TextFileTest, ReadFailuresGiveNegatedCodesAndAnEmptyList) {
+  dir_.Write("plain", "x");
+  struct Case {
+    std::string name;
+    ResultCode code;
+  };
+  const Case cases[] = {
+      {"missing.txt", -2},
+      {"nodir/file.txt", -3},
+      {"plain/file.txt", -3},            // through a file
+      {dir_.path(), -5},                 // a directory given as a file
+      {"/proc/sys/vm/drop_caches", -5},  // refused even to root
+      {"/proc/self/mem", -100},          // the read itself fails
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.name), c.code) << c.name;
+    ASSERT_NE(lines_, nullptr);
+    EXPECT_EQ(lines_->Count(), 0) << c.name;
+  }
+  EXPECT_EQ(OpenFiles().Count(), 0);  // nothing left open
+}
+
+TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads files without read permission";
+  dir_.Write("secret.txt", "x\r\n");
+  fs::permissions(dir_.File("secret.txt"), fs::perms::owner_write);
+  EXPECT_EQ(Read("secret.txt"), -5);
+}
+
+TEST_F(TextFileTest, EmptyNameIsRefusedByTheReader) {
+  EXPECT_EQ(Read(""), 3);
+  ASSERT_NE(lines_, nullptr);
+  EXPECT_EQ(lines_->Count(), 0);
+}
+
+TEST_F(TextFileTest, LanguageExtReadsTheLanguagesFile) {
+  dir_.Write("texts.ms1", "English\r\n");
+  ASSERT_EQ(Read("texts.msg", kOpenRead | kLanguageExt), 0);
+  EXPECT_EQ(Got(), Lines{"English"});
+}
+
+TEST_F(TextFileTest, TooLittleMemoryStartsNothing) {
+  SetMemoryProbe([] { return kMemoryReserve - 1; });
+  dir_.Write("in.txt", "a\r\n");
+  EXPECT_EQ(Read("in.txt"), 203);
+  EXPECT_EQ(lines_->Count(), 0);
+  EXPECT_EQ(Write(dir_.File("out.txt"), {"a"}), 203);
+  EXPECT_FALSE(fs::exists(dir_.File("out.txt")));
+  SetMemoryProbe([] { return kMemoryReserve; });
+  EXPECT_EQ(Read("in.txt"), 0);
+}
+
+TEST_F(TextFileTest, WriterEndsEveryLineWithCrLf) {
+  ASSERT_EQ(Write(dir_.File("out.txt"), {"one", "", std::string("t\0o", 3)}), 0);
+  EXPECT_EQ(dir_.Read("out.txt"), std::string("one\r\n\r\nt\0o\r\n", 12));
+}
+
+TEST_F(TextFileTest, WriterAppendsAfterAnEndMark) {
+  dir_.Write("out.txt", "old\r\n\x1a");
+  ASSERT_EQ(Write(dir_.File("out.txt"), {"new"}), 0);
+  EXPECT_EQ(dir_.Read("out.txt"), "old\r\nnew\r\n");
+  ASSERT_EQ(Read("out.txt"), 0);
+  EXPECT_EQ(Got(), (Lines{"old", "new"}));
+}
+
+TEST_F(TextFileTest, WriterRewritesWithABackup) {
+  dir_.Write("jestsift.ini", "old\r\n");
+  dir_.Write("jestsift.~in", "older\r\n");
+  ASSERT_EQ(Write(dir_.File("jestsift.ini"), {"new"}, kOpenRewrite | kKeepBackup), 0);
+  EXPECT_EQ(dir_.Read("jestsift.ini"), "new\r\n");
+  EXPECT_EQ(dir_.Read("jestsift.~in"), "old\r\n");
+}
+
+TEST_F(TextFileTest, WriterCreatesMissingDirectories) {
+  ASSERT_EQ(Write(dir_.File("a/b/out.txt"), {"x"}), 0);
+  EXPECT_EQ(dir_.Read("a/b/out.txt"), "x\r\n");
+  ASSERT_EQ(Write(dir_.File("c/d/out.ini"), {"y"}, kOpenRewrite | kKeepBackup), 0);
+  EXPECT_EQ(dir_.Read("c/d/out.ini"), "y\r\n");
+}
+
+TEST_F(TextFileTest, WriteFailuresGiveNegatedCodes) {
+  dir_.Write("plain", "x");
+  EXPECT_EQ(Write(dir_.File("plain/out.txt"), {"x"}), -3);
+  EXPECT_EQ(Write(dir_.path(), {"x"}), -5);             // a directory
+  EXPECT_EQ(Write("/sys/quillet-out.txt", {"x"}), -5);  // a read-only directory
+  EXPECT_EQ(Write("/sys/kernel/notes", {"x"}), -5);     // a read-only file
+  EXPECT_EQ(Write("/dev/full", {"x"}), -101);
+  EXPECT_EQ(WriteAllLines(dir_.File("out.txt"), nullptr, "", 0), 204);
+  EXPECT_EQ(OpenFiles().Count(), 0);
+}
+
+TEST_F(TextFileTest, WritingIsRefusedByPermissions) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes without write permission";
+  dir_.Write("readonly.txt", "keep\r\n");
+  fs::permissions(dir_.File("readonly.txt"), fs::perms::owner_read);
+  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}), -5);
+  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}, kOpenRewrite), -5);
+  fs::create_directory(dir_.File("locked"));
+  fs::permissions(dir_.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(Write(dir_.File("locked/out.txt"), {"x"}), -5);
+  fs::permissions(dir_.File("readonly.txt"), fs::perms::owner_all);
+  EXPECT_EQ(dir_.Read("readonly.txt"), "keep\r\n");
+}
+
+TEST_F(TextFileTest, DiskFullingUpKeepsWhatWasWrittenBefore) {
+  const std::string name = dir_.File("out.txt");
+  EXPECT_EXIT(
+      {
+        if (!testing::LimitFileSize(300000)) std::exit(2);
+        Lines texts;
+        for (int i = 0; i < 10000; ++i) texts.push_back(std::string(98, 'a' + i % 26));
+        std::exit(Write(name, texts) == -101 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string written = dir_.Read("out.txt");
+  ASSERT_EQ(written.size(), 300000u);
+  for (std::size_t i = 0; i + 100 <= written.size(); i += 100) {
+    ASSERT_EQ(written.substr(i, 100),
+              std::string(98, static_cast<char>('a' + (i / 100) % 26)) + "\r\n")
+        << "line " << i / 100;
+  }
+}
+
+TEST_F(TextFileTest, WriterAppliesItsBitsInOrder) {
+  struct Case {
+    TextFileMode mode;
+    std::string prefix;
+    Lines texts;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {kUpperLines, "", {"abc"}, "ABC\r\n"},
+      {kLowerLines | kTrimRightLines | kTrimLeftLines, "", {"  AbC \t"}, "abc\r\n"},
+      {0, "> ", {"a", ""}, "> a\r\n> \r\n"},
+      {kTrimLeftLines, "> ", {"  a"}, "> a\r\n"},     // prefix after the trim
+      {kToCp1251, "\x80", {"\xa0"}, "\xc0\xe0\r\n"},  // the prefix is recoded too
+      {kStripComments, "", {"key=1 ;note", ";all", "", "x"}, "key=1 \r\nx\r\n"},
+      {kSkipEmptyLines, "", {"a", "", " "}, "a\r\n \r\n"},
+      {kSkipEmptyLines, "p", {""}, "p\r\n"},
+      {0,
+       std::string(300, 'p'),
+       {std::string(300, 'l')},
+       std::string(300, 'p') + std::string(300, 'l') + "\r\n"},  // nothing is cut
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "out" + std::to_string(n++) + ".txt";
+    ASSERT_EQ(Write(dir_.File(name), c.texts, c.mode, c.prefix), 0);
+    EXPECT_EQ(dir_.Read(name), c.bytes) << "mode " << c.mode;
+  }
+}
+
+TEST_F(TextFileTest, WriterWritesTheRangeItIsGiven) {
+  LineListVar list = ListOf({"1", "2", "3", "4"});
+  const auto written = [&](std::int32_t from, std::int32_t to) {
+    const std::string name = dir_.File("range.txt");
+    fs::remove(name);
+    EXPECT_EQ(WriteLines(name, list.get(), from, to, "", kNoCache), 0);
+    return dir_.Read("range.txt");
+  };
+  EXPECT_EQ(written(2, 3), "2\r\n3\r\n");
+  EXPECT_EQ(written(-1, 2), "1\r\n2\r\n");
+  EXPECT_EQ(written(3, -1), "3\r\n4\r\n");
+  EXPECT_EQ(written(0, 9), "1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_EQ(written(3, 2), "");
+}
+
+TEST_F(TextFileTest, EmptyNameWritesToStandardOutput) {
+  testing::StdoutCapture capture;
+  const ResultCode code = Write("", {"to", "stdout"}, kOpenRewrite | kKeepBackup);
+  const std::string out = capture.Finish();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(out, "to\r\nstdout\r\n");
+}
+
+TEST_F(TextFileTest, WhatIsWrittenReadsBackTheSame) {
+  const Lines texts = {"a", "", std::string(70000, 'z'), "\x0c", "tab\there", "\xff\x80"};
+  ASSERT_EQ(Write(dir_.File("round.txt"), texts), 0);
+  ASSERT_EQ(Read("round.txt"), 0);
+  EXPECT_EQ(Got(), texts);
+}
+
+}  // namespace
+}  // namespace quillet
