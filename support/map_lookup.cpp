@@ -1,0 +1,144 @@
+// The lookup reads the map file once from the start, in small fixed reads,
+// keeping only the previous entry: the file may be large, and the lookup runs
+// while the program ends, possibly because memory ran out. Each line is cut to
+// its first 80 bytes; CR, LF and CR LF all end a line, and Ctrl-Z ends the
+// data, as in every text file of the system.
+#include "support/map_lookup.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/file_system.h"
+#include "support/char_class.h"
+#include "support/code_address.h"
+#include "support/number_text.h"
+#include "support/short_text.h"
+#include "support/word_split.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kSectionKey = "Line numbers for ";
+constexpr CharClass kWordDelimiters = CharClass::Of(" ");
+constexpr int kPairsPerLine = 4;
+constexpr char kCtrlZ = 26;
+
+std::string default_map_file;
+
+// The whole part of the number in `word`; 0 when it is none, negative or
+// out of range.
+std::int32_t LineNumberOf(std::string_view word) {
+  const double value = std::trunc(StrToReal(word));
+  if (!(value > 0)) return 0;
+  if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+  return static_cast<std::int32_t>(value);
+}
+
+// Follows the entries line by line until two consecutive ones enclose the
+// target.
+class MapScan {
+ public:
+  MapScan(std::uint32_t target, std::string& module) : target_(target), module_(module) {
+    module_.clear();
+  }
+
+  // True when the answer is found (then line() holds it).
+  bool TakeLine(std::string_view line) {
+    const std::size_t key = line.find(kSectionKey);
+    if (key != std::string_view::npos) {
+      const std::size_t start = key + kSectionKey.size();
+      const std::size_t paren = line.find('(');
+      current_module_.clear();
+      if (paren != std::string_view::npos && paren > start) {
+        current_module_ = ShortText(line.substr(start, paren - start), kMapModuleMax);
+      }
+      return false;
+    }
+    if (current_module_.empty() || line.find(':') == std::string_view::npos) return false;
+    for (int k = 0; k < kPairsPerLine; ++k) {
+      std::int16_t number_word = static_cast<std::int16_t>(2 * k + 1);
+      const std::string_view number = ExtractWord(line, number_word, kWordDelimiters);
+      if (number_word < 0) continue;
+      std::int16_t address_word = static_cast<std::int16_t>(2 * k + 2);
+      const std::string_view address = ExtractWord(line, address_word, kWordDelimiters);
+      const std::uint32_t linear = LinearAddress(StrToAddress(address));
+      if (previous_linear_ <= target_ && target_ < linear) return true;
+      previous_linear_ = linear;
+      previous_line_ = LineNumberOf(number);
+      module_ = current_module_;
+    }
+    return false;
+  }
+
+  std::int32_t line() const { return previous_line_; }
+
+ private:
+  const std::uint32_t target_;
+  std::string& module_;
+  std::string current_module_;
+  std::uint32_t previous_linear_ = 0;
+  std::int32_t previous_line_ = 0;
+};
+
+}  // namespace
+
+void SetDefaultMapFile(std::string_view name) { default_map_file = std::string(name); }
+
+const std::string& DefaultMapFile() { return default_map_file; }
+
+std::int32_t MapLineOf(std::string_view map_file, std::uint32_t address, std::string& module) {
+  module.clear();
+  const std::string_view name = map_file.empty() ? std::string_view(default_map_file) : map_file;
+  // An unnamed file would be standard input: the default file is missing.
+  if (name.empty()) return -2;
+  platform::HostFile file;
+  const std::int16_t open_code = platform::OpenHostFile(name, platform::HostOpen::kRead, file);
+  if (open_code != 0) return -open_code;
+
+  MapScan scan(LinearAddress(address), module);
+  char buffer[4096];
+  char line[kMapLineMax];
+  std::size_t line_size = 0;
+  bool after_cr = false;
+  bool found = false;
+  bool data_ended = false;
+  std::int16_t code = 0;
+  while (!found && !data_ended) {
+    std::size_t got = 0;
+    code = platform::ReadHostFile(file, buffer, sizeof buffer, got);
+    if (code != 0) break;
+    if (got == 0) {
+      if (line_size > 0) found = scan.TakeLine(std::string_view(line, line_size));
+      break;
+    }
+    for (std::size_t i = 0; i < got && !found; ++i) {
+      const char byte = buffer[i];
+      if (byte == kCtrlZ) {
+        data_ended = true;
+        break;
+      }
+      if (byte == '\n' && after_cr) {  // the LF of a CR LF
+        after_cr = false;
+        continue;
+      }
+      after_cr = byte == '\r';
+      if (byte == '\r' || byte == '\n') {
+        found = scan.TakeLine(std::string_view(line, line_size));
+        line_size = 0;
+      } else if (line_size < kMapLineMax) {
+        line[line_size++] = byte;
+      }
+    }
+    // A final line without its line end.
+    if (data_ended && !found && line_size > 0) {
+      found = scan.TakeLine(std::string_view(line, line_size));
+    }
+  }
+  (void)platform::CloseHostFile(file);
+  if (code != 0) return -code;
+  if (found) return scan.line();
+  module.clear();
+  return 0;
+}
+
+}  // namespace quillet
