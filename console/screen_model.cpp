@@ -119,6 +119,10 @@ void ScreenModel::NoteScroll() {
   hints_.push_back({top_, bottom_, 1});
 }
 
+void ScreenModel::CopyRow(const ScreenModel& other, int from, int to, int columns) {
+  std::copy_n(&other.At(1, from), columns, &CellAt(1, to));
+}
+
 void ScreenModel::TakeScrollHints() {
   hints_.clear();
   hints_lost_ = false;

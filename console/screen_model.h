@@ -65,6 +65,9 @@ class ScreenModel {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
   }
 
+  // Copies the first `columns` cells of row `from` of `other` into row `to`.
+  void CopyRow(const ScreenModel& other, int from, int to, int columns);
+
   // The scrolls since the hints were last taken, in order. When more
   // different regions scrolled than are kept, the list is empty and
   // hints_lost() is true: the renderer then redraws.

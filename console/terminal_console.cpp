@@ -23,6 +23,12 @@ void AppendFlowing(std::string& out, std::string_view bytes) {
   }
 }
 
+// Cancels a sequence the signal may have cut short, then hands back colours,
+// scroll region and cursor, with the prompt to come on a fresh row.
+std::string EmergencyBytes(int rows) {
+  return "\x18\x1b[0m\x1b[r\x1b[?25h\x1b[" + std::to_string(rows) + ";1H\r\n";
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(platform::Terminal& terminal, ColorMode mode)
@@ -60,8 +66,7 @@ void TerminalConsole::StartDrawing() {
   out_.append(static_cast<std::size_t>(size_.rows), '\n');
   model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
   renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
-  platform::SetEmergencyRestoreBytes("\x18\x1b[0m\x1b[r\x1b[?25h\x1b[" +
-                                     std::to_string(size_.rows) + ";1H\r\n");
+  platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));
 }
 
 void TerminalConsole::ApplyWindow() {
@@ -134,20 +139,30 @@ void TerminalConsole::FlushWhenDue() {
 void TerminalConsole::Flush() {
   if (model_ != nullptr && !restored_) {
     const platform::TerminalSize size = terminal_.Size();
-    if (size.columns != size_.columns || size.rows != size_.rows) {
-      // The terminal was resized: start again on a blank screen of the new
-      // size; the next lines and progress update fill it.
-      size_ = size;
-      out_ += "\x1b[0m\x1b[r\x1b[2J";
-      model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
-      renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
-      ApplyWindow();
-      platform::SetEmergencyRestoreBytes("\x18\x1b[0m\x1b[r\x1b[?25h\x1b[" +
-                                         std::to_string(size_.rows) + ";1H\r\n");
-    }
+    if (size.columns != size_.columns || size.rows != size_.rows) Resize(size);
     renderer_->Render(*model_, out_);
   }
   Send();
+}
+
+void TerminalConsole::Resize(platform::TerminalSize size) {
+  // The bottom row stays the bottom row and the rows above keep their text
+  // from the top; then everything is drawn anew on a cleared terminal.
+  auto resized = std::make_unique<ScreenModel>(size.columns, size.rows);
+  const int above = std::min(size_.rows, size.rows) - 1;
+  const int columns = std::min(size_.columns, size.columns);
+  for (int row = 1; row <= above; ++row) resized->CopyRow(*model_, row, row, columns);
+  resized->CopyRow(*model_, size_.rows, size.rows, columns);
+  const int cursor_row =
+      model_->cursor_row() == size_.rows ? size.rows : std::min(model_->cursor_row(), above);
+  const int cursor_column = std::min(model_->cursor_column(), size.columns);
+  size_ = size;
+  model_ = std::move(resized);
+  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
+  ApplyWindow();
+  model_->GotoXY(cursor_column - model_->window_left() + 1, cursor_row - model_->window_top() + 1);
+  out_ += "\x1b[0m\x1b[r\x1b[2J";
+  platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));
 }
 
 void TerminalConsole::Send() {

@@ -80,6 +80,7 @@ class TerminalConsole final : public ConsoleDevice {
   void StartDrawing();
   void ApplyWindow();
   void FlushWhenDue();
+  void Resize(platform::TerminalSize size);
   void Send();
   int MapColumn(int column) const;
   int MapRow(int row) const;

@@ -1,0 +1,258 @@
+#include "console/terminal_console.h"
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/terminal_text.h"
+#include "support/cp866_literal.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_terminal.h"
+#include "testing/vt_screen.h"
+
+namespace quillet {
+namespace {
+
+using testing::VtScreen;
+
+int ExpectedForeground(std::uint8_t attr) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int pc = attr & 0x0F;
+  if (pc == 7) return 39;
+  return (pc & 8 ? 90 : 30) + kAnsi[pc & 7];
+}
+
+int ExpectedBackground(std::uint8_t attr) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int pc = (attr >> 4) & 7;
+  return pc == 0 ? 49 : 40 + kAnsi[pc];
+}
+
+class TerminalConsoleTest : public ::testing::Test {
+ protected:
+  void Open(int columns, int rows) {
+    terminal_ = std::make_unique<testing::FakeTerminal>(columns, rows);
+    vt_ = std::make_unique<VtScreen>(columns, rows);
+    console_ = std::make_unique<TerminalConsole>(*terminal_, ColorMode::kColor);
+  }
+  void Show(std::string_view text) { console_->WriteText(text); }
+  // What the terminal shows after everything has been sent.
+  const VtScreen& Screen() {
+    console_->Flush();
+    vt_->Feed(terminal_->written);
+    terminal_->written.clear();
+    EXPECT_EQ(vt_->unknown(), "");
+    return *vt_;
+  }
+  void ExpectScreenShowsModel(const char* where) {
+    const VtScreen& vt = Screen();
+    if (console_->model() == nullptr) return;  // text still flows as lines
+    const ScreenModel& model = *console_->model();
+    for (int row = 1; row <= model.rows(); ++row) {
+      for (int column = 1; column <= model.columns(); ++column) {
+        const Cell& cell = model.At(column, row);
+        const VtScreen::Cell& shown = vt.At(column, row);
+        ASSERT_EQ(shown.glyph, GlyphOf(static_cast<unsigned char>(cell.byte)))
+            << where << " at " << column << "," << row;
+        ASSERT_EQ(shown.background, ExpectedBackground(cell.attr))
+            << where << " at " << column << "," << row;
+        if (cell.byte != ' ') {
+          ASSERT_EQ(shown.foreground, ExpectedForeground(cell.attr))
+              << where << " at " << column << "," << row;
+        }
+      }
+    }
+    EXPECT_EQ(vt.cursor_column(), model.cursor_column()) << where;
+    EXPECT_EQ(vt.cursor_row(), model.cursor_row()) << where;
+  }
+
+  testing::FakeClock clock_;
+  std::unique_ptr<testing::FakeTerminal> terminal_;
+  std::unique_ptr<VtScreen> vt_;
+  std::unique_ptr<TerminalConsole> console_;
+};
+
+// The batch run's own sequence: progress on the bottom row, messages in the
+// rows above it, at the terminal's real size.
+TEST_F(TerminalConsoleTest, MessagesScrollAboveWhileTheBottomRowKeepsTheProgressLine) {
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{120, 40}}) {
+    Open(columns, rows);
+    console_->Window(1, 25, 80, 25);
+    console_->GotoXY(1, 1);
+    Show("\r 50% [  5/ 10]");
+    console_->Window(1, 1, 80, 24);
+    console_->ClearWindow();
+    for (int i = 1; i <= rows + 5; ++i) Show("line " + std::to_string(i) + "\r\n");
+    const VtScreen& vt = Screen();
+    EXPECT_EQ(vt.RowText(rows), " 50% [  5/ 10]") << rows;
+    EXPECT_EQ(vt.RowText(1), "line 8") << rows;
+    EXPECT_EQ(vt.RowText(rows - 2), "line " + std::to_string(rows + 5)) << rows;
+    EXPECT_EQ(vt.RowText(rows - 1), "") << rows;
+    ExpectScreenShowsModel("run");
+  }
+}
+
+TEST_F(TerminalConsoleTest, ColoursReachTheTerminalAsSgr) {
+  Open(80, 25);
+  console_->Window(1, 1, 80, 25);
+  const std::pair<std::uint8_t, int> colours[] = {{kBlue, 34},     {kRed, 31},    {kLightGray, 39},
+                                                  {kLightRed, 91}, {kYellow, 93}, {kWhite, 97}};
+  for (const auto& [pc, sgr] : colours) {
+    console_->SetTextColor(pc);
+    Show("x\r\n");
+    (void)sgr;
+  }
+  const VtScreen& vt = Screen();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(vt.At(1, i + 1).foreground, colours[i].second) << i;
+  console_->SetTextBackground(4);
+  console_->SetTextColor(kWhite);
+  EXPECT_EQ(console_->TextAttr(), 0x4F);
+  Show("on red");
+  EXPECT_EQ(Screen().At(1, 7).background, 41);
+}
+
+TEST_F(TerminalConsoleTest, CodePage866TextShowsItsGlyphs) {
+  Open(80, 25);
+  console_->Window(1, 1, 80, 24);
+  Show("Привет, мир!"_cp866);
+  Show("\r\n\xFE\xF9\x0C\x1B");
+  const VtScreen& vt = Screen();
+  EXPECT_EQ(vt.RowText(1), "Привет, мир!");
+  // The filled square, the small dot, and the PC's glyphs of form feed and
+  // Esc: no byte of the text reaches the terminal as a control.
+  EXPECT_EQ(vt.RowText(2), "■∙♀←");
+}
+
+TEST_F(TerminalConsoleTest, RandomDrawingEndsAsTheModelSays) {
+  std::mt19937 random(20240601);
+  const std::string alphabet = "ab c\xE0\xFE\xF9\r\n\x07\x0C";
+  for (int round = 0; round < 40; ++round) {
+    Open(20 + static_cast<int>(random() % 70), 3 + static_cast<int>(random() % 40));
+    for (int step = 0; step < 300; ++step) {
+      switch (random() % 12) {
+        case 0:
+          console_->Window(1, 25, 80, 25);
+          break;
+        case 1:
+          console_->Window(1, 1, 80, 24);
+          break;
+        case 2:
+          console_->Window(1, 1, 80, 25);
+          break;
+        case 3:
+          console_->Window(1 + random() % 40, 1 + random() % 12, 41 + random() % 40,
+                           13 + random() % 13);
+          break;
+        case 4:
+          console_->GotoXY(1 + random() % 80, 1 + random() % 25);
+          break;
+        case 5:
+          console_->ClearWindow();
+          break;
+        case 6:
+          console_->SetTextColor(static_cast<std::uint8_t>(random() % 16));
+          console_->SetTextBackground(static_cast<std::uint8_t>(random() % 8));
+          break;
+        case 7:
+          clock_.AdvanceMillis(random() % 150);
+          break;
+        default: {
+          std::string text;
+          for (int n = static_cast<int>(random() % 60); n > 0; --n) {
+            text += alphabet[random() % alphabet.size()];
+          }
+          Show(text);
+        }
+      }
+      if (random() % 50 == 0) {
+        ExpectScreenShowsModel("midway");
+        if (HasFatalFailure()) return;
+      }
+    }
+    ExpectScreenShowsModel("end");
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_F(TerminalConsoleTest, OutputIsCollectedBetweenFlushes) {
+  Open(80, 25);
+  console_->Window(1, 1, 80, 24);
+  const int writes_at_start = terminal_->writes;
+  for (int i = 0; i < 100'000; ++i) Show("removed line\r\n");
+  // The clock stood still: nothing was sent after the first write.
+  EXPECT_LE(terminal_->writes - writes_at_start, 1);
+  clock_.AdvanceMillis(100);
+  Show("x");
+  EXPECT_LE(terminal_->writes - writes_at_start, 2);
+  ExpectScreenShowsModel("after collected output");
+}
+
+TEST_F(TerminalConsoleTest, TextFlowsAsLinesUntilTheScreenIsUsed) {
+  Open(80, 25);
+  console_->SetTextColor(kBlue);
+  Show("Run: JestSift.exe infile.ext\r\n");
+  // Shown at once, coloured, with no cursor addressing.
+  EXPECT_EQ(terminal_->written, "\x1b[0;34mRun: JestSift.exe infile.ext\r\n");
+  EXPECT_FALSE(console_->drawing());
+  console_->Window(1, 25, 80, 25);
+  EXPECT_TRUE(console_->drawing());
+}
+
+TEST_F(TerminalConsoleTest, RestoreHandsTheTerminalBack) {
+  Open(80, 25);
+  EXPECT_EQ(terminal_->modes, "K");
+  console_->Window(1, 1, 80, 24);
+  console_->SetTextColor(kYellow);
+  Show("warning");
+  console_->Restore();
+  EXPECT_EQ(terminal_->modes, "KR");
+  const VtScreen& vt = Screen();
+  EXPECT_EQ(vt.RowText(1), "warning");
+  // Default colours, no scroll region, the cursor at the start of the next
+  // row.
+  EXPECT_NE(terminal_->written.find(""), std::string::npos);
+  EXPECT_EQ(vt.cursor_row(), 2);
+  EXPECT_EQ(vt.cursor_column(), 1);
+  console_->Restore();
+  EXPECT_EQ(terminal_->modes, "KR");
+  // Later text goes out at once, plainly.
+  Show("Runtime error 200 at 0000:0010.\r\n");
+  EXPECT_EQ(terminal_->written, "Runtime error 200 at 0000:0010.\r\n");
+  EXPECT_FALSE(console_->KeyWaiting());
+}
+
+TEST_F(TerminalConsoleTest, KeysAndLineInput) {
+  Open(80, 25);
+  terminal_->Type("\x1b[A");
+  EXPECT_FALSE(console_->KeyWaiting());
+  terminal_->Type("\x1b");
+  clock_.AdvanceMillis(10);
+  EXPECT_TRUE(console_->KeyWaiting());
+  EXPECT_EQ(console_->ReadKey(), 27);
+  terminal_->Type("ok\n");
+  console_->ReadLine();
+  EXPECT_EQ(terminal_->modes, "KLK");
+  EXPECT_TRUE(terminal_->input.empty());
+  console_->Tone(360, 90);
+  EXPECT_EQ(Screen().bells(), 1);
+}
+
+TEST_F(TerminalConsoleTest, AResizedTerminalIsDrawnAtItsNewSize) {
+  Open(80, 25);
+  console_->Window(1, 25, 80, 25);
+  Show("\rprogress");
+  (void)Screen();
+  terminal_->Resize(100, 30);
+  vt_ = std::make_unique<VtScreen>(100, 30);
+  console_->Window(1, 25, 80, 25);
+  Show("\rprogress");
+  console_->Window(1, 1, 80, 24);
+  Show("message");
+  EXPECT_EQ(Screen().RowText(30), "progress");
+  EXPECT_EQ(Screen().RowText(1), "message");
+  ExpectScreenShowsModel("resized");
+}
+
+}  // namespace
+}  // namespace quillet
