@@ -3,6 +3,11 @@
 add_library(quillet_settings INTERFACE)
 target_include_directories(quillet_settings INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(quillet_settings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict for std::string concatenation at -O3, a known
+# false positive of its optimiser (GCC bug 105651).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(quillet_settings INTERFACE -Wno-restrict)
+endif()
 
 if(QUILLET_WERROR)
   target_compile_options(quillet_settings INTERFACE -Werror)
