@@ -1,0 +1,142 @@
+// The batch loop walks the input lines once. A separator line (first byte a
+// form feed) completes the message before it and becomes the first line of
+// the next; the last line of the file completes the last message. Each
+// message is copied into a list of its own, filtered in place, followed by a
+// form-feed line and appended to the output.
+//
+// The progress line and the Esc key cost a terminal write and a system call;
+// they are drawn and polled when the pacer says the visible text would
+// change or a moment has passed, and always for the last line and before a
+// stop, so the screen ends as if they were drawn after every line.
+#include "run/batch_run.h"
+
+#include <cstdlib>
+
+#include "console/console_start.h"
+#include "console/messenger.h"
+#include "console/redraw_pacer.h"
+#include "engine/filter_engine.h"
+#include "run/settings.h"
+#include "storage/path_names.h"
+#include "storage/text_file.h"
+#include "support/console_device.h"
+#include "support/ctrl_break.h"
+#include "support/error_text.h"
+#include "support/number_text.h"
+
+namespace quillet {
+namespace {
+
+constexpr char kFormFeed = '\f';
+constexpr std::uint32_t kEngineFlags = 1279;
+// A failed write to the terminal: the device write fault, negated as the
+// writer's codes are.
+constexpr ResultCode kTerminalWriteFault = -160;
+
+void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
+                     ResultCode code) {
+  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" +
+                      RealToStr(code, 1) + "!");
+  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
+}
+
+// Filtered text shown on a terminal is shown as its glyphs; everywhere else
+// it keeps its bytes.
+ResultCode WriteOutput(const RunState& state, LineList* lines) {
+  if (!state.OutputName.empty() || !StandardOutputIsTerminal()) {
+    return WriteAllLines(state.OutputName, lines, "", 0);
+  }
+  std::string text;
+  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
+    text += lines->GetLine(p);
+    text += "\r\n";
+  }
+  return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
+}
+
+// Appends `lines` to the output; a failure is reported and remembered.
+void AppendToOutput(RunState& state, Messenger& messenger, LineList* lines) {
+  state.ResultCode = WriteOutput(state, lines);
+  if (state.ResultCode != 0) {
+    state.InputOrOutputFailed = true;
+    ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
+  }
+}
+
+void DrawProgress(Messenger& messenger, std::int32_t current, std::int32_t total) {
+  Device().Window(1, 25, 80, 25);
+  Device().GotoXY(1, 1);
+  messenger.Progress(current, total);
+}
+
+void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
+                    std::int32_t last) {
+  Device().Window(1, 1, 80, 24);
+  Device().ClearWindow();
+  Device().GotoXY(1, 1);
+  messenger.ShowPlain("");
+  messenger.ShowPlain("Filtering...");
+  CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
+  ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
+  state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
+  AppendToOutput(state, messenger, state.MessageLines.get());
+  FreeList(state.MessageLines);
+}
+
+}  // namespace
+
+bool EscPressed() {
+  if (!Device().KeyWaiting()) return false;
+  return Device().ReadKey() == 27;
+}
+
+void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
+              const Settings& settings) {
+  InitEngine(engine, ProgramDir(), "", &messenger);
+  SetLimits(engine, settings.max_header_size, settings.max_footer_size,
+            EngineSensitivity(settings), settings.ps_list, kEngineFlags);
+  LoadAllRules(engine);
+
+  state.ResultCode = ReadLines(state.InputName, state.InputLines, kOpenRead);
+  if (state.ResultCode != 0) {
+    state.InputOrOutputFailed = true;
+    ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
+    return;
+  }
+
+  // The output always gains one empty line ahead of the first message.
+  NewList(state.MessageLines);
+  state.MessageLines->AddLine("");
+  AppendToOutput(state, messenger, state.MessageLines.get());
+  FreeList(state.MessageLines);
+
+  LineList& input = *state.InputLines;
+  const std::int32_t total = input.Count();
+  RedrawPacer pacer;
+  state.MessageStart = 1;
+  for (state.CurrentLine = 1; state.CurrentLine <= total; ++state.CurrentLine) {
+    const std::string_view line = input.GetLine(state.CurrentLine);
+    const bool separator = !line.empty() && line.front() == kFormFeed;
+    const bool last = state.CurrentLine == total;
+    // A completed message clears the rows above; the progress row must show
+    // this line by then, as it would with a redraw after every line.
+    const bool drawn = pacer.ProgressDue(state.CurrentLine, total) || separator || last;
+    if (drawn) DrawProgress(messenger, state.CurrentLine, total);
+
+    if (separator) {
+      FilterAndWrite(state, messenger, engine, state.CurrentLine - 1);
+      state.MessageStart = state.CurrentLine;
+    } else if (last) {
+      FilterAndWrite(state, messenger, engine, state.CurrentLine);
+    }
+
+    if (CtrlBreakPressed() || (pacer.KeysDue() && EscPressed())) {
+      if (!drawn) DrawProgress(messenger, state.CurrentLine, total);
+      messenger.ShowPlain("");
+      messenger.ShowError("Process stopped by user!");
+      break;
+    }
+  }
+}
+
+}  // namespace quillet

@@ -1,0 +1,45 @@
+// The batch run: the whole input file read into one line list, cut into
+// messages at separator lines, each message filtered by the engine and
+// appended to the output, with the progress line on the bottom row and a way
+// for the user to stop.
+#ifndef QUILLET_RUN_BATCH_RUN_H_
+#define QUILLET_RUN_BATCH_RUN_H_
+
+#include <cstdint>
+#include <string>
+
+#include "storage/line_list.h"
+#include "support/short_text.h"
+
+namespace quillet {
+
+class FilterEngine;
+class Messenger;
+struct Settings;
+
+struct RunState {
+  std::string InputName;   // first file parameter
+  std::string OutputName;  // second file parameter; empty: standard output
+  std::int16_t ResultCode = 0;  // the last result code of a file operation
+  LineListVar InputLines;
+  LineListVar MessageLines;
+  std::int32_t CurrentLine = 0;
+  std::int32_t MessageStart = 0;
+  bool DebugSwitch = false;
+  bool HelpSwitch = false;
+  // Whether the input could not be read or some output was lost: the
+  // process then ends with exit code 1.
+  bool InputOrOutputFailed = false;
+};
+
+// Runs the batch with `engine` (constructed here and released by the
+// caller's end steps) and the settings' limits.
+void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
+              const Settings& settings);
+
+// The stop keys: a waiting key is read; true when it was Esc. Never waits.
+bool EscPressed();
+
+}  // namespace quillet
+
+#endif  // QUILLET_RUN_BATCH_RUN_H_
