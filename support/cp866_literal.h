@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace quillet {
 namespace cp866_detail {
@@ -39,13 +41,10 @@ inline constexpr std::array<char32_t, 128> kUpperHalf = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-constexpr bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
+constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one UTF-8 character at `text[i]`, advancing `i`.
-constexpr char32_t DecodeUtf8(const char* text, std::size_t size,
-                              std::size_t& i) {
+constexpr char32_t DecodeUtf8(const char* text, std::size_t size, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
   int extra = (lead >= 0xF0) ? 3 : (lead >= 0xE0) ? 2 : 1;
@@ -76,35 +75,52 @@ constexpr std::size_t EncodedSize(const char* text, std::size_t size) {
   return count;
 }
 
-template <std::size_t N>
-struct Utf8Literal {
-  char bytes[N]{};
-  constexpr Utf8Literal(const char (&text)[N]) {  // NOLINT: implicit on purpose
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
-  }
-  static constexpr std::size_t kSize = N - 1;
+// The encoded text, a static object named by its own bytes.
+template <char... Bytes>
+struct Stored {
+  static constexpr char kBytes[sizeof...(Bytes) + 1] = {Bytes..., '\0'};
+  static constexpr std::string_view kView{kBytes, sizeof...(Bytes)};
 };
 
-template <Utf8Literal L>
+// `Utf8` are the UTF-8 bytes of the literal as written.
+template <char... Utf8>
 struct Encoded {
-  static constexpr std::size_t kLength = EncodedSize(L.bytes, L.kSize);
-  static constexpr std::array<char, kLength + 1> kBytes = [] {
+  static constexpr char kSource[sizeof...(Utf8) + 1] = {Utf8..., '\0'};
+  static constexpr std::size_t kLength = EncodedSize(kSource, sizeof...(Utf8));
+  static constexpr std::array<char, kLength + 1> kArray = [] {
     std::array<char, kLength + 1> out{};
     std::size_t o = 0;
-    for (std::size_t i = 0; i < L.kSize;) {
-      out[o++] = static_cast<char>(EncodeCp866(DecodeUtf8(L.bytes, L.kSize, i)));
+    for (std::size_t i = 0; i < sizeof...(Utf8);) {
+      out[o++] = static_cast<char>(EncodeCp866(DecodeUtf8(kSource, sizeof...(Utf8), i)));
     }
     return out;
   }();
+  template <std::size_t... I>
+  static constexpr const std::string_view& View(std::index_sequence<I...> /*indices*/) {
+    return Stored<kArray[I]...>::kView;
+  }
 };
 
 }  // namespace cp866_detail
 
-template <cp866_detail::Utf8Literal L>
-constexpr std::string_view operator""_cp866() {
-  using E = cp866_detail::Encoded<L>;
-  return std::string_view(E::kBytes.data(), E::kLength);
+// The literal operator takes the literal's bytes as a character pack (an
+// extension that gcc and clang share) rather than as one class-type template
+// argument: clang 14 crashes when it has to print an expression that calls a
+// literal operator of the class-type form, which it does in diagnostics and
+// in checks of the constant destruction of a std::string made from one. It
+// yields a reference to the stored view, so no temporary is made from it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wgnu-string-literal-operator-template"
+#endif
+template <typename C, C... Utf8>
+constexpr const std::string_view& operator""_cp866() {
+  static_assert(std::is_same_v<C, char>, "_cp866 takes ordinary string literals");
+  using E = cp866_detail::Encoded<Utf8...>;
+  return E::View(std::make_index_sequence<E::kLength>());
 }
+#pragma GCC diagnostic pop
 
 // The Unicode code point that code page 866 byte `byte` stands for.
 constexpr char32_t Cp866CodePoint(unsigned char byte) {

@@ -97,7 +97,8 @@ TEST_F(ErrorTextTest, EveryCodeOfTheTableHasItsText) {
 }
 
 TEST_F(ErrorTextTest, CodesWithoutATextAreNumbered) {
-  const std::string prefix("Ошибка #"_cp866);
+  constexpr std::string_view kPrefix = "Ошибка #"_cp866;
+  const std::string prefix(kPrefix);
   for (int code : {0, -1, -5, 7, 151, 206, 217, 900, 906, 908, 1004, 1105, 1106, 32767, -32768}) {
     EXPECT_EQ(ErrorText(static_cast<std::int16_t>(code)), prefix + std::to_string(code))
         << "code " << code;
@@ -105,7 +106,8 @@ TEST_F(ErrorTextTest, CodesWithoutATextAreNumbered) {
 }
 
 TEST_F(ErrorTextTest, XmsErrorNamesTheLastXmsErrorWhenThereIsOne) {
-  const std::string base("Ошибка XMS в VMM"_cp866);
+  constexpr std::string_view kBase = "Ошибка XMS в VMM"_cp866;
+  const std::string base(kBase);
   const std::vector<TextCase> xms = {
       {0x80, "Function not implemented"},
       {0x81, "VDISK device detected"},

@@ -60,7 +60,8 @@ TEST(TextCaseTest, PseudographicsAndFurtherLettersKeepTheirCase) {
 TEST(TextCaseTest, StringFormsMapEveryByteAndKeepTheLength) {
   EXPECT_EQ(UpperStr("Ёлка, hello 1!"_cp866), "ЁЛКА, HELLO 1!"_cp866);
   EXPECT_EQ(LowerStr("ЁЛКА, HELLO 1!"_cp866), "ёлка, hello 1!"_cp866);
-  std::string text("Привет World"_cp866);
+  constexpr std::string_view kGreeting = "Привет World"_cp866;
+  std::string text(kGreeting);
   UpperInPlace(text);
   EXPECT_EQ(text, "ПРИВЕТ WORLD"_cp866);
   LowerInPlace(text);
