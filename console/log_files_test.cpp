@@ -1,0 +1,128 @@
+#include "console/log_files.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/console_writer.h"
+#include "support/cp866_literal.h"
+#include "support/error_text.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+class RecordingSink final : public TextSink {
+ public:
+  void Write(std::string_view bytes) override { text += bytes; }
+  std::string text;
+};
+
+class LogFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { BindOutput(&console_); }
+  void TearDown() override {
+    LogFlush();
+    BindOutput(nullptr);
+  }
+  void Start() { LogStartAt(dir_.File("prog.log"), dir_.File("prog.err")); }
+
+  testing::TempDir dir_;
+  RecordingSink console_;
+};
+
+TEST_F(LogFilesTest, ARunWithoutRecordsLeavesBothFilesUntouched) {
+  dir_.Write("prog.log", "old\r\n");
+  Start();
+  LogFlush();
+  EXPECT_EQ(dir_.Read("prog.log"), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("prog.err")));
+  EXPECT_EQ(console_.text, "");
+}
+
+TEST_F(LogFilesTest, RecordsAreAppendedInOneGoAtTheEnd) {
+  dir_.Write("prog.log", "old\r\n");
+  Start();
+  LogRecord("t1 first", kLogError);
+  ErrorLogRecord("t1 first");
+  LogRecord("t2 detail", kLogDetail);
+  LogRecord("t3 too deep", 10);
+  LogRecord("t4 second", kLogError);
+  ErrorLogRecord("t4 second");
+  EXPECT_EQ(dir_.Read("prog.log"), "old\r\n");  // nothing yet
+  LogFlush();
+  EXPECT_EQ(dir_.Read("prog.log"), "old\r\nt1 first\r\nt2 detail\r\nt4 second\r\n");
+  EXPECT_EQ(dir_.Read("prog.err"), "t1 first\r\nt4 second\r\n");
+  // Records after the flush find no buffer.
+  LogRecord("late", kLogError);
+  ErrorLogRecord("late");
+  LogFlush();
+  EXPECT_EQ(dir_.Read("prog.err"), "t1 first\r\nt4 second\r\n");
+}
+
+TEST_F(LogFilesTest, ALogFileThatCannotBeWrittenIsReportedAndRecordedInTheErrorLog) {
+  std::filesystem::create_directory(dir_.File("prog.log"));
+  Start();
+  LogRecord("t1 bad", kLogError);
+  ErrorLogRecord("t1 bad");
+  LogFlush();
+  const std::string message = Join({"Ошибка записи ("_cp866, ErrorText(5),
+                                    ") протокола в файл "_cp866, dir_.File("prog.log"), "!"});
+  EXPECT_EQ(console_.text, message + "\r\n");
+  EXPECT_EQ(dir_.Read("prog.err"), "t1 bad\r\n" + message + "\r\n");
+}
+
+TEST_F(LogFilesTest, AnErrorLogThatCannotBeWrittenIsShownOnTheConsoleOnly) {
+  std::filesystem::create_directory(dir_.File("prog.err"));
+  Start();
+  LogRecord("t1 bad", kLogError);
+  ErrorLogRecord("t1 bad");
+  LogFlush();
+  EXPECT_EQ(console_.text,
+            Join({"Ошибка записи ("_cp866, ErrorText(5), ") протокола ошибок в файл "_cp866,
+                  dir_.File("prog.err"), "!\r\n"}));
+  EXPECT_EQ(dir_.Read("prog.log"), "t1 bad\r\n");
+}
+
+TEST_F(LogFilesTest, AppendRecordWritesAtOnceAndReportsItsFailures) {
+  Start();
+  AppendRecord(dir_.File("now.log"), "one");
+  AppendRecord(dir_.File("now.log"), "two");
+  EXPECT_EQ(dir_.Read("now.log"), "one\r\ntwo\r\n");
+  EXPECT_EQ(console_.text, "");
+
+  // A file that can be neither opened nor created.
+  const std::string missing = dir_.File("no/such/dir.log");
+  AppendRecord(missing, "lost");
+  const std::string open_failure =
+      Join({"Ошибка открытия ("_cp866, ErrorText(3), ") log-файла "_cp866, missing, "!"});
+  EXPECT_EQ(console_.text, open_failure + "\r\n");
+
+  // A write that fails: the device that is always full.
+  console_.text.clear();
+  AppendRecord("/dev/full", "lost");
+  const std::string write_failure =
+      Join({"Ошибка записи ("_cp866, ErrorText(101), ") log-record в файл /dev/full!"_cp866});
+  EXPECT_EQ(console_.text, write_failure + "\r\n");
+
+  // Failures of the error log itself are not recorded in it.
+  console_.text.clear();
+  std::filesystem::create_directory(dir_.File("prog.err.d"));
+  LogStartAt(dir_.File("prog.log"), dir_.File("prog.err.d"));
+  AppendRecord(dir_.File("prog.err.d"), "lost");
+  EXPECT_NE(console_.text, "");
+  LogStartAt(dir_.File("prog.log"), dir_.File("prog.err"));
+  AppendRecord(missing, "lost");
+  LogFlush();
+  EXPECT_EQ(dir_.Read("prog.err"), open_failure + "\r\n");
+}
+
+}  // namespace
+}  // namespace quillet
