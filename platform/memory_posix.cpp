@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/memory.h"
@@ -74,6 +75,26 @@ std::uint64_t AvailableMemory() {
     read_at = now;
   }
   return figure;
+}
+
+void AdviseLargeBuffer(void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  // Below a few huge pages the advice gains nothing.
+  constexpr std::size_t kWorthIt = std::size_t{8} << 20;
+  if (size < kWorthIt) return;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const auto page_size = static_cast<std::uintptr_t>(page);
+  const std::uintptr_t first = (start + page_size - 1) / page_size * page_size;
+  const std::uintptr_t end = (start + size) / page_size * page_size;
+  if (end > first) {
+    (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 }  // namespace quillet::platform

@@ -1,7 +1,8 @@
-// The reader takes a whole file into one buffer with as few reads as the host
-// allows (the file's size is known up front for a regular file; a stream's
-// buffer grows by doubling) and stops reading at the first Ctrl-Z, which ends
-// the data. The list adopts the buffer and its lines are views into it.
+// The reader takes a whole file into one buffer, sized once for a regular
+// file (a stream's buffer grows by doubling), in reads of a few megabytes:
+// each piece is searched for Ctrl-Z, which ends the data, and its line ends
+// are counted while it is still in the cache. The list adopts the buffer and
+// its lines are views into it.
 //
 // The writer collects lines in the file's write buffer and writes it out in
 // large blocks; the first failing write ends the writing, and what was
@@ -28,8 +29,7 @@ constexpr ResultCode kEmptyName = 3;
 constexpr ResultCode kTooLittleMemory = 203;
 constexpr ResultCode kNoList = 204;
 constexpr std::size_t kStreamBuffer = std::size_t{1} << 20;
-// The host reads at most about 2 GiB at once.
-constexpr std::size_t kLargestRead = std::size_t{1} << 30;
+constexpr std::size_t kReadPiece = std::size_t{2} << 20;
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -43,36 +43,41 @@ bool BelowReserve() {
 std::unique_ptr<char[]> NewBuffer(std::uint64_t size) {
   if (size > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   // Not zero-filled: the bytes are read into it.
-  return std::unique_ptr<char[]>(new char[static_cast<std::size_t>(size)]);
+  auto buffer = std::unique_ptr<char[]>(new char[static_cast<std::size_t>(size)]);
+  platform::AdviseLargeBuffer(buffer.get(), static_cast<std::size_t>(size));
+  return buffer;
 }
 
 struct TextData {
-  std::unique_ptr<char[]> bytes;
-  std::size_t size = 0;
+  ScannedText text;
   ResultCode error = 0;
 };
 
-// Reads the open file up to its end or its first Ctrl-Z.
+// Reads the open file up to its end or its first Ctrl-Z. The bytes come in
+// in pieces small enough to be counted while they are still in the cache.
 TextData ReadText(FileVar& file) {
   TextData data;
+  ScannedText& text = data.text;
   const std::uint64_t hint = FileSizeHint(file);
   // One byte more than the size, so that the end shows as a read of 0 bytes.
   std::size_t capacity = hint > 0 ? static_cast<std::size_t>(hint) + 1 : kStreamBuffer;
-  data.bytes = NewBuffer(capacity);
+  text.bytes = NewBuffer(capacity);
   for (;;) {
-    if (data.size == capacity) {
+    if (text.size == capacity) {
       std::unique_ptr<char[]> larger = NewBuffer(std::uint64_t{capacity} * 2);
-      std::memcpy(larger.get(), data.bytes.get(), data.size);
-      data.bytes = std::move(larger);
+      std::memcpy(larger.get(), text.bytes.get(), text.size);
+      text.bytes = std::move(larger);
       capacity *= 2;
     }
     std::size_t got = 0;
-    const std::size_t want = std::min(capacity - data.size, kLargestRead);
-    data.error = ReadFileBytes(file, data.bytes.get() + data.size, want, got);
+    char* const fresh = text.bytes.get() + text.size;
+    data.error = ReadFileBytes(file, fresh, std::min(capacity - text.size, kReadPiece), got);
     if (data.error != 0 || got == 0) break;
-    const char* fresh = data.bytes.get() + data.size;
-    data.size += got;
-    if (std::memchr(fresh, kCtrlZ, got) != nullptr) break;
+    const void* mark = std::memchr(fresh, kCtrlZ, got);
+    if (mark != nullptr) got = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
+    text.line_ends += CountLineEnds(fresh, got);
+    text.size += got;
+    if (mark != nullptr) break;
   }
   return data;
 }
@@ -120,8 +125,8 @@ ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mod
   if (open_code != 0) return static_cast<ResultCode>(-open_code);
   TextData data = ReadText(file);
   const ResultCode close_code = CloseFile(file);
-  AddTextLines(*lines, std::move(data.bytes), data.size, mode,
-               data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
+  AddScannedLines(*lines, std::move(data.text), mode,
+                  data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
   if (data.error != 0) return static_cast<ResultCode>(-data.error);
   return static_cast<ResultCode>(-close_code);
 }

@@ -64,6 +64,21 @@ TEST_F(TextFileTest, CtrlZEndsTheData) {
   EXPECT_EQ(Got(), (Lines{"ab", "cd"}));
 }
 
+TEST_F(TextFileTest, CtrlZFarIntoALargeFileEndsTheDataThere) {
+  std::string bytes;
+  while (bytes.size() < (std::size_t{5} << 20)) bytes += "a line of text\r\n";
+  const std::size_t lines_before = bytes.size() / 16;
+  bytes +=
+      "cut\x1a"
+      "after\r\n";
+  bytes += std::string(1 << 20, 'x');
+  dir_.Write("in.txt", bytes);
+  ASSERT_EQ(Read("in.txt"), 0);
+  ASSERT_EQ(lines_->Count(), static_cast<std::int32_t>(lines_before) + 1);
+  EXPECT_EQ(lines_->GetLine(lines_->Count()), "cut");
+  EXPECT_EQ(lines_->GetLine(1), "a line of text");
+}
+
 TEST_F(TextFileTest, EmptyFileGivesNoLines) {
   dir_.Write("empty.txt", "");
   ASSERT_EQ(Read("empty.txt"), 0);

@@ -37,6 +37,20 @@ enum class LastLine {
 void AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
                   TextFileMode mode, LastLine last = LastLine::kKeep);
 
+// The number of CRs among `size` bytes.
+std::size_t CountLineEnds(const char* data, std::size_t size);
+
+// Bytes that a reader has looked at already: they hold no Ctrl-Z, and
+// `line_ends` CRs.
+struct ScannedText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::size_t line_ends = 0;
+};
+// AddTextLines of bytes already cut at their Ctrl-Z and counted.
+void AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode,
+                     LastLine last = LastLine::kKeep);
+
 }  // namespace quillet
 
 #endif  // QUILLET_STORAGE_TEXT_LINES_H_
