@@ -1,0 +1,87 @@
+// Signals of the host: faults of the program's instructions, the user's
+// interrupt and the requests to end the program.
+//
+// The handlers of the layers above run in signal context and are told what
+// happened in the system's own terms (a fault kind, a code offset, whether
+// the interrupted instruction lies in the program's own code); every signal
+// number, disposition and stack lives here.
+#ifndef QUILLET_PLATFORM_SIGNALS_H_
+#define QUILLET_PLATFORM_SIGNALS_H_
+
+#include <cstdint>
+
+namespace quillet::platform {
+
+// Saves the dispositions of every signal this layer may take over (faults,
+// interrupt, end requests, the retry timer); only the first call counts.
+void SaveSignalDispositions();
+// Puts back the dispositions saved by SaveSignalDispositions; nothing when
+// none were saved.
+void RestoreSignalDispositions();
+
+enum class Fault {
+  kIntegerDivide,       // integer division by zero
+  kIntegerOverflow,     // an overflow trap
+  kFloatDivide,         // floating-point division by zero (traps enabled)
+  kFloatOverflow,       // floating-point overflow (traps enabled)
+  kFloatInvalid,        // any other floating-point trap
+  kInvalidAccess,       // memory the program may not touch
+  kStackOverflow,       // the stack ran into its limit
+  kIllegalInstruction,  // an instruction the processor refuses
+};
+
+struct FaultEvent {
+  Fault fault = Fault::kInvalidAccess;
+  // Whether the faulting instruction lies in the executable's own code, and
+  // then its code offset (program_image.h).
+  bool in_program = false;
+  std::uint64_t code_offset = 0;
+};
+
+// Runs in signal context on an alternate stack (so that it runs after a
+// stack overflow too) and must not return: returning would run the faulting
+// instruction again.
+using FaultHandler = void (*)(const FaultEvent& event);
+
+// Installs `handler` for SIGFPE, SIGSEGV, SIGBUS and SIGILL, with an
+// alternate signal stack of its own. A fault while the handler runs (the
+// handler itself faults) enters it again.
+void InstallFaultHandlers(FaultHandler handler);
+
+enum class Interruption {
+  kInterrupt,  // the user's interrupt key (SIGINT)
+  kEnd,        // a request to end the program (SIGTERM, SIGHUP)
+  kRetry,      // the retry timer ran out
+};
+
+// Runs in signal context; `in_program` tells whether the interrupted
+// instruction lies in the executable's own code (and so not inside the C
+// library, which may be in the middle of changing its own state). The four
+// signals are blocked while it runs. It may end the program without
+// returning.
+using InterruptHandler = void (*)(Interruption what, bool in_program);
+
+// Installs `handler` for SIGINT, SIGTERM, SIGHUP and the retry timer,
+// remembering the dispositions found, and opens the terminal for the bell.
+void InstallInterruptHandlers(InterruptHandler handler);
+// Puts back the SIGINT disposition found by InstallInterruptHandlers. The
+// program is ending: SIGINT, SIGTERM and SIGHUP are held from now on, so that
+// no late request cuts an exit procedure short.
+void RestoreInterruptDisposition();
+
+// Async-signal-safe: calls the handler with kRetry once, after `ms`
+// milliseconds (replacing a timer already running); StopRetryTimer cancels.
+void StartRetryTimer(int ms);
+void StopRetryTimer();
+
+// Async-signal-safe: the terminal bell (BEL to the controlling terminal, or
+// to standard error when that is the terminal); nothing without a terminal.
+void RingBell();
+
+// Async-signal-safe: restores the terminal and ends the process at once
+// with `code`, running nothing more of the program.
+[[noreturn]] void EmergencyExit(int code);
+
+}  // namespace quillet::platform
+
+#endif  // QUILLET_PLATFORM_SIGNALS_H_

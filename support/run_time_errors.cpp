@@ -1,0 +1,117 @@
+// What the program does when the host reports a failure it cannot go on from.
+//
+// Faults (division by zero, invalid access, stack overflow) arrive as
+// signals; the handler runs the termination chain itself, on the alternate
+// signal stack, and never returns. That is acceptable because the program is
+// ending anyway and the alternative, ending without the exit procedures,
+// loses the log records and the cached files: the fault is synchronous (the
+// faulting instruction is known), the program is single-threaded, and when
+// the instruction lies in the program's own code the C library is not in the
+// middle of anything that the exit procedures would re-enter. A fault inside
+// the library (a string function handed a bad pointer) is reported at the
+// program's call into it, found by unwinding through the signal frame. The
+// chain runs once: a second fatal failure while it runs (corrupt data makes
+// an exit procedure fault too) restores the terminal and ends the process at
+// once with the code of the new failure.
+//
+// Memory exhaustion comes from operator new, in normal context: the new
+// handler first gives back a reserve taken at start-up, so that the exit
+// procedures have memory to finish with, then ends the program with 203 at
+// the program's call of operator new. An exception that nothing catches
+// reaches the terminate handler, which ends the program at the throw site.
+#include "support/run_time_errors.h"
+
+#include <atomic>
+#include <exception>
+#include <new>
+#include <stdexcept>
+
+#include "platform/program_image.h"
+#include "platform/signals.h"
+#include "support/program_address.h"
+#include "support/termination.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
+
+char* memory_reserve = nullptr;
+std::atomic<bool> fatal_in_progress{false};
+
+int FaultCode(platform::Fault fault) {
+  switch (fault) {
+    case platform::Fault::kIntegerDivide:
+    case platform::Fault::kFloatDivide:
+      return kDivisionByZero;
+    case platform::Fault::kIntegerOverflow:
+      return kArithmeticOverflow;
+    case platform::Fault::kFloatOverflow:
+      return kFloatOverflow;
+    case platform::Fault::kFloatInvalid:
+      return kFloatInvalid;
+    case platform::Fault::kStackOverflow:
+      return kStackOverflow;
+    case platform::Fault::kInvalidAccess:
+    case platform::Fault::kIllegalInstruction:
+      return kInvalidAccess;
+  }
+  return kInvalidAccess;
+}
+
+// Where the program called into the library code that is running now.
+std::uint32_t CallSiteAddress() {
+  std::uint64_t offset = 0;
+  return platform::LibraryCallSite(offset) ? ProgramCodeAddress(offset) : kOutsideProgram;
+}
+
+// A second fatal failure while the first one ends the program.
+void EndAtOnceIfEnding(int code) {
+  if (fatal_in_progress.exchange(true)) platform::EmergencyExit(code);
+}
+
+void OnFault(const platform::FaultEvent& event) {
+  const int code = FaultCode(event.fault);
+  EndAtOnceIfEnding(code);
+  RunError(code, event.in_program ? ProgramCodeAddress(event.code_offset) : CallSiteAddress());
+}
+
+void OnMemoryExhausted() {
+  delete[] memory_reserve;
+  memory_reserve = nullptr;
+  EndAtOnceIfEnding(kOutOfMemory);
+  RunError(kOutOfMemory, CallSiteAddress());
+}
+
+void OnTerminate() {
+  int code = kUnhandledException;
+  if (const std::exception_ptr pending = std::current_exception()) {
+    try {
+      std::rethrow_exception(pending);
+    } catch (const std::bad_alloc&) {
+      code = kOutOfMemory;
+    } catch (const std::out_of_range&) {
+      code = kRangeError;
+    } catch (const std::length_error&) {
+      code = kCollectionOverflow;
+    } catch (...) {
+    }
+  }
+  EndAtOnceIfEnding(code);
+  RunError(code, CallSiteAddress());
+}
+
+}  // namespace
+
+void RunTimeErrorsStart() {
+  if (memory_reserve == nullptr) memory_reserve = new char[kMemoryReserve];
+  std::set_new_handler(&OnMemoryExhausted);
+  std::set_terminate(&OnTerminate);
+  platform::InstallFaultHandlers(&OnFault);
+}
+
+std::uint32_t ProgramCodeAddress(std::uint64_t code_offset) {
+  return CodeAddressOf(code_offset, platform::ProgramCodeRange().end);
+}
+
+}  // namespace quillet
