@@ -28,19 +28,22 @@ using quillet::LineList;
 using quillet::LineListVar;
 using quillet::TextFileMode;
 
+// The scratch file, in a directory of its own that goes when the process
+// ends (the name is never destroyed, so the clean-up can still use it).
 const std::string& FileName() {
-  static const std::string name = [] {
+  static const std::string* const name = [] {
     std::random_device random;
     const auto dir =
         std::filesystem::temp_directory_path() / ("quillet-text-fuzz-" + std::to_string(random()));
     std::filesystem::create_directories(dir);
+    auto* file = new std::string((dir / "input.txt").string());
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(std::filesystem::path(FileName()).parent_path(), ignored);
     });
-    return (dir / "input.txt").string();
+    return file;
   }();
-  return name;
+  return *name;
 }
 
 void Check(bool condition) {
