@@ -151,7 +151,9 @@ void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& o
     MoveTo(first, row, out);
     for (int column = first; column <= draw_end; ++column) {
       const Cell cell = Visible(model.At(column, row));
-      UseAttr(cell.attr, out);
+      // A blank looks the same in any colours on the default background.
+      const bool plain_blank = IsPlainBlank(cell) && sgr_attr_ >= 0 && (sgr_attr_ & 0xF0) == 0;
+      if (!plain_blank) UseAttr(cell.attr, out);
       AppendGlyph(out, static_cast<unsigned char>(cell.byte));
       ShownAt(column, row) = Shown{cell, true};
     }

@@ -1,0 +1,98 @@
+// A small program of the console layer for the terminal tests: it draws what
+// a batch run draws (progress on the bottom row, messages scrolling above it,
+// coloured messages, Russian text) and then waits for keys.
+//
+//   console_demo run LINES   the run, then "key N" for each key until Esc
+//   console_demo hang        starts drawing and waits to be ended by a signal
+//
+// Until the signal handling of the program exists, SIGTERM is caught here
+// with the console's emergency restore.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "console/console_start.h"
+#include "console/messenger.h"
+#include "platform/terminal.h"
+#include "support/console_device.h"
+#include "support/console_writer.h"
+#include "support/cp866_literal.h"
+
+namespace quillet {
+namespace {
+
+extern "C" void EndOnSignal(int signal_number) {
+  platform::EmergencyRestoreTerminal();
+  std::_Exit(128 + signal_number);
+}
+
+// As the batch run draws: the progress line for every line; for each
+// message the message rows cleared and its removal lines written.
+void DrawRun(Messenger& messenger, int lines) {
+  const int message_lines = lines / 2;
+  for (int line = 1; line <= lines; ++line) {
+    Device().Window(1, 25, 80, 25);
+    Device().GotoXY(1, 1);
+    messenger.Progress(line, lines);
+    if (line % message_lines != 0) continue;
+    Device().Window(1, 1, 80, 24);
+    Device().ClearWindow();
+    Device().GotoXY(1, 1);
+    messenger.ShowPlain("");
+    messenger.ShowPlain("Filtering...");
+    for (int removed = line - message_lines + 1; removed <= line; ++removed) {
+      WriteOutLn("Deleted (demo) line " + std::to_string(removed));
+      if (removed % 7 == 0) messenger.ShowError("Error at line " + std::to_string(removed));
+    }
+  }
+  messenger.ShowWarning("A warning in yellow");
+  WriteOutLn("Привет, мир! ■∙"_cp866);
+}
+
+int Run(int lines) {
+  Messenger messenger(false, false);
+  messenger.WriteLn("Console demo");
+  DrawRun(messenger, lines);
+  messenger.ShowPlain("Press Esc to end");
+  for (;;) {
+    if (Device().KeyWaiting()) {
+      const int key = Device().ReadKey();
+      if (key == 27) break;
+      WriteOutLn("key " + std::to_string(key));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  messenger.ShowPlain("Esc pressed");
+  Device().Window(1, 1, 80, 25);
+  Device().GotoXY(1, 25);
+  messenger.ShowPlain("");
+  messenger.ShowPlain("Work done.");
+  return 0;
+}
+
+int Hang() {
+  std::signal(SIGTERM, EndOnSignal);
+  std::signal(SIGHUP, EndOnSignal);
+  Messenger messenger(false, false);
+  DrawRun(messenger, 30);
+  messenger.ShowPlain("Waiting for a signal");
+  for (;;) {
+    (void)Device().KeyWaiting();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+}  // namespace quillet
+
+int main(int argc, char** argv) {
+  quillet::ConsoleStart();
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "run" && argc > 2) return quillet::Run(std::atoi(argv[2]));
+  if (mode == "hang") return quillet::Hang();
+  quillet::WriteOutLn("usage: console_demo run LINES | hang");
+  return 2;
+}

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The console on a real terminal: runs the console demo in tmux and reads
+# the screen as a person sees it. Exit code 77 (skipped) without tmux.
+#   screen_tmux_test.sh <console_demo>
+set -euo pipefail
+
+demo=$1
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: the terminal tests are skipped"
+  exit 77
+fi
+
+socket=quillet-console-screen
+work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+tmx kill-server >/dev/null 2>&1 || true
+
+printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
+tmx new-session -d -s t -x 80 -y 25 "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+
+screen() { tmx capture-pane -p -t t; }
+row() { screen | sed -n "$1p"; }
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  screen
+  echo "----------------"
+  exit 1
+}
+# Waits until the screen shows a line matching the pattern (10 s at most).
+wait_for() {
+  for _ in $(seq 1 100); do
+    if screen | grep -q -E -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
+
+wait_for '^\$'
+
+# The terminal is back in its normal mode and a full-screen scroll region:
+# the shell's lines reach the bottom row again.
+check_restored() {
+  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
+  wait_for 'MODE$'
+  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
+  type_line "seq 1 30"
+  wait_for '^30$'
+  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
+  screen | grep -q -F '■' && fail "progress line left on screen after $1"
+  return 0
+}
+
+# 1. Messages scroll in the rows above while the bottom row keeps the
+#    progress line.
+type_line "$demo run 60"
+wait_for '^Press Esc to end'
+bar=$(printf '■%.0s' $(seq 1 50))
+[ "$(row 25)" = "100% [ 60/ 60]   $bar" ] || fail "bottom row is not the progress line"
+screen | grep -q -x 'Deleted (demo) line 60' || fail "last message not shown"
+screen | grep -q -x "Deleted (demo) line 31" && fail "the first lines of the message did not scroll away"
+screen | grep -q 'Console demo' && fail "the screen was not cleared for the messages"
+
+# 2. Colours reach the terminal.
+colours=$(tmx capture-pane -p -e -t t)
+grep -q -F $'\e[91mError at line 56' <<<"$colours" || fail "light red error line"
+grep -q -F $'\e[93mA warning in yellow' <<<"$colours" || fail "yellow warning line"
+
+# 3. Russian text in code page 866 appears as Russian.
+screen | grep -q -x 'Привет, мир! ■∙' || fail "Russian text"
+
+# 4. An arrow key is not taken for Esc; a lone Esc is.
+tmx send-keys -t t Up
+tmx send-keys -t t Left
+tmx send-keys -t t -l x
+wait_for '^key 120$'
+screen | grep -q 'Esc pressed' && fail "an arrow key was taken for Esc"
+screen | grep -q -E '^key (27|91|65)$' && fail "an arrow key's bytes were taken as keys"
+tmx send-keys -t t Escape
+wait_for '^Work done\.$'
+wait_for '^\$ ?$'
+check_restored "the end"
+
+# 5. The terminal is restored when the program is ended by SIGTERM.
+type_line "clear; bash -c 'echo \$\$ >$work/pid; exec $demo hang'"
+wait_for '^Waiting for a signal'
+kill -TERM "$(cat "$work/pid")"
+wait_for '^\$ ?$'
+check_restored "SIGTERM"
+
+echo "PASS: the console on a terminal"
