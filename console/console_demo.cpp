@@ -2,7 +2,9 @@
 // a batch run draws (progress on the bottom row, messages scrolling above it,
 // coloured messages, Russian text) and then waits for keys.
 //
-//   console_demo run LINES   the run, then "key N" for each key until Esc
+//   console_demo run LINES [stdout]
+//                            the run, then "key N" for each key until Esc;
+//                            with "stdout" the console text goes there
 //   console_demo hang        starts drawing and waits to be ended by a signal
 //
 // Until the signal handling of the program exists, SIGTERM is caught here
@@ -57,7 +59,8 @@ int Run(int lines) {
   messenger.WriteLn("Console demo");
   DrawRun(messenger, lines);
   messenger.ShowPlain("Press Esc to end");
-  for (;;) {
+  // Without a screen no key is ever pressed.
+  while (ProgressSink() != nullptr) {
     if (Device().KeyWaiting()) {
       const int key = Device().ReadKey();
       if (key == 27) break;
@@ -91,6 +94,7 @@ int Hang() {
 int main(int argc, char** argv) {
   quillet::ConsoleStart();
   const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (argc > 3 && std::string_view(argv[3]) == "stdout") quillet::UseStandardOutput();
   if (mode == "run" && argc > 2) return quillet::Run(std::atoi(argv[2]));
   if (mode == "hang") return quillet::Hang();
   quillet::WriteOutLn("usage: console_demo run LINES | hang");
