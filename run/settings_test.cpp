@@ -10,6 +10,7 @@
 #include "console/messenger.h"
 #include "storage/file_cache.h"
 #include "support/cp866_literal.h"
+#include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -17,7 +18,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 
 std::string Crlf(std::initializer_list<std::string_view> lines) {
   std::string bytes;
@@ -125,14 +125,11 @@ TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
   // The file is not cached, so every write tries to rewrite it at once.
   dir_.Write("plain", "x");
   const std::string name = dir_.File("plain/jestsift.ini");
+  testing::FakeClock clock;
+  clock.SetLocal(1999, 3, 5, 9, 5, 7);
   const ResultCode saved = SaveSettings(settings_, messenger_, name);
-  EXPECT_NE(saved, 0);
-  ASSERT_THAT(messenger_.errors,
-              ElementsAre(MatchesRegex("[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9] "
-                                       "[0-9][0-9]:[0-9][0-9]:[0-9][0-9] "
-                                       "Error saving ini # -?[0-9]+ !")));
-  EXPECT_THAT(messenger_.errors[0],
-              ::testing::EndsWith("Error saving ini # " + std::to_string(saved) + " !"));
+  EXPECT_EQ(saved, -3);  // the path's directory cannot be made
+  EXPECT_THAT(messenger_.errors, ElementsAre("05-03-1999 09:05:06 Error saving ini # -3 !"));
   EXPECT_EQ(dir_.Read("plain"), "x");
 }
 
