@@ -1,0 +1,116 @@
+#include "engine/filter_engine.h"
+
+#include <type_traits>
+
+#include "storage/file_operations.h"
+#include "storage/path_names.h"
+#include "support/trimming.h"
+
+namespace quillet {
+namespace {
+
+// A rule file: its name in its directory and its fallback extension beside
+// the executable.
+struct RuleFileRow {
+  RuleFile file;
+  std::string_view base_name;
+  std::string_view fallback_ext;
+  bool user_dir;
+};
+
+// In the order in which the names are resolved.
+constexpr RuleFileRow kRuleFileTable[] = {
+    {RuleFile::kNamesData, "names.dat", ".nam", false},
+    {RuleFile::kNamesUser, "names.usr", ".nmu", true},
+    {RuleFile::kMacroData, "macro.dat", ".mcr", false},
+    {RuleFile::kMacroUser, "macro.usr", ".mcu", true},
+    {RuleFile::kLineRulesData, "filter.dat", ".flt", false},
+    {RuleFile::kWholeRulesData, "filter2.dat", ".fl2", false},
+    {RuleFile::kLineRulesUser, "filter.usr", ".fus", true},
+    {RuleFile::kWholeRulesUser, "filter2.usr", ".fu2", true},
+    {RuleFile::kHardHeaderData, "filter31.dat", ".f31", false},
+    {RuleFile::kHardFooterData, "filter32.dat", ".f32", false},
+    {RuleFile::kHardHeaderUser, "filter31.usr", ".u31", true},
+    {RuleFile::kHardFooterUser, "filter32.usr", ".u32", true},
+    {RuleFile::kSkipData, "skipdel.dat", ".sdl", false},
+    {RuleFile::kSkipUser, "skipdel.usr", ".sdu", true},
+};
+static_assert(std::size(kRuleFileTable) == kRuleFileCount);
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Blanks trimmed, a separator appended to a non-empty directory.
+std::string NormalisedDir(std::string_view dir) { return AddBackslash(Trim(dir)); }
+
+}  // namespace
+
+void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
+                Messenger* messenger, std::string_view program_path) {
+  engine.NamesLoaded = false;
+  engine.DataRulesLoaded = false;
+  engine.UserRulesLoaded = false;
+  engine.MacrosLoaded = false;
+  engine.SkipListLoaded = false;
+  engine.DataDir = NormalisedDir(data_dir);
+  engine.UserDir = NormalisedDir(user_dir);
+  engine.Reporter = messenger;
+  ReleaseEngine(engine);
+
+  const std::string program = program_path.empty() ? ProgramPath() : std::string(program_path);
+  const std::string program_dir = DirPart(program);
+  std::string& data = engine.DataDir;
+  if (data.empty()) {
+    data = program_dir;
+  } else if (!IsSeparator(data.front()) && DrivePart(data).empty()) {
+    data = AddBackslash(program_dir + data);
+  }
+  if (engine.UserDir.empty()) engine.UserDir = data;
+
+  for (const RuleFileRow& row : kRuleFileTable) {
+    std::string name = (row.user_dir ? engine.UserDir : data) + std::string(row.base_name);
+    if (!FileExists(name)) name = ChangeExt(program, row.fallback_ext);
+    engine.FileNames[static_cast<std::size_t>(row.file)] = std::move(name);
+  }
+  SetLimits(engine, kDefaultMaxHeaderLines, kDefaultMaxFooterLines, kDefaultSensitivity,
+            kDefaultPsList, kDefaultFilterFlags);
+}
+
+void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,
+               std::uint8_t sensitivity, std::string_view ps_list, FilterFlags flags) {
+  engine.MaxHeaderLines = max_header_lines;
+  engine.MaxFooterLines = max_footer_lines;
+  engine.Sensitivity = sensitivity;
+  engine.PsList = ps_list;
+  engine.PassFlags = flags;
+}
+
+void PrepareLists(FilterEngine& engine) {
+  const auto prepare = [](auto& prepared, const LineListVar& list) {
+    using Set = typename std::remove_reference_t<decltype(prepared)>::element_type;
+    prepared = list != nullptr ? std::make_unique<Set>(list.get()) : nullptr;
+  };
+  prepare(engine.PreparedNames, engine.NamesList);
+  prepare(engine.PreparedSkipList, engine.SkipList);
+  prepare(engine.PreparedLineRules, engine.LineRules);
+  prepare(engine.PreparedWholeRules, engine.WholeRules);
+  prepare(engine.PreparedHardHeaderRules, engine.HardHeaderRules);
+  prepare(engine.PreparedHardFooterRules, engine.HardFooterRules);
+}
+
+void ReleaseEngine(FilterEngine& engine) {
+  engine.SkipList.reset();
+  engine.MacroList.reset();
+  engine.NamesList.reset();
+  engine.HardFooterRules.reset();
+  engine.HardHeaderRules.reset();
+  engine.WholeRules.reset();
+  engine.LineRules.reset();
+  engine.PreparedSkipList.reset();
+  engine.PreparedNames.reset();
+  engine.PreparedHardFooterRules.reset();
+  engine.PreparedHardHeaderRules.reset();
+  engine.PreparedWholeRules.reset();
+  engine.PreparedLineRules.reset();
+}
+
+}  // namespace quillet

@@ -1,0 +1,152 @@
+// The filter engine: the rule lists read from the rule data files, the
+// window sizes, the sensitivity, the PS list and the pass flags, and the
+// operations that load the lists and filter one message with them.
+//
+// The program run creates one engine, calls InitEngine with the executable's
+// directory, SetLimits with the settings, LoadAllRules once, ProcessMessage
+// for every message and ReleaseEngine at the end.
+#ifndef QUILLET_ENGINE_FILTER_ENGINE_H_
+#define QUILLET_ENGINE_FILTER_ENGINE_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/filter_flags.h"
+#include "engine/name_set.h"
+#include "engine/rule_set.h"
+#include "engine/skip_set.h"
+#include "storage/line_list.h"
+#include "support/cp866_literal.h"
+
+namespace quillet {
+
+class Messenger;
+
+// The fourteen rule files, in the order of the engine's names.
+enum class RuleFile {
+  kSkipData,
+  kSkipUser,
+  kMacroData,
+  kMacroUser,
+  kNamesData,
+  kNamesUser,
+  kLineRulesData,
+  kWholeRulesData,
+  kLineRulesUser,
+  kWholeRulesUser,
+  kHardHeaderData,
+  kHardFooterData,
+  kHardHeaderUser,
+  kHardFooterUser,
+};
+inline constexpr std::size_t kRuleFileCount = 14;
+
+// Load group masks: a group is loaded when all of its bits are asked for.
+inline constexpr std::uint32_t kLoadNames = 3;
+inline constexpr std::uint32_t kLoadDataRules = 4;
+inline constexpr std::uint32_t kLoadUserRules = 8;
+inline constexpr std::uint32_t kLoadMacros = 48;
+inline constexpr std::uint32_t kLoadSkipList = 192;
+inline constexpr std::uint32_t kLoadAll = 255;
+
+// Defaults set by InitEngine.
+inline constexpr std::int32_t kDefaultMaxHeaderLines = 18;
+inline constexpr std::int32_t kDefaultMaxFooterLines = 21;
+inline constexpr std::uint8_t kDefaultSensitivity = 7;
+inline constexpr std::string_view kDefaultPsList = "PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866;
+
+class FilterEngine {
+ public:
+  // Whether the last load of each group met no error.
+  bool NamesLoaded = false;
+  bool DataRulesLoaded = false;
+  bool UserRulesLoaded = false;
+  bool MacrosLoaded = false;
+  bool SkipListLoaded = false;
+
+  // The resolved names of the rule files, indexed by RuleFile.
+  std::array<std::string, kRuleFileCount> FileNames;
+  Messenger* Reporter = nullptr;  // not owned; may be null
+
+  std::string DataDir;
+  std::string UserDir;
+  std::int32_t MaxHeaderLines = kDefaultMaxHeaderLines;
+  std::int32_t MaxFooterLines = kDefaultMaxFooterLines;
+  FilterFlags PassFlags = kDefaultFilterFlags;
+  std::uint8_t Sensitivity = kDefaultSensitivity;
+  std::string PsList;
+
+  // The lists as read, each line of its file exactly; absent before they
+  // are loaded.
+  LineListVar NamesList;
+  LineListVar MacroList;
+  LineListVar SkipList;
+  LineListVar LineRules;
+  LineListVar WholeRules;
+  LineListVar HardHeaderRules;
+  LineListVar HardFooterRules;
+
+  // The same lists prepared for matching, present exactly when the list is.
+  std::unique_ptr<NameSet> PreparedNames;
+  std::unique_ptr<SkipSet> PreparedSkipList;
+  std::unique_ptr<RuleSet> PreparedLineRules;
+  std::unique_ptr<RuleSet> PreparedWholeRules;
+  std::unique_ptr<RuleSet> PreparedHardHeaderRules;
+  std::unique_ptr<RuleSet> PreparedHardFooterRules;
+
+  const std::string& FileName(RuleFile file) const {
+    return FileNames[static_cast<std::size_t>(file)];
+  }
+};
+
+// Clears the load results, normalises both directories (blanks trimmed, a
+// '/' appended to a non-empty one), stores the messenger, makes every list
+// absent, resolves the fourteen file names and sets the default limits.
+// A relative data directory is taken relative to the executable's directory;
+// an empty one is the executable's directory; an empty user directory is the
+// data directory. A rule file that cannot be opened under its name is looked
+// for beside the executable under the executable's name with the file's
+// fallback extension. `program_path` is the executable's full path; empty
+// means the running program's (ProgramPath).
+void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
+                Messenger* messenger, std::string_view program_path = {});
+
+// Stores the limits unchanged; nothing is validated.
+void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,
+               std::uint8_t sensitivity, std::string_view ps_list, FilterFlags flags);
+
+// Loads the groups whose mask bits are all in `mask`, in this order: the
+// data rule files (4), the user rule files merged in front (8), the names
+// files (3), the macro files (48), the skip files (192). A data file's
+// lines replace its list; a user file's lines go in front of its list, in
+// their own order. A line-rule data file or the names data file that cannot
+// be read is reported through the messenger with two error messages; a user
+// file that cannot be read changes nothing and is not reported. Every file of
+// a group is read even when an earlier one failed.
+void LoadRules(FilterEngine& engine, std::uint32_t mask);
+void LoadAllRules(FilterEngine& engine);
+
+// Prepares every present list for matching and drops the prepared form of
+// every absent one. LoadRules does it; code that changes a list by hand
+// calls it afterwards.
+void PrepareLists(FilterEngine& engine);
+
+enum class InPlace { kNo, kYes };
+
+// Filters one message with the five passes: hard header rules on the header
+// window, hard footer rules on the footer window, line rules and names on
+// the header and then the footer window, whole-message rules on everything.
+// With InPlace::kYes the passes change `message` and the result holds no
+// list; with InPlace::kNo `message` stays unchanged and the result is the
+// filtered copy, owned by the caller.
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place);
+
+// Disposes of every list.
+void ReleaseEngine(FilterEngine& engine);
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENGINE_FILTER_ENGINE_H_

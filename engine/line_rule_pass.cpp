@@ -1,0 +1,229 @@
+// The window arithmetic of a pass. The current index points into the list
+// as it is now; the removed count says how many lines the line loop has
+// taken away so far. As long as every removal happened at or before the
+// current index, current index plus removed count is the number that the
+// current line had when the pass began, and that sum is what the window's
+// last line is compared with. A hard header removal takes lines above the
+// current one, so the index moves back by as many lines as went (less the
+// matched line itself); a hard footer removal takes lines at and below it
+// and leaves the index where it was.
+//
+// Each line is folded once, into a buffer that the pass keeps; a line that
+// fails the kind gate is not even folded. The rule sets are asked once per
+// line: the line rule, hard header and hard footer tests all look for the
+// same first matching rule.
+#include "engine/line_rule_pass.h"
+
+#include <string>
+
+#include "engine/line_kind.h"
+#include "engine/match_fold.h"
+#include "engine/removal_log.h"
+#include "support/console_writer.h"
+#include "support/ctrl_break.h"
+#include "support/flags_word.h"
+#include "support/short_text.h"
+#include "support/text_search.h"
+#include "support/trimming.h"
+
+namespace quillet {
+namespace {
+
+class LinePass {
+ public:
+  LinePass(LineList& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags)
+      : lines_(lines),
+        rules_(rules),
+        skip_(skip),
+        names_(names),
+        ps_list_(ps_list),
+        sensitivity_(sensitivity),
+        flags_(flags),
+        log_(HasFlags(flags, kLogDeletions)) {
+    folded_.reserve(kShortTextMax);
+  }
+
+  void Run(std::int32_t first_line, std::int32_t last_line);
+  void CollapseBlankLines();
+
+ private:
+  // What the hard footer test did with the current line.
+  enum class FooterOutcome { kNoMatch, kRemovedToEnd, kStoppedAtMatch, kStoppedBelow };
+
+  bool Has(FilterFlags flag) const { return HasFlags(flags_, flag); }
+  static bool BreakPending() { return CtrlBreakCount() != 0; }
+
+  void Log(Removal kind, std::string_view line, std::string_view cause = {}) const {
+    if (log_) WriteOutLn(RemovalLogLine(kind, line, cause));
+  }
+  void Remove(std::int32_t index) {
+    lines_.DeleteLine(index);
+    ++removed_;
+  }
+
+  bool IsServiceInfo() const;
+  std::int32_t MatchingRule();
+  void RemoveHardHeader(std::string_view line, std::int32_t rule);
+  FooterOutcome RemoveHardFooter(std::string_view line, std::int32_t rule);
+
+  LineList& lines_;
+  const RuleSet* rules_;
+  const SkipSet* skip_;
+  const NameSet* names_;
+  std::string_view ps_list_;
+  std::uint8_t sensitivity_;
+  FilterFlags flags_;
+  bool log_;
+
+  std::int32_t current_ = 1;
+  std::int32_t removed_ = 0;
+  std::string folded_;  // the current line, folded
+  // The first matching rule of the current line, once asked (-1 before).
+  std::int32_t rule_ = -1;
+};
+
+bool LinePass::IsServiceInfo() const {
+  if (IsEllipsisLine(folded_) || IsTearLine(folded_)) return true;
+  return IsOriginLine(folded_) && (skip_ == nullptr || !skip_->Protects(folded_));
+}
+
+std::int32_t LinePass::MatchingRule() {
+  if (rule_ < 0) rule_ = rules_->FirstMatch(folded_, sensitivity_);
+  return rule_;
+}
+
+// Removes the matched line at the current index and every line above it that
+// passes the kind gate.
+void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
+  Log(Removal::kHardHeaderMatch, line, rules_->RuleText(rule));
+  std::int32_t local = 0;
+  for (std::int32_t k = current_; k >= 1; --k) {
+    if (k != current_) {
+      if (BreakPending()) break;
+      const std::string_view above = lines_.GetLine(k);
+      if (!PassesKindGate(above, flags_)) continue;
+      Log(Removal::kHardHeaderAbove, above);
+    }
+    Remove(k);
+    ++local;
+  }
+  current_ = current_ - local + 1;
+}
+
+// Removes the matched line at the current index and the lines below it that
+// pass the kind gate, up to a stop line (a PS text at a word start), which
+// stays.
+LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
+  Log(Removal::kHardFooterMatch, line, rules_->RuleText(rule));
+  std::int32_t local = 0;
+  for (std::int32_t k = current_; k <= lines_.Count();) {
+    if (local > 0 && BreakPending()) break;
+    const std::string_view below = lines_.GetLine(k);
+    if (!PassesKindGate(below, flags_)) {
+      ++k;
+      continue;
+    }
+    if (AnyItemAtWordStart(ps_list_, below)) {
+      Log(Removal::kHardFooterStop, below);
+      return local == 0 ? FooterOutcome::kStoppedAtMatch : FooterOutcome::kStoppedBelow;
+    }
+    if (local > 0) Log(Removal::kHardFooterBelow, below);
+    Remove(k);
+    ++local;
+  }
+  return FooterOutcome::kRemovedToEnd;
+}
+
+void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
+  current_ = first_line < 1 ? 1 : first_line;
+  const std::int32_t last = last_line < 0 ? lines_.Count() : last_line;
+  removed_ = 0;
+  const bool rule_tests = rules_ != nullptr;
+  while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
+    const std::string_view line = lines_.GetLine(current_);
+    if (!PassesKindGate(line, flags_)) {
+      ++current_;
+      continue;
+    }
+    FoldInto(line, folded_);
+    rule_ = -1;
+
+    if (Has(kServiceInfo) && IsServiceInfo()) {
+      Log(Removal::kServiceInfo, line);
+      Remove(current_);
+      continue;
+    }
+    if (rule_tests && Has(kLineRuleTest)) {
+      if (const std::int32_t rule = MatchingRule(); rule > 0) {
+        Log(Removal::kLineRule, line, rules_->RuleText(rule));
+        Remove(current_);
+        continue;
+      }
+    }
+    if (rule_tests && Has(kHardHeader) && !BreakPending()) {
+      if (const std::int32_t rule = MatchingRule(); rule > 0) {
+        RemoveHardHeader(line, rule);
+        continue;
+      }
+    }
+    if (rule_tests && Has(kHardFooter) && !BreakPending()) {
+      const std::int32_t rule = MatchingRule();
+      if (rule > 0 && !AnyItemOccurs(ps_list_, folded_)) {
+        const FooterOutcome outcome = RemoveHardFooter(line, rule);
+        if (outcome == FooterOutcome::kRemovedToEnd) continue;
+        if (outcome == FooterOutcome::kStoppedBelow) {
+          // The matched line is gone; the stop line (or a line that failed
+          // the kind gate) now holds the index and is passed over.
+          ++current_;
+          continue;
+        }
+      }
+    }
+    if (names_ != nullptr) {
+      if (const NameMatch name = names_->FirstMatch(line, folded_, flags_, sensitivity_);
+          name.entry > 0) {
+        Log(Removal::kName, line, names_->NameText(name));
+        Remove(current_);
+        continue;
+      }
+    }
+    ++current_;
+  }
+}
+
+// Every run of blank lines in the whole list is cut to its first line; the
+// window and the kind gate do not apply.
+void LinePass::CollapseBlankLines() {
+  std::int32_t run = 0;
+  std::int32_t local = 0;
+  for (std::int32_t i = 1; i <= lines_.Count();) {
+    if (!Trim(lines_.GetLine(i)).empty()) {
+      run = 0;
+      ++i;
+    } else if (++run > 1) {
+      lines_.DeleteLine(i);
+      ++local;
+    } else {
+      ++i;
+    }
+  }
+  if (local > 0 && log_) WriteOutLn(CollapseLogLine(local));
+}
+
+}  // namespace
+
+bool PassesKindGate(std::string_view line, FilterFlags flags) {
+  return HasFlags(flags, IsQuoteLine(line) ? kQuotedLines : kPlainLines);
+}
+
+void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
+                   std::uint8_t sensitivity, FilterFlags flags) {
+  if (CheckList(lines) != 0) return;
+  LinePass pass(*lines, rules, skip, names, ps_list, sensitivity, flags);
+  pass.Run(first_line, last_line);
+  if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
+}
+
+}  // namespace quillet

@@ -1,0 +1,37 @@
+// One pass over the lines of a message: the line loop of service
+// information, line rules, hard header and hard footer rules and names over
+// a window of lines, then the collapsing of blank-line runs.
+#ifndef QUILLET_ENGINE_LINE_RULE_PASS_H_
+#define QUILLET_ENGINE_LINE_RULE_PASS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/filter_flags.h"
+#include "engine/name_set.h"
+#include "engine/rule_set.h"
+#include "engine/skip_set.h"
+#include "storage/line_list.h"
+
+namespace quillet {
+
+// Whether a line takes part in a pass with `flags`: a quoted line when
+// kQuotedLines is set, any other line when kPlainLines is set.
+bool PassesKindGate(std::string_view line, FilterFlags flags);
+
+// Removes lines of `lines` in place. The window runs from `first_line`
+// (below 1: 1) to `last_line` (negative: the line count at the start),
+// counted in the numbers that the lines had when the pass began. `rules`,
+// `skip` and `names` may be absent (nullptr): no rule tests, no protected
+// origin line, no names test. `ps_list` holds the stop texts of the hard
+// footer, separated by "," or ";". With kLogDeletions every removal writes
+// one line to the console (WriteOutLn) before the line goes. While a
+// Ctrl-Break press is pending, hard header and hard footer rules remove
+// nothing more. A `lines` that is not a live list is left alone.
+void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
+                   std::uint8_t sensitivity, FilterFlags flags);
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENGINE_LINE_RULE_PASS_H_

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/messenger.h"
+#include "engine/filter_engine.h"
+#include "support/error_text.h"
+#include "testing/console_recorder.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RecordingMessenger final : public Messenger {
+ public:
+  RecordingMessenger() : Messenger(false, false) {}
+  void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  Lines errors;
+};
+
+class RuleLoadingTest : public ::testing::Test {
+ protected:
+  // The rule files and the executable share the temporary directory.
+  void Load(std::uint32_t mask = kLoadAll) {
+    InitEngine(engine_, "", "", &messenger_, dir_.File("jestsift"));
+    LoadRules(engine_, mask);
+  }
+
+  static Lines Content(const LineListVar& list) {
+    Lines lines;
+    if (list == nullptr) return lines;
+    for (std::int32_t i = 1; i <= list->Count(); ++i) lines.emplace_back(list->GetLine(i));
+    return lines;
+  }
+
+  Lines NotFound(std::string_view what, std::string_view file) const {
+    return {std::string(what) + "\"" + dir_.File(file) + "\" #-2!", "(" + ErrorText(2) + ")"};
+  }
+
+  testing::TempDir dir_;
+  RecordingMessenger messenger_;
+  FilterEngine engine_;
+};
+
+TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
+  dir_.Write("filter.dat", "Data 1\r\n\r\n  Data 3  \r\n");
+  dir_.Write("filter.usr", "User 1\r\nUser 2\r\n");
+  dir_.Write("filter2.dat", "Whole\r\n");
+  dir_.Write("filter31.dat", "Head\r\n");
+  dir_.Write("filter32.dat", "Foot\r\n");
+  dir_.Write("filter32.usr", "Foot user\r\n");
+  dir_.Write("names.dat", "Ivan\r\n");
+  dir_.Write("names.usr", "Petr\r\n");
+  dir_.Write("macro.dat", "M\r\n");
+  dir_.Write("skipdel.dat", "1:2/3\r\n");
+  dir_.Write("skipdel.usr", "4:5/6\r\n");
+  Load();
+  EXPECT_EQ(Content(engine_.LineRules), (Lines{"User 1", "User 2", "Data 1", "", "  Data 3  "}));
+  EXPECT_EQ(Content(engine_.WholeRules), (Lines{"Whole"}));
+  EXPECT_EQ(Content(engine_.HardHeaderRules), (Lines{"Head"}));
+  EXPECT_EQ(Content(engine_.HardFooterRules), (Lines{"Foot user", "Foot"}));
+  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Petr", "Ivan"}));
+  EXPECT_EQ(Content(engine_.MacroList), (Lines{"M"}));
+  EXPECT_EQ(Content(engine_.SkipList), (Lines{"4:5/6", "1:2/3"}));
+  EXPECT_TRUE(messenger_.errors.empty());
+  EXPECT_TRUE(engine_.DataRulesLoaded);
+  EXPECT_FALSE(engine_.UserRulesLoaded);  // two of the four user files are missing
+  EXPECT_TRUE(engine_.NamesLoaded);
+  EXPECT_FALSE(engine_.MacrosLoaded);
+  EXPECT_TRUE(engine_.SkipListLoaded);
+}
+
+TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
+  Load();
+  Lines expected;
+  for (const char* file : {"jestsift.flt", "jestsift.fl2", "jestsift.f31", "jestsift.f32"}) {
+    for (std::string& line : NotFound("Error reading filter file ", file)) {
+      expected.push_back(line);
+    }
+  }
+  for (std::string& line : NotFound("Error reading names file ", "jestsift.nam")) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(messenger_.errors, expected);
+  EXPECT_FALSE(engine_.DataRulesLoaded);
+  EXPECT_FALSE(engine_.NamesLoaded);
+  // The lists exist, empty, and remove nothing.
+  ASSERT_NE(engine_.LineRules, nullptr);
+  EXPECT_EQ(engine_.LineRules->Count(), 0);
+}
+
+TEST_F(RuleLoadingTest, FallbackFileIsRead) {
+  dir_.Write("jestsift.flt", "From the fallback\r\n");
+  Load(kLoadDataRules);
+  EXPECT_EQ(Content(engine_.LineRules), (Lines{"From the fallback"}));
+  EXPECT_EQ(messenger_.errors.size(), 6U);  // the other three data files
+}
+
+TEST_F(RuleLoadingTest, UserNamesWithoutDataNames) {
+  dir_.Write("names.usr", "Petr\r\nOleg\r\n");
+  Load(kLoadNames);
+  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Petr", "Oleg"}));
+  EXPECT_EQ(messenger_.errors, NotFound("Error reading names file ", "jestsift.nam"));
+  EXPECT_FALSE(engine_.NamesLoaded);
+}
+
+TEST_F(RuleLoadingTest, GroupsLoadOnlyWithAllTheirBits) {
+  dir_.Write("filter.dat", "Rule\r\n");
+  dir_.Write("filter.usr", "User\r\n");
+  dir_.Write("names.dat", "Ivan\r\n");
+  dir_.Write("skipdel.dat", "x\r\n");
+  Load(kLoadDataRules);
+  EXPECT_EQ(Content(engine_.LineRules), (Lines{"Rule"}));
+  EXPECT_EQ(engine_.NamesList, nullptr);
+  EXPECT_EQ(engine_.SkipList, nullptr);
+  EXPECT_EQ(messenger_.errors.size(), 6U);  // the three missing data files
+  Load(kLoadNames);
+  EXPECT_EQ(engine_.LineRules, nullptr);
+  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Ivan"}));
+  Load(1);
+  EXPECT_EQ(engine_.NamesList, nullptr);
+  EXPECT_EQ(engine_.LineRules, nullptr);
+  EXPECT_EQ(messenger_.errors.size(), 6U);
+}
+
+TEST_F(RuleLoadingTest, ReloadingDataReplacesTheLists) {
+  dir_.Write("filter.dat", "Rule\r\n");
+  dir_.Write("filter.usr", "User\r\n");
+  Load();
+  LoadRules(engine_, kLoadDataRules);
+  EXPECT_EQ(Content(engine_.LineRules), (Lines{"Rule"}));
+}
+
+TEST_F(RuleLoadingTest, WithoutMessengerNothingIsReported) {
+  InitEngine(engine_, "", "", nullptr, dir_.File("jestsift"));
+  LoadAllRules(engine_);
+  EXPECT_FALSE(engine_.DataRulesLoaded);
+  EXPECT_TRUE(messenger_.errors.empty());
+}
+
+TEST_F(RuleLoadingTest, LoadedRulesFilterMessages) {
+  dir_.Write("filter2.dat", "\"Message was edited\"\r\n");
+  dir_.Write("names.dat", "; comment\r\nIvan,Vanya\r\n");
+  Load();
+  LineListVar message;
+  NewList(message);
+  for (const char* line : {"Hi, Ivan!", "text", "Hi, Vanya!", "Message was edited by me"}) {
+    message->AddLine(line);
+  }
+  testing::ConsoleRecorder console;
+  (void)ProcessMessage(engine_, *message, InPlace::kYes);
+  EXPECT_EQ(Content(message), (Lines{"text", "Hi, Vanya!"}));
+  EXPECT_EQ(console.Lines(), (Lines{"Deleted (nm)\"Hi, Ivan!\" cause of \"Ivan\"!",
+                                    "Deleted (f)\"Message was edited by me\" cause of "
+                                    "\"\"Message was edited\"\"!"}));
+}
+
+}  // namespace
+}  // namespace quillet
