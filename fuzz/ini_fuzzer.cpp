@@ -66,10 +66,10 @@ bool ChangesOnRereading(std::string_view text) {
 
 [[noreturn]] void Fail(const char* what, std::string_view section, std::string_view key,
                        std::string_view expected, std::string_view got) {
-  std::fprintf(stderr, "%s: [%.*s] %.*s: wrote '%.*s', read '%.*s'\n", what,
-               static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()),
-               key.data(), static_cast<int>(expected.size()), expected.data(),
-               static_cast<int>(got.size()), got.data());
+  (void)std::fprintf(stderr, "%s: [%.*s] %.*s: wrote '%.*s', read '%.*s'\n", what,
+                     static_cast<int>(section.size()), section.data(), static_cast<int>(key.size()),
+                     key.data(), static_cast<int>(expected.size()), expected.data(),
+                     static_cast<int>(got.size()), got.data());
   std::abort();
 }
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const auto dir = base / ("quillet-ini-fuzzer-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   FileName() = (dir / "fuzz.ini").string();
-  std::atexit(RemoveWorkDir);
+  (void)std::atexit(RemoveWorkDir);
   return 0;
 }
 
