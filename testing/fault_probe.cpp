@@ -1,0 +1,203 @@
+// A program for the tests of the run-time errors, the final message and
+// Ctrl-Break: it starts the way the program does (console, exit registry,
+// error module, Ctrl-Break) and then does what its switch says.
+//
+//   --divide         divides by zero                    (run-time error 200)
+//   --null           writes through a null pointer      (216)
+//   --recurse        recurses without end                (202)
+//   --huge-alloc     asks operator new for 2^62 bytes    (203)
+//   --exhaust        uses up an address-space limit      (203)
+//   --throw-bad-alloc, --throw-range   throws and catches nothing (203, 201)
+//   --double-fault   faults, and faults again in an exit procedure
+//   --halt N         ends normally with exit code N
+//   --poll-loop N    N steps of 50 ms, looking at Ctrl-Break after each
+//   --busy-loop S    S seconds of work in its own code, never looking
+//   --sleep-loop S   S seconds of sleeping in the C library, never looking
+//   --debug          keeps the error address (the "Runtime error" line)
+//   --russian        keeps the final message in Russian
+//
+// Every exit procedure run is recorded in quillet_fault_probe.exits beside the
+// executable, so that a test can see the termination sequence ran.
+//
+// The faults are made with the sanitizers off for the faulting function, so
+// that the hardware fault itself reaches the handlers.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/console_start.h"
+#include "platform/file_system.h"
+#include "storage/exit_registry.h"
+#include "storage/path_names.h"
+#include "support/console_writer.h"
+#include "support/ctrl_break.h"
+#include "support/error_report.h"
+#include "support/map_lookup.h"
+#include "support/number_text.h"
+#include "support/termination.h"
+
+#if defined(__clang__) || defined(__GNUC__)
+#define QUILLET_RAW_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))
+#else
+#define QUILLET_RAW_FAULT
+#endif
+
+namespace quillet {
+namespace {
+
+volatile int zero = 0;
+int* volatile null_pointer = nullptr;
+volatile int recursion_limit = INT_MAX;
+volatile std::size_t huge_size = std::size_t{1} << 62;
+volatile unsigned busy_sink = 0;
+std::string exits_file;
+
+void RecordExit(std::string_view what) {
+  (void)platform::AppendToFile(exits_file, std::string(what) + "\n");
+}
+
+void ExitProcRan() { RecordExit("exit procedure ran"); }
+
+QUILLET_RAW_FAULT int Divide(int n) {
+  return n / zero;  // FAULT-LINE: divide
+}
+
+QUILLET_RAW_FAULT void TouchNull() {
+  *null_pointer = 1;  // FAULT-LINE: null
+}
+
+// FAULT-RANGE-START: recurse
+QUILLET_RAW_FAULT int Recurse(int depth, volatile char* outer) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(outer[0] + 1);
+  if (depth == recursion_limit) return frame[0];
+  // The callee reads this frame: no call here can become a jump.
+  return Recurse(depth + 1, frame) + frame[1];
+}
+// FAULT-RANGE-END: recurse
+
+char* HugeAlloc() {
+  return new char[huge_size];  // FAULT-LINE: huge-alloc
+}
+
+void Exhaust() {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = std::size_t{512} << 20;
+  setrlimit(RLIMIT_AS, &limit);
+  constexpr std::size_t kBlock = std::size_t{16} << 20;
+  static char* blocks[1024];
+  for (char*& block : blocks) {
+    block = new char[kBlock];  // FAULT-LINE: exhaust
+  }
+}
+
+void ThrowBadAlloc() {
+  throw std::bad_alloc();  // FAULT-LINE: throw-bad-alloc
+}
+
+void ThrowRange() {
+  throw std::out_of_range("probe");  // FAULT-LINE: throw-range
+}
+
+void FaultInExitProc() {
+  RecordExit("faulting exit procedure");
+  Divide(1);
+}
+
+// About 50 ms of work in the program's own code.
+void Step() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 10000; ++i) busy_sink = busy_sink * 31 + static_cast<unsigned>(i);
+  }
+}
+
+void PollLoop(int steps) {
+  WriteOutLn("Loop started.");
+  for (int step = 1; step <= steps; ++step) {
+    Step();
+    if (CtrlBreakPressed()) {
+      WriteOutLn("Process stopped by user! Step " + RealToStr(step, 1) + ", count " +
+                 RealToStr(CtrlBreakCount(), 1) + ".");
+      return;
+    }
+  }
+  WriteOutLn("Loop done.");
+}
+
+void BusyLoop(int seconds) {
+  WriteOutLn("Loop started.");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 100000; ++i) busy_sink = busy_sink * 31 + static_cast<unsigned>(i);
+  }
+  WriteOutLn("Loop done.");
+}
+
+void SleepLoop(int seconds) {
+  WriteOutLn("Loop started.");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    const timespec pause{0, 100'000'000};
+    nanosleep(&pause, nullptr);
+  }
+  WriteOutLn("Loop done.");
+}
+
+void Start() {
+  ConsoleStart();
+  ExitRegistryStart();
+  const std::string program = ProgramPath();
+  exits_file = ChangeExt(program, ".exits");
+  SetErrorReportFile(ChangeExt(program, ".err"));
+  SetDefaultMapFile(ChangeExt(program, ".map"));
+  ErrorStart();
+  AddExitProcAt(&ErrorDone, 1);
+  CtrlBreakStart();
+  AddExitProc(&ExitProcRan);
+  ErrorUseEnglish = true;
+}
+
+int Number(int argc, char** argv, int at) {
+  return at < argc ? static_cast<int>(StrToReal(argv[at])) : 0;
+}
+
+}  // namespace
+}  // namespace quillet
+
+int main(int argc, char** argv) {
+  using namespace quillet;
+  Start();
+  char recursion_start[2] = {0, 0};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--debug") ErrorHideAddress = false;
+    if (option == "--russian") ErrorUseEnglish = false;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--divide") return Divide(7);
+    if (option == "--null") TouchNull();
+    if (option == "--recurse") return Recurse(0, recursion_start);
+    if (option == "--huge-alloc") return HugeAlloc()[0];
+    if (option == "--exhaust") Exhaust();
+    if (option == "--throw-bad-alloc") ThrowBadAlloc();
+    if (option == "--throw-range") ThrowRange();
+    if (option == "--double-fault") {
+      AddExitProc(&FaultInExitProc);
+      TouchNull();
+    }
+    if (option == "--halt") Halt(Number(argc, argv, i + 1));
+    if (option == "--poll-loop") PollLoop(Number(argc, argv, i + 1));
+    if (option == "--busy-loop") BusyLoop(Number(argc, argv, i + 1));
+    if (option == "--sleep-loop") SleepLoop(Number(argc, argv, i + 1));
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// Test support may talk to the operating system directly: it starts the
+// program under test and signals it, it is not the program.
+#include "testing/signal_runner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quillet::testing {
+namespace {
+
+int SignalNumber(SignalToSend signal) {
+  switch (signal) {
+    case SignalToSend::kInterrupt:
+      return SIGINT;
+    case SignalToSend::kTerminate:
+      return SIGTERM;
+    case SignalToSend::kHangup:
+      return SIGHUP;
+  }
+  return SIGTERM;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MsSince(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Reads what is there from `fd` into `sink`, waiting at most `wait_ms`;
+// false at the end of the stream.
+bool Drain(int fd, std::string& sink, int wait_ms) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, wait_ms) <= 0) return true;
+  char buffer[65536];
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  if (got > 0) {
+    sink.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+  return got < 0 && errno == EINTR;
+}
+
+}  // namespace
+
+ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& plan,
+                                    int* ms_after_last_signal) {
+  int out_pipe[2], err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    const int null_input = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_input, 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    for (int fd : {null_input, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    ::setsid();
+    // The child starts with the dispositions a shell gives a foreground job.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
+    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(run.program.c_str()));
+    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(run.program.c_str(), argv.data(), environ);
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  ProgramResult result;
+  const int out_fd = out_pipe[0];
+  const int err_fd = err_pipe[0];
+  bool err_open = true;
+  const Clock::time_point started = Clock::now();
+  while (err_open && result.err.find(plan.ready_text) == std::string::npos &&
+         MsSince(started) < plan.timeout_ms) {
+    err_open = Drain(err_fd, result.err, 20);
+    Drain(out_fd, result.out, 0);
+  }
+  for (const SignalToSend signal : plan.signals) {
+    ::kill(pid, SignalNumber(signal));
+    std::this_thread::sleep_for(std::chrono::milliseconds(plan.gap_ms));
+  }
+  const Clock::time_point last_signal = Clock::now();
+  bool out_open = true;
+  bool killed = false;
+  while (err_open || out_open) {
+    if (!killed && MsSince(last_signal) > plan.timeout_ms) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    if (err_open) err_open = Drain(err_fd, result.err, 20);
+    if (out_open) out_open = Drain(out_fd, result.out, err_open ? 0 : 20);
+  }
+  ::close(out_fd);
+  ::close(err_fd);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (ms_after_last_signal != nullptr) *ms_after_last_signal = MsSince(last_signal);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace quillet::testing
