@@ -77,8 +77,8 @@ int Run(int lines) {
 }
 
 int Hang() {
-  std::signal(SIGTERM, EndOnSignal);
-  std::signal(SIGHUP, EndOnSignal);
+  (void)std::signal(SIGTERM, EndOnSignal);
+  (void)std::signal(SIGHUP, EndOnSignal);
   Messenger messenger(false, false);
   DrawRun(messenger, 30);
   messenger.ShowPlain("Waiting for a signal");

@@ -19,6 +19,9 @@ namespace {
 
 platform::Terminal* terminal = nullptr;
 TerminalConsole* terminal_console = nullptr;
+PlainDevice* plain_device = nullptr;
+PlainSink* error_sink = nullptr;
+PlainSink* output_sink = nullptr;
 TextSink* progress_sink = nullptr;
 ExitChainProc previous_chain = nullptr;
 bool started = false;
@@ -50,7 +53,9 @@ void ConsoleStart() {
     terminal_console = new TerminalConsole(*terminal, ChosenColorMode());
     BindConsole(terminal_console, &terminal_console->Screen(), &terminal_console->Screen());
   } else {
-    BindConsole(new PlainDevice, new PlainSink(platform::StandardStream::kError), nullptr);
+    plain_device = new PlainDevice;
+    error_sink = new PlainSink(platform::StandardStream::kError);
+    BindConsole(plain_device, error_sink, nullptr);
   }
   previous_chain = ExitChain();
   SetExitChain(&ConsoleExitStep);
@@ -58,8 +63,8 @@ void ConsoleStart() {
 
 void UseStandardOutput() {
   if (terminal_console != nullptr && StandardOutputIsTerminal()) return;
-  static PlainSink* standard_output = new PlainSink(platform::StandardStream::kOutput);
-  BindOutput(standard_output);
+  if (output_sink == nullptr) output_sink = new PlainSink(platform::StandardStream::kOutput);
+  BindOutput(output_sink);
 }
 
 TextSink* ProgressSink() { return progress_sink; }
