@@ -35,8 +35,8 @@ constexpr ResultCode kTerminalWriteFault = -160;
 
 void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
                      ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" +
-                      RealToStr(code, 1) + "!");
+  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
+                      "!");
   messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
 }
 
@@ -93,8 +93,8 @@ bool EscPressed() {
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
   InitEngine(engine, ProgramDir(), "", &messenger);
-  SetLimits(engine, settings.max_header_size, settings.max_footer_size,
-            EngineSensitivity(settings), settings.ps_list, kEngineFlags);
+  SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
+            settings.ps_list, kEngineFlags);
   LoadAllRules(engine);
 
   state.ResultCode = ReadLines(state.InputName, state.InputLines, kOpenRead);

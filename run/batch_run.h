@@ -18,8 +18,8 @@ class Messenger;
 struct Settings;
 
 struct RunState {
-  std::string InputName;   // first file parameter
-  std::string OutputName;  // second file parameter; empty: standard output
+  std::string InputName;        // first file parameter
+  std::string OutputName;       // second file parameter; empty: standard output
   std::int16_t ResultCode = 0;  // the last result code of a file operation
   LineListVar InputLines;
   LineListVar MessageLines;

@@ -10,9 +10,7 @@ namespace {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void Given(std::vector<std::string> arguments) {
-    SetCommandLineArguments(std::move(arguments));
-  }
+  void Given(std::vector<std::string> arguments) { SetCommandLineArguments(std::move(arguments)); }
   void TearDown() override { SetCommandLineArguments({}); }
 };
 
@@ -37,6 +35,15 @@ TEST_F(CommandLineTest, FileParamsSkipSwitchesAndKeepTheirCase) {
 TEST_F(CommandLineTest, FileNamesMayHoldBlanks) {
   Given({"my messages.txt"});
   EXPECT_EQ(FileParam(1), "my messages.txt");
+}
+
+TEST_F(CommandLineTest, AbsolutePathsAreFileNamesNotSwitches) {
+  Given({"/StdOut", "/home/fido/echo.txt", "/about=x", "/in.txt", "-out.txt"});
+  EXPECT_EQ(FileParam(1), "/home/fido/echo.txt");
+  EXPECT_EQ(FileParam(2), "/in.txt");
+  EXPECT_EQ(FileParam(3), "");
+  EXPECT_TRUE(SwitchPresent("/StdOut"));
+  EXPECT_TRUE(SwitchPresent("/About"));
 }
 
 TEST_F(CommandLineTest, SwitchesMatchInAnySpelling) {

@@ -10,17 +10,17 @@
 namespace quillet::testing {
 
 struct ProgramResult {
-  int exit_code = -1;     // -1 when the program did not end normally
-  int term_signal = 0;    // the signal that ended it, or 0
-  std::string out;        // standard output
-  std::string err;        // standard error
+  int exit_code = -1;   // -1 when the program did not end normally
+  int term_signal = 0;  // the signal that ended it, or 0
+  std::string out;      // standard output
+  std::string err;      // standard error
 };
 
 struct ProgramRun {
-  std::string program;                 // path of the executable
-  std::vector<std::string> arguments;  // without the program name
-  std::string directory;               // working directory; empty: current
-  std::string input;                   // standard input bytes (then closed)
+  std::string program;                   // path of the executable
+  std::vector<std::string> arguments;    // without the program name
+  std::string directory;                 // working directory; empty: current
+  std::string input;                     // standard input bytes (then closed)
   std::vector<std::string> environment;  // extra NAME=value entries
 };
 
