@@ -98,9 +98,10 @@ std::uint16_t CheckList(const ListHead* list) {
   std::uint16_t code = 0;
   if (list == nullptr) {
     code = kListMissing;
-  } else if (LiveLists().count(list) == 0) {
-    code = kListInvalid;
-  } else if (list->CacheSlot() > kCacheSlotMax || list->StorageKind() > kStorageKindMax) {
+  } else if (LiveLists().count(list) == 0 || list->CacheSlot() > kCacheSlotMax ||
+             list->StorageKind() > kStorageKindMax) {
+    // A reference that is not a live list is never dereferenced: the
+    // registry test comes first.
     code = kListInvalid;
   }
   list_error = code;
