@@ -42,9 +42,7 @@ class ItemList : public ListHead {
     T* data = item.get();
     Link(Entry{std::move(item), data, 0}, position);
   }
-  void InsertBorrowed(T* item, std::int32_t position) {
-    Link(Entry{nullptr, item, 0}, position);
-  }
+  void InsertBorrowed(T* item, std::int32_t position) { Link(Entry{nullptr, item, 0}, position); }
   void AppendItem(std::unique_ptr<T> item) { InsertItem(std::move(item), Count() + 1); }
   void AppendCopy(const T& item) { AppendItem(std::make_unique<T>(item)); }
   void AppendBorrowed(T* item) { InsertBorrowed(item, Count() + 1); }
@@ -54,8 +52,7 @@ class ItemList : public ListHead {
   std::unique_ptr<T> DeleteItem(std::int32_t position) {
     const std::int32_t index = DeleteIndex(position);
     if (index < 0) return nullptr;
-    std::unique_ptr<T> owned =
-        std::move(entries_[static_cast<std::size_t>(index)].owned);
+    std::unique_ptr<T> owned = std::move(entries_[static_cast<std::size_t>(index)].owned);
     entries_.erase(entries_.begin() + index);
     Deleted(position);
     return owned;
@@ -75,13 +72,15 @@ class ItemList : public ListHead {
     auto copy = std::make_unique<ItemList<T>>();
     if (from < 1) from = 1;
     if (to > Count()) to = Count();
-    for (std::int32_t p = from; p <= to; ++p) copy->LinkCopyOf(entries_[static_cast<std::size_t>(p - 1)], p - from + 1);
+    for (std::int32_t p = from; p <= to; ++p)
+      copy->LinkCopyOf(entries_[static_cast<std::size_t>(p - 1)], p - from + 1);
     return copy;
   }
   // Inserts copies of all items of `source` at start, start + 1, ...
   void InsertListCopy(const ItemList<T>& source, std::int32_t start) {
     const std::int32_t n = source.Count();
-    for (std::int32_t i = 0; i < n; ++i) LinkCopyOf(source.entries_[static_cast<std::size_t>(i)], start + i);
+    for (std::int32_t i = 0; i < n; ++i)
+      LinkCopyOf(source.entries_[static_cast<std::size_t>(i)], start + i);
   }
 
  private:
