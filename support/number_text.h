@@ -11,14 +11,16 @@ namespace quillet {
 // Fixed notation with `decimals` decimals (halves away from zero, at most 11
 // decimals), right-aligned with spaces to `width` (at most 255). A width of 0,
 // a negative width or one smaller than the text adds nothing; the text is
-// never cut.
+// never cut. A value that rounds to zero has no minus sign; NaN and the
+// infinities are written "NaN", "Inf" and "-Inf".
 std::string FormatReal(double value, std::int16_t width, std::int16_t decimals);
 // FormatReal with 0 decimals.
 std::string RealToStr(double value, std::int16_t width);
 // RealToStr with every space turned into '0'.
 std::string RealToZeroPadded(double value, std::int16_t width);
 // The number the text holds (leading spaces skipped; sign, digits, fraction,
-// exponent), or 0 when it holds none or anything is left over.
+// exponent), or 0 when it holds none, anything is left over, or the number is
+// beyond the range of a double.
 double StrToReal(std::string_view text);
 
 // Exactly 8 upper-case hexadecimal digits.

@@ -38,8 +38,9 @@ bool AnyItemAtWordStart(std::string_view list, std::string_view text);
 
 // `text` with every case-insensitive occurrence of `pattern` replaced; the
 // search goes on behind each inserted replacement, so it always ends. The
-// result is a bounded text (cut at 255 bytes). `count` receives the number of
-// replacements.
+// text is bounded: it is taken at most 255 bytes long and cut at 255 bytes
+// after each replacement, so an occurrence pushed beyond the cut is lost.
+// `count` receives the number of replacements; an empty pattern makes none.
 std::string ReplaceAll(std::string_view text, std::string_view pattern,
                        std::string_view replacement, std::int32_t& count);
 
