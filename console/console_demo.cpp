@@ -6,6 +6,10 @@
 //                            the run, then "key N" for each key until Esc;
 //                            with "stdout" the console text goes there
 //   console_demo hang        starts drawing and waits to be ended by a signal
+//   console_demo bench LINES [unpaced]
+//                            a batch's drawing over LINES lines with one
+//                            removal line in every ten, paced as the batch
+//                            loop paces it (or drawing after every line)
 //
 // Until the signal handling of the program exists, SIGTERM is caught here
 // with the console's emergency restore.
@@ -18,6 +22,7 @@
 
 #include "console/console_start.h"
 #include "console/messenger.h"
+#include "console/redraw_pacer.h"
 #include "platform/terminal.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
@@ -76,6 +81,33 @@ int Run(int lines) {
   return 0;
 }
 
+int Bench(int lines, bool paced) {
+  Messenger messenger(false, false);
+  RedrawPacer pacer;
+  for (int line = 1; line <= lines; ++line) {
+    if (!paced || pacer.ProgressDue(line, lines)) {
+      Device().Window(1, 25, 80, 25);
+      Device().GotoXY(1, 1);
+      messenger.Progress(line, lines);
+    }
+    if (line % 10 == 0) {
+      Device().Window(1, 1, 80, 24);
+      Device().ClearWindow();
+      Device().GotoXY(1, 1);
+      messenger.ShowPlain("");
+      messenger.ShowPlain("Filtering...");
+      WriteOutLn("Deleted (hf) 'From: Somebody Someone, 2:5020/1234.56 at line " +
+                 std::to_string(line) + "'");
+    }
+    if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == 27) break;
+  }
+  Device().Window(1, 1, 80, 25);
+  Device().GotoXY(1, 25);
+  messenger.ShowPlain("");
+  messenger.ShowPlain("Work done.");
+  return 0;
+}
+
 int Hang() {
   (void)std::signal(SIGTERM, EndOnSignal);
   (void)std::signal(SIGHUP, EndOnSignal);
@@ -97,6 +129,10 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::string_view(argv[3]) == "stdout") quillet::UseStandardOutput();
   if (mode == "run" && argc > 2) return quillet::Run(std::atoi(argv[2]));
   if (mode == "hang") return quillet::Hang();
-  quillet::WriteOutLn("usage: console_demo run LINES | hang");
+  if (mode == "bench" && argc > 2) {
+    return quillet::Bench(std::atoi(argv[2]),
+                          !(argc > 3 && std::string_view(argv[3]) == "unpaced"));
+  }
+  quillet::WriteOutLn("usage: console_demo run LINES [stdout] | hang | bench LINES [unpaced]");
   return 2;
 }

@@ -65,6 +65,10 @@ void SetEmergencyRestoreBytes(std::string_view bytes);
 // nothing.
 void EmergencyRestoreTerminal();
 
+// Async-signal-safe: rings the opened terminal's bell (one BEL byte written
+// at once, past the console's buffer). Does nothing without a terminal.
+void RingTerminalBell();
+
 // Marks the terminal as restored by the orderly way out, so that a later
 // emergency restore writes nothing more.
 void MarkTerminalRestored();

@@ -152,6 +152,11 @@ void EmergencyRestoreTerminal() {
   }
 }
 
+void RingTerminalBell() {
+  const int fd = emergency_fd.load();
+  if (fd >= 0) WriteAll(fd, "\a", 1);
+}
+
 void MarkTerminalRestored() { restored.store(true); }
 
 }  // namespace quillet::platform
