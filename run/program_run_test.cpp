@@ -1,0 +1,250 @@
+// The program end to end: the built jestsift run in a temporary directory
+// that holds a copy of it and its rule files, without a terminal, so that
+// console text goes to standard error as plain text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+#include "support/cp866_literal.h"
+
+namespace quillet {
+namespace {
+
+const std::string kBanner =
+    "\r\n>>>  Quillet, v1.02 dd 20000512  <<<\r\n"
+    "{ Using Quillet engine, v1.11 dd 20000709 }\r\n\r\n";
+
+const std::string kHelp =
+    "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
+    "/?, /Help       - show this help and exit\r\n"
+    "/A, /About      - some words about author\r\n"
+    "\r\n\r\n"
+    "You must have names.dat and filter.dat to work!\r\n"
+    "Russian \"H\" and \"p\" are changing to English!\r\n"
+    "\r\n";
+
+std::string End(int result, int exit_code) {
+  return "\r\nResult=" + std::to_string(result) +
+         "\r\nWork done.\r\n\r\nNormal shutdown. Exit code: " + std::to_string(exit_code) + ".\r\n";
+}
+
+const std::string kFiltering = "\r\nFiltering...\r\n";
+
+class ProgramRunTest : public ProgramTest {
+ protected:
+  // A rule set under which nothing but blank-line runs is removed.
+  void NoRules() {
+    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
+                             "filter32.dat", "skipdel.dat"}) {
+      Put(name, "");
+    }
+  }
+};
+
+TEST_F(ProgramRunTest, HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithoutAFile) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {"/?"}, {"in.txt", "-HELP"}, {"/A"}}) {
+    // Without a settings file the load result is the read's -2.
+    std::remove(File("jestsift.ini").c_str());
+    const auto result = Run(arguments);
+    EXPECT_EQ(result.err, kBanner + kHelp + End(-2, 0)) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.exit_code, 0);
+  }
+}
+
+TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
+  const auto result = Run({"in.txt", "/About"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.err.find("Thank you for using this software!\r\n\r\n\r\nResult="),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(Exists("in.txt"));
+}
+
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
+  ASSERT_EQ(Run({}).exit_code, 0);
+  EXPECT_EQ(Get("jestsift.ini"),
+            Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
+                   "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
+                   "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
+                   "Use hard removal=Yes", "Use macros=Yes"}));
+  // A second run finds the file and rewrites it, keeping the old one.
+  const auto second = Run({});
+  EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
+  EXPECT_EQ(Get("jestsift.~in"), Get("jestsift.ini"));
+}
+
+TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
+  Put("jestsift.ini",
+      Lines({"[Filtering]", "Sensitivity=300", "Skip blanks=true", "Use macros=нет"_cp866.data()}));
+  ASSERT_EQ(Run({}).exit_code, 0);
+  const std::string ini = Get("jestsift.ini");
+  EXPECT_NE(ini.find("Sensitivity=300\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Skip blanks=Yes\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("Use macros=No\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramRunTest, SensitivityTakesItsLowByte) {
+  // 300 is 44 in its low byte: a 10-byte rule then no longer removes a line
+  // of 23 bytes (1000 div 23 = 43), while sensitivity 7 would.
+  NoRules();
+  Put("filter2.dat", Lines({"Remove me!"}));
+  Put("in.txt", Lines({"Remove me! and the rest", "Remove me!"}));
+  Put("jestsift.ini", Lines({"[Filtering]", "Sensitivity=300"}));
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "Remove me! and the rest", "\f"}));
+}
+
+TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
+  Put("jestsift.ini",
+      Lines({"[Filtering]", "Max header size=12", "Max footer size=12", "Sensitivity=7"}));
+  Put("filter31.dat", Lines({"Subj :"}));
+  Put("filter32.dat", Lines({"With best regards"}));
+  Put("filter.dat", Lines({"Hello, All"}));
+  Put("filter2.dat", Lines({"Message was edited"}));
+  Put("names.dat", Lines({"Ivan"}));
+  Put("skipdel.dat", Lines({"1:234/6"}));
+  Put("in.txt", Lines({"From : Petr 1:234/5", "Subj : Test", "", "", "Hello, All!", "", "Hi, Ivan!",
+                       "This is the text.", "", "", "", "With best regards, Petr.", "Petr", "",
+                       "PS. Call me.", "--- Editor 1.0", " * Origin: Station (1:234/5)"}));
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "", "This is the text.", "", "PS. Call me.", "\f"}));
+  EXPECT_EQ(result.err,
+            kBanner + kFiltering +
+                "Deleted (hh)\"Subj : Test\" cause of \"Subj :\"!\r\n"
+                "Deleted (hh)\"From : Petr 1:234/5\" cause in hard header!\r\n"
+                "Deleted (ob) 3 lines cause of \"One blank line\" mode!\r\n"
+                "Deleted (hf)\"With best regards, Petr.\" cause of \"With best regards\"!\r\n"
+                "Deleted (hf)\"Petr\" cause in hard footer!\r\n"
+                "Deleted (hf)\"\" cause in hard footer!\r\n"
+                "Stopped (hf)\"PS. Call me.\" cause of \"Stop string\"!\r\n"
+                "Deleted (f)\"Hello, All!\" cause of \"Hello, All\"!\r\n"
+                "Deleted (nm)\"Hi, Ivan!\" cause of \"Ivan\"!\r\n"
+                "Deleted (ob) 1 lines cause of \"One blank line\" mode!\r\n"
+                "Deleted (si)\"--- Editor 1.0\" as a service info!\r\n"
+                "Deleted (si)\" * Origin: Station (1:234/5)\" as a service info!\r\n" +
+                End(0, 0));
+  // A run without errors leaves no log files.
+  EXPECT_FALSE(Exists("jestsift.log"));
+  EXPECT_FALSE(Exists("jestsift.err"));
+}
+
+struct SeparatorCase {
+  const char* what;
+  std::vector<std::string> input;
+  std::vector<std::string> output;
+  int messages;
+};
+
+TEST_F(ProgramRunTest, SeparatorLinesOpenTheNextMessage) {
+  NoRules();
+  const std::vector<SeparatorCase> cases = {
+      {"two messages", {"A", "\f", "B"}, {"", "A", "\f", "\f", "B", "\f"}, 2},
+      {"a final separator starts nothing", {"A", "\f"}, {"", "A", "\f"}, 1},
+      {"a separator first gives an empty first message",
+       {"\f", "A"},
+       {"", "\f", "\f", "A", "\f"},
+       2},
+      {"two separators in a row",
+       {"A", "\f", "\f", "B"},
+       {"", "A", "\f", "\f", "\f", "\f", "B", "\f"},
+       3},
+      {"a separator with text", {"A", "\fnext", "B"}, {"", "A", "\f", "\fnext", "B", "\f"}, 2},
+      {"an empty input", {}, {""}, 0},
+  };
+  for (const SeparatorCase& c : cases) {
+    Put("in.txt", Lines(c.input));
+    std::remove(File("out.txt").c_str());
+    const auto result = Run({"in.txt", "out.txt"});
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    EXPECT_EQ(Get("out.txt"), Lines(c.output)) << c.what;
+    std::string expected = kBanner;
+    for (int i = 0; i < c.messages; ++i) expected += kFiltering;
+    EXPECT_EQ(result.err, expected + End(0, 0)) << c.what;
+  }
+}
+
+TEST_F(ProgramRunTest, RunsAppendToAnExistingOutput) {
+  NoRules();
+  Put("in.txt", Lines({"text"}));
+  Put("out.txt", Lines({"earlier"}) + "\x1a");
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"earlier", "", "text", "\f", "", "text", "\f"}));
+}
+
+TEST_F(ProgramRunTest, WithoutAnOutputFileTheMessagesGoToStandardOutput) {
+  NoRules();
+  Put("in.txt", Lines({"text", "", "", "more"}));
+  const auto result = Run({"in.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, Lines({"", "text", "", "more", "\f"}));
+  EXPECT_EQ(result.err, kBanner + kFiltering +
+                            "Deleted (ob) 1 lines cause of \"One blank line\" mode!\r\n" +
+                            End(0, 0));
+}
+
+TEST_F(ProgramRunTest, StdOutSendsConsoleTextToStandardOutputInAnySpelling) {
+  NoRules();
+  Put("in.txt", Lines({"text"}));
+  for (const char* spelling : {"/StdOut", "-stdout", "/STDOUT"}) {
+    std::remove(File("out.txt").c_str());
+    const auto result = Run({"in.txt", "out.txt", spelling});
+    EXPECT_EQ(result.exit_code, 0) << spelling;
+    EXPECT_EQ(result.out, kBanner + kFiltering + End(0, 0)) << spelling;
+    EXPECT_EQ(result.err, "") << spelling;
+    EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"})) << spelling;
+  }
+}
+
+TEST_F(ProgramRunTest, MissingInputIsReportedLoggedAndEndsWithExitCodeOne) {
+  NoRules();
+  const auto result = Run({"missing.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string first = "Error reading file \"missing.txt\" #-2!";
+  const std::string second = "(" + std::string("Файл не найден"_cp866) + ")";
+  EXPECT_EQ(result.err, kBanner + first + "\r\n" + second + "\r\n" + End(-2, 1));
+  EXPECT_FALSE(Exists("out.txt"));
+  // Both logs hold the two records, each behind a time stamp and a blank.
+  for (const char* log : {"jestsift.log", "jestsift.err"}) {
+    const std::string records = Get(log);
+    ASSERT_EQ(records.size(), 2 * 20 + first.size() + second.size() + 4) << log << ": " << records;
+    EXPECT_EQ(records.substr(20, first.size() + 2), first + "\r\n") << log;
+    EXPECT_EQ(records.substr(records.size() - second.size() - 2), second + "\r\n") << log;
+  }
+}
+
+TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesOn) {
+  NoRules();
+  Put("in.txt", Lines({"A", "\f", "B"}));
+  Put("out.txt/keep", "");  // out.txt is a directory
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string failure = "Error writing file \"out.txt\" #-5!\r\n(" +
+                              std::string("Отказано в доступе к файлу"_cp866) + ")\r\n";
+  EXPECT_EQ(result.err,
+            kBanner + failure + kFiltering + failure + kFiltering + failure + End(-5, 1));
+}
+
+TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn) {
+  Put("in.txt", Lines({"text"}));
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")\r\n";
+  std::string expected = kBanner;
+  for (const char* ext : {"flt", "fl2", "f31", "f32"}) {
+    expected += "Error reading filter file \"" + File(std::string("jestsift.") + ext) +
+                "\" #-2!\r\n" + not_found;
+  }
+  expected += "Error reading names file \"" + File("jestsift.nam") + "\" #-2!\r\n" + not_found;
+  EXPECT_EQ(result.err, expected + kFiltering + End(0, 0));
+  EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"}));
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,34 @@
+#include "run/program_test_fixture.h"
+
+#include <filesystem>
+
+namespace quillet {
+
+void ProgramTest::SetUp() {
+  const std::filesystem::path built = std::filesystem::path(testing::BinaryDir()) / "jestsift";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "build jestsift first: " << built;
+  std::filesystem::copy_file(built, dir_.File("jestsift"));
+  const std::filesystem::path map = std::filesystem::path(testing::BinaryDir()) / "jestsift.map";
+  if (std::filesystem::exists(map)) std::filesystem::copy_file(map, dir_.File("jestsift.map"));
+}
+
+std::string ProgramTest::Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool ProgramTest::Exists(std::string_view name) const {
+  return std::filesystem::exists(dir_.File(name));
+}
+
+testing::ProgramResult ProgramTest::Run(std::vector<std::string> arguments, std::string input) {
+  testing::ProgramRun run;
+  run.program = dir_.File("jestsift");
+  run.arguments = std::move(arguments);
+  run.directory = dir_.path();
+  run.input = std::move(input);
+  return testing::RunProgram(run);
+}
+
+}  // namespace quillet
