@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Ctrl-Break and the final message on a real terminal: runs the fault probe
+# in tmux, presses Ctrl-C as a user does, and reads the screen. Exit code 77
+# (skipped) without tmux.
+#   ctrl_break_tmux_test.sh <quillet_fault_probe>
+set -euo pipefail
+
+built=$1
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: the terminal tests are skipped"
+  exit 77
+fi
+
+socket=quillet-ctrl-break-$$
+work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The probe runs from a copy, so that its .err and .exits files land here.
+cp "$built" "$built.map" "$work/"
+probe=./$(basename "$built")
+
+printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
+tmx new-session -d -s t -x 80 -y 25 -c "$work" \
+  "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+
+screen() { tmx capture-pane -p -t t; }
+row() { screen | sed -n "$1p"; }
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  screen
+  echo "----------------"
+  exit 1
+}
+# Waits until the screen shows a line matching the pattern (15 s at most).
+wait_for() {
+  for _ in $(seq 1 150); do
+    if screen | grep -q -E -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
+expect_exit_code() {
+  type_line "echo \"rc=\$?\""
+  wait_for '^rc=[0-9]+$'
+  screen | grep -q -x "rc=$1" || fail "exit code is not $1 after $2"
+}
+
+wait_for '^\$'
+
+# The terminal is back in its normal mode and a full-screen scroll region:
+# the shell's lines reach the bottom row again.
+check_restored() {
+  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
+  wait_for 'MODE$'
+  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
+  type_line "seq 1 30"
+  wait_for '^30$'
+  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
+  type_line "clear"
+  sleep 0.2
+}
+
+# 1. One press during a run that looks at the count after every step: the
+#    run stops after the current step and the program ends normally.
+type_line "$probe --poll-loop 400"
+wait_for '^Loop started\.'
+sleep 0.3
+tmx send-keys -t t C-c
+wait_for '^Normal shutdown\. Exit code: 0\.$'
+screen | grep -q -E '^Process stopped by user! Step [0-9]+, count 0\.$' || fail "no stop after one press"
+screen | grep -q 'Loop done' && fail "the loop ran on after the press"
+expect_exit_code 0 "one press"
+check_restored "one press"
+
+# 2. Nine quick presses during a run that never looks: the ninth ends the
+#    program through the normal termination sequence.
+type_line "$probe --busy-loop 60"
+wait_for '^Loop started\.'
+# As quick as a hand: signals that arrive while the last one is still being
+# taken merge into one, so the presses come 50 ms apart.
+for _ in $(seq 1 9); do
+  tmx send-keys -t t C-c
+  sleep 0.05
+done
+wait_for '^Normal shutdown\. Exit code: 0\.$'
+screen | grep -q 'Loop done' && fail "nine presses did not stop the run"
+expect_exit_code 0 "nine presses"
+grep -q -x 'exit procedure ran' "$work/quillet_fault_probe.exits" || fail "exit procedures did not run"
+check_restored "nine presses"
+
+# 3. A run-time error waits for Enter on a terminal, then ends with its code.
+type_line "$probe --divide"
+wait_for '^ERROR! Press <Enter> to exit\.\.\.'
+screen | grep -q -E '^ERROR 200: ".*" at [0-9A-F]{4}:[0-9A-F]{4} !$' || fail "no error message"
+screen | grep -q -E '^Line # [0-9]+ in fault_probe\.cpp$' || fail "no source line"
+sleep 0.5
+screen | grep -q -x 'rc=.*' && fail "did not wait for Enter"
+tmx send-keys -t t Enter
+expect_exit_code 200 "the division by zero"
+check_restored "the division by zero"
+
+# 4. SIGTERM ends the program through the termination sequence with 255.
+type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --busy-loop 60'"
+wait_for '^Loop started\.'
+kill -TERM "$(cat "$work/probe.pid")"
+wait_for '^Program was stopped by <Ctrl-Break> !$'
+expect_exit_code 255 "SIGTERM"
+check_restored "SIGTERM"
+
+echo "ok: Ctrl-Break and the final message on a terminal"
