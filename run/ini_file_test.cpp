@@ -288,8 +288,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
   // A directory stands where the file should be: it exists but cannot be read.
   dir_.Write("test.ini/keep", "data");
   const ResultCode open = IniOpen(Name());
-  EXPECT_LT(open, 0);
-  EXPECT_NE(open, -2);
+  EXPECT_EQ(open, -5);  // access denied
   EXPECT_EQ(FindCachedFile(Name()), nullptr);
   EXPECT_EQ(Read("A", "k"), "<default>");
   EXPECT_EQ(IniWriteString("A", "k", "1", Name()), open);

@@ -136,7 +136,7 @@ TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
 TEST_F(SettingsTest, AnUnreadableFileKeepsTheDefaultsAndIsNotOverwritten) {
   dir_.Write("jestsift.ini/keep", "data");  // a directory where the file should be
   const ResultCode loaded = LoadSettings(settings_, Name());
-  EXPECT_LT(loaded, 0);
+  EXPECT_EQ(loaded, -5);  // access denied
   EXPECT_EQ(settings_.sensitivity, 7);
   EXPECT_EQ(settings_.ps_list, kSettingsPsDefault);
   EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), loaded);
