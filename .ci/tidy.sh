@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 files=$(git ls-files '*.cpp' | grep -E '^(platform|support|storage|console|engine|run)/')
 # shellcheck disable=SC2086
-printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>&1 \
+printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 \
   | grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' \
   | tee "$build/tidy.log"
 if grep -q -E 'error:|warning:' "$build/tidy.log"; then

@@ -25,9 +25,7 @@ class CharClass {
     return c;
   }
 
-  constexpr bool Contains(char byte) const {
-    return members_[static_cast<unsigned char>(byte)];
-  }
+  constexpr bool Contains(char byte) const { return members_[static_cast<unsigned char>(byte)]; }
   constexpr bool Contains(unsigned char byte) const { return members_[byte]; }
 
   constexpr CharClass operator|(const CharClass& other) const {
@@ -44,9 +42,9 @@ class CharClass {
 inline constexpr CharClass kBlankChars = CharClass::Of("\t\n\r ");
 inline constexpr CharClass kDigitChars = CharClass::Range('0', '9');
 // Latin A-Z and a-z, Cyrillic А-Я and а-п (0x80-0xAF), р-я, Ё, ё (0xE0-0xF1).
-inline constexpr CharClass kLetterChars =
-    CharClass::Range('A', 'Z') | CharClass::Range('a', 'z') |
-    CharClass::Range(0x80, 0xAF) | CharClass::Range(0xE0, 0xF1);
+inline constexpr CharClass kLetterChars = CharClass::Range('A', 'Z') | CharClass::Range('a', 'z') |
+                                          CharClass::Range(0x80, 0xAF) |
+                                          CharClass::Range(0xE0, 0xF1);
 inline constexpr CharClass kListSeparators = CharClass::Of(",;");
 
 }  // namespace quillet

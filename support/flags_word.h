@@ -7,9 +7,7 @@
 namespace quillet {
 
 // True when every bit of `mask` is set in `flags`; an empty mask always is.
-constexpr bool HasFlags(std::uint32_t flags, std::uint32_t mask) {
-  return (flags & mask) == mask;
-}
+constexpr bool HasFlags(std::uint32_t flags, std::uint32_t mask) { return (flags & mask) == mask; }
 
 }  // namespace quillet
 

@@ -22,8 +22,7 @@ inline constexpr std::size_t kShortTextMax = 255;
 using ResultCode = std::int16_t;
 
 // `text` cut to at most `limit` bytes.
-inline std::string_view CutView(std::string_view text,
-                                std::size_t limit = kShortTextMax) {
+inline std::string_view CutView(std::string_view text, std::size_t limit = kShortTextMax) {
   return text.substr(0, limit);
 }
 
@@ -33,8 +32,7 @@ inline void CutShort(std::string& text, std::size_t limit = kShortTextMax) {
 }
 
 // A bounded copy of `text`.
-inline std::string ShortText(std::string_view text,
-                             std::size_t limit = kShortTextMax) {
+inline std::string ShortText(std::string_view text, std::size_t limit = kShortTextMax) {
   return std::string(CutView(text, limit));
 }
 

@@ -44,8 +44,8 @@ void RunTerminationChain() {
   }
   if (error_address != 0 && !runtime_line_written) {
     runtime_line_written = true;
-    WriteOutLn("Runtime error " + RealToStr(exit_code, 1) + " at " +
-               AddressToStr(error_address) + ".");
+    WriteOutLn("Runtime error " + RealToStr(exit_code, 1) + " at " + AddressToStr(error_address) +
+               ".");
   }
 }
 

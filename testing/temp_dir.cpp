@@ -11,8 +11,7 @@
 namespace quillet::testing {
 
 TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a temporary directory");
   }
