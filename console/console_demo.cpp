@@ -57,6 +57,8 @@ void DrawRun(Messenger& messenger, int lines) {
   }
   messenger.ShowWarning("A warning in yellow");
   WriteOutLn("Привет, мир! ■∙"_cp866);
+  // A filtered message's line as the run writes it to standard output.
+  if (!WriteToStandardOutput("Текст письма\r\n"_cp866)) WriteOutLn("standard output failed");
 }
 
 int Run(int lines) {

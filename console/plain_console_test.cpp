@@ -21,7 +21,8 @@ testing::ProgramResult RunDemo(std::vector<std::string> arguments) {
 TEST(PlainConsoleTest, TextGoesToStandardErrorPlainlyWithoutProgressLine) {
   const testing::ProgramResult result = RunDemo({"run", "40"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.out, "");
+  // Message text for standard output, not a terminal: the bytes unchanged.
+  EXPECT_EQ(result.out, "Текст письма\r\n"_cp866);
   const std::string& err = result.err;
   EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape sequence";
   EXPECT_EQ(err.find("% ["), std::string::npos) << "a progress line";
@@ -40,6 +41,7 @@ TEST(PlainConsoleTest, StandardOutputTakesTheConsoleTextWhenAsked) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   EXPECT_NE(result.out.find("Deleted (demo) line 4\r\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Текст письма\r\n"_cp866), std::string::npos);
 }
 
 }  // namespace

@@ -188,7 +188,12 @@ std::string ScreenRenderer::RestoreBytes(const ScreenModel& model) {
   std::string out = "\x1b[0m\x1b[r";
   AppendNumber(out.append("\x1b["), model.cursor_row());
   out += ";1H";
-  if (model.cursor_column() != 1) out += "\r\n";
+  // The shell's prompt comes on a row of its own, never over text.
+  bool row_has_text = false;
+  for (int column = 1; column <= model.columns(); ++column) {
+    if (model.At(column, model.cursor_row()).byte != ' ') row_has_text = true;
+  }
+  if (row_has_text) out += "\r\n";
   out += "\x1b[?25h";
   return out;
 }

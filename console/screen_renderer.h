@@ -36,8 +36,8 @@ class ScreenRenderer {
   void Invalidate();
 
   // Bytes that hand the terminal back: default colours, no scroll region,
-  // the cursor visible at the start of the row below the model's cursor row
-  // (or on it when the cursor is already at its start).
+  // the cursor visible at the start of the model's cursor row, or of the row
+  // below it when that row holds text.
   std::string RestoreBytes(const ScreenModel& model);
 
  private:

@@ -73,8 +73,10 @@ colours=$(tmx capture-pane -p -e -t t)
 grep -q -F $'\e[91mError at line 56' <<<"$colours" || fail "light red error line"
 grep -q -F $'\e[93mA warning in yellow' <<<"$colours" || fail "yellow warning line"
 
-# 3. Russian text in code page 866 appears as Russian.
+# 3. Russian text in code page 866 appears as Russian, the console's own and
+#    a message's written to standard output.
 screen | grep -q -x 'Привет, мир! ■∙' || fail "Russian text"
+screen | grep -q -x 'Текст письма' || fail "Russian message text on standard output"
 
 # 4. An arrow key is not taken for Esc; a lone Esc is.
 tmx send-keys -t t Up
@@ -88,7 +90,19 @@ wait_for '^Work done\.$'
 wait_for '^\$ ?$'
 check_restored "the end"
 
-# 5. The terminal is restored when the program is ended by SIGTERM.
+# 5. "/StdOut" into a file: the text goes there plainly, the progress line
+#    stays on the terminal.
+type_line "clear; $demo run 60 stdout >$work/out.txt"
+wait_for '^100% \[ 60/ 60\]'
+screen | grep -q 'Deleted' && fail "console text on the screen with standard output redirected"
+tmx send-keys -t t Escape
+wait_for '^\$ ?$'
+grep -q -a -x $'Deleted (demo) line 60\r' "$work/out.txt" || fail "console text in standard output"
+grep -q -a -F $'\e' "$work/out.txt" && fail "escape sequences in standard output"
+grep -q -a -F '% [' "$work/out.txt" && fail "progress line in standard output"
+check_restored "standard output into a file"
+
+# 6. The terminal is restored when the program is ended by SIGTERM.
 type_line "clear; bash -c 'echo \$\$ >$work/pid; exec $demo hang'"
 wait_for '^Waiting for a signal'
 kill -TERM "$(cat "$work/pid")"
