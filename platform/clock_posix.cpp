@@ -32,17 +32,23 @@ class PosixClock final : public Clock {
   }
 };
 
-PosixClock system_clock;
-Clock* bound = &system_clock;
+// Never destroyed: the termination chain reads the clock from an exit hook,
+// when static objects may already be gone.
+Clock* bound = nullptr;
+
+Clock& Bound() { return bound != nullptr ? *bound : SystemClock(); }
 
 }  // namespace
 
-Clock& SystemClock() { return system_clock; }
+Clock& SystemClock() {
+  static Clock* const system_clock = new PosixClock;
+  return *system_clock;
+}
 
-void BindClock(Clock* clock) { bound = clock != nullptr ? clock : &system_clock; }
+void BindClock(Clock* clock) { bound = clock; }
 
-LocalTime LocalNow() { return bound->Local(); }
+LocalTime LocalNow() { return Bound().Local(); }
 
-std::int64_t MonotonicMicros() { return bound->MonotonicMicros(); }
+std::int64_t MonotonicMicros() { return Bound().MonotonicMicros(); }
 
 }  // namespace quillet::platform
