@@ -72,8 +72,9 @@ std::string ResolveArgumentZero() {
     std::string dir(search.substr(0, colon));
     search = colon == std::string_view::npos ? std::string_view() : search.substr(colon + 1);
     if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + argument;
-    if (::access(candidate.c_str(), X_OK) == 0) return RealPath(candidate);
+    dir += '/';
+    dir += argument;
+    if (::access(dir.c_str(), X_OK) == 0) return RealPath(dir);
   }
   return {};
 }

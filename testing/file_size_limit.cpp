@@ -8,7 +8,7 @@ namespace quillet::testing {
 
 bool LimitFileSize(std::uint64_t bytes) {
   // Without this the process would be killed instead of seeing the failure.
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit limit {};
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   limit.rlim_max = static_cast<rlim_t>(bytes);

@@ -9,7 +9,7 @@
 namespace quillet::testing {
 
 StdoutCapture::StdoutCapture() {
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
   const int fd = ::open(dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) throw std::runtime_error("cannot open the capture file");
   saved_ = ::dup(STDOUT_FILENO);
@@ -21,7 +21,7 @@ StdoutCapture::~StdoutCapture() { Finish(); }
 
 std::string StdoutCapture::Finish() {
   if (saved_ >= 0) {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     ::dup2(saved_, STDOUT_FILENO);
     ::close(saved_);
     saved_ = -1;
