@@ -14,8 +14,11 @@
 //
 // Bytes are grouped into classes, one per byte value that some text contains
 // and class 0 for all others; a class-0 byte can continue no text, so the
-// walk falls back to the root at once. The root's edges are a table over
-// all classes; every other state keeps its few edges sorted by class.
+// walk falls back to the root at once. The shallow states, numbered first,
+// have a full row of next states over all classes (a deterministic
+// automaton, one lookup per byte); the deeper ones keep their few edges
+// sorted by class and fall back along failure edges until they reach a
+// state with a row.
 #include "engine/first_occurrence.h"
 
 #include <algorithm>
@@ -41,6 +44,9 @@ std::int32_t TrieChild(const std::vector<TrieNode>& trie, std::int32_t node,
 
 // Edges tried one by one below this count, by halving above it.
 constexpr std::uint32_t kLinearEdgeMax = 8;
+
+// The room for the rows of next states, in entries.
+constexpr std::size_t kDenseEntries = std::size_t{1} << 18;
 
 }  // namespace
 
@@ -140,9 +146,23 @@ void FirstOccurrenceScanner::Build(const ByteMap* input_map) {
     report_next_[s] = below;
   }
   edge_begin_[count] = static_cast<std::uint32_t>(edge_class_.size());
-  root_next_.assign(classes, 0);
-  for (std::uint32_t e = edge_begin_[0]; e < edge_begin_[1]; ++e) {
-    root_next_[edge_class_[e]] = edge_target_[e];
+
+  // Rows for the shallow states: a state's edge if it has one, else the row
+  // of its failure state, which comes earlier in breadth-first order.
+  row_shift_ = 0;
+  while ((std::size_t{1} << row_shift_) < classes) ++row_shift_;
+  const std::size_t row_size = std::size_t{1} << row_shift_;
+  dense_states_ = std::max<std::size_t>(1, std::min(count, kDenseEntries / row_size));
+  dense_next_.assign(dense_states_ * row_size, 0);
+  for (std::size_t s = 0; s < dense_states_; ++s) {
+    State* row = &dense_next_[s * row_size];
+    if (s != 0) {
+      const State* fail_row = &dense_next_[static_cast<std::size_t>(fail_[s]) * row_size];
+      std::copy(fail_row, fail_row + row_size, row);
+    }
+    for (std::uint32_t e = edge_begin_[s]; e < edge_begin_[s + 1]; ++e) {
+      row[edge_class_[e]] = edge_target_[e];
+    }
   }
 
   scan_number_ = 0;
@@ -152,9 +172,10 @@ void FirstOccurrenceScanner::Build(const ByteMap* input_map) {
   found_.reserve(std::min<std::size_t>(lengths_.size(), 64));
 }
 
-FirstOccurrenceScanner::State FirstOccurrenceScanner::Next(State state,
-                                                           std::uint16_t byte_class) const {
-  while (state != 0) {
+FirstOccurrenceScanner::State FirstOccurrenceScanner::DeepStep(State state,
+                                                               std::uint16_t byte_class) const {
+  if (byte_class == 0) return 0;
+  while (static_cast<std::size_t>(state) >= dense_states_) {
     const std::uint32_t begin = edge_begin_[static_cast<std::size_t>(state)];
     const std::uint32_t end = edge_begin_[static_cast<std::size_t>(state) + 1];
     if (end - begin <= kLinearEdgeMax) {
@@ -171,7 +192,7 @@ FirstOccurrenceScanner::State FirstOccurrenceScanner::Next(State state,
     }
     state = fail_[static_cast<std::size_t>(state)];
   }
-  return root_next_[byte_class];
+  return dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class];
 }
 
 void FirstOccurrenceScanner::Scan(std::string_view line) const {
@@ -181,22 +202,34 @@ void FirstOccurrenceScanner::Scan(std::string_view line) const {
     std::fill(found_mark_.begin(), found_mark_.end(), 0);
     scan_number_ = 1;
   }
-  State state = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const std::uint16_t c = byte_class_[static_cast<unsigned char>(line[i])];
-    if (c == 0) {
-      state = 0;
-      continue;
+  // The walk keeps what it reads in locals and leaves the recording of a
+  // found text to a call of its own, so that the loop over the bytes stays
+  // a few instructions without loads from the object.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  const std::uint16_t* byte_class = byte_class_.data();
+  const State* report = report_.data();
+  const State* dense = dense_next_.data();
+  const std::size_t dense_states = dense_states_;
+  const unsigned shift = row_shift_;
+  std::size_t state = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint16_t c = byte_class[bytes[i]];
+    state = state < dense_states ? static_cast<std::size_t>(dense[(state << shift) + c])
+                                 : static_cast<std::size_t>(DeepStep(static_cast<State>(state), c));
+    if (report[state] >= 0) [[unlikely]] {
+      Record(report[state], i);
     }
-    state = Next(state, c);
-    for (State r = report_[static_cast<std::size_t>(state)]; r >= 0;
-         r = report_next_[static_cast<std::size_t>(r)]) {
-      const auto id = static_cast<std::size_t>(text_at_[static_cast<std::size_t>(r)]);
-      if (found_mark_[id] == scan_number_) break;
-      found_mark_[id] = scan_number_;
-      first_end_[id] = static_cast<std::uint32_t>(i);
-      found_.push_back(static_cast<TextId>(id));
-    }
+  }
+}
+
+void FirstOccurrenceScanner::Record(State reported, std::size_t end) const {
+  for (State r = reported; r >= 0; r = report_next_[static_cast<std::size_t>(r)]) {
+    const auto id = static_cast<std::size_t>(text_at_[static_cast<std::size_t>(r)]);
+    if (found_mark_[id] == scan_number_) return;
+    found_mark_[id] = scan_number_;
+    first_end_[id] = static_cast<std::uint32_t>(end);
+    found_.push_back(static_cast<TextId>(id));
   }
 }
 
@@ -210,12 +243,7 @@ bool FirstOccurrenceScanner::AnyOccurs(std::string_view line) const {
   if (lengths_.empty()) return false;
   State state = 0;
   for (const char byte : line) {
-    const std::uint16_t c = byte_class_[static_cast<unsigned char>(byte)];
-    if (c == 0) {
-      state = 0;
-      continue;
-    }
-    state = Next(state, c);
+    state = Step(state, byte_class_[static_cast<unsigned char>(byte)]);
     if (report_[static_cast<std::size_t>(state)] >= 0) return true;
   }
   return false;

@@ -61,7 +61,17 @@ class FirstOccurrenceScanner {
  private:
   using State = std::int32_t;
 
-  State Next(State state, std::uint16_t byte_class) const;
+  // The state after `state` on a byte of `byte_class`.
+  State Step(State state, std::uint16_t byte_class) const {
+    if (static_cast<std::size_t>(state) < dense_states_) {
+      return dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class];
+    }
+    return DeepStep(state, byte_class);
+  }
+  State DeepStep(State state, std::uint16_t byte_class) const;
+  // Records the texts of the report chain from `reported` that end at byte
+  // `end` and were not found before.
+  [[gnu::noinline]] void Record(State reported, std::size_t end) const;
 
   // While adding: the texts, by their content.
   std::unordered_map<std::string, TextId> ids_;
@@ -72,11 +82,16 @@ class FirstOccurrenceScanner {
   std::array<std::uint16_t, 256> byte_class_{};
   // The automaton, states in breadth-first order, the root 0. The edges of
   // state s are edges_[edge_begin_[s] .. edge_begin_[s + 1]), sorted by
-  // class; the root's are also held as a table over all classes.
+  // class. The first dense_states_ states, the shallow ones where a scan
+  // spends most of its bytes, also have a full row of next states over all
+  // classes, failure edges already followed.
   std::vector<std::uint32_t> edge_begin_;
   std::vector<std::uint16_t> edge_class_;
   std::vector<State> edge_target_;
-  std::vector<State> root_next_;
+  // Rows are 2^row_shift_ entries long, room for every class.
+  unsigned row_shift_ = 0;
+  std::size_t dense_states_ = 0;
+  std::vector<State> dense_next_;
   std::vector<State> fail_;
   // The text that ends at a state, or -1.
   std::vector<TextId> text_at_;

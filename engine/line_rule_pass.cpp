@@ -8,10 +8,12 @@
 // matched line itself); a hard footer removal takes lines at and below it
 // and leaves the index where it was.
 //
-// Each line is folded once, into a buffer that the pass keeps; a line that
-// fails the kind gate is not even folded. The rule sets are asked once per
-// line: the line rule, hard header and hard footer tests all look for the
-// same first matching rule.
+// The prepared sets fold a line as they scan it, so a line is folded into a
+// buffer (kept by the pass) only when a test needs the folded text itself:
+// the service-information tests and the PS texts of the hard footer. A line
+// that fails the kind gate is not looked at further. The rule set is asked
+// once per line: the line rule, hard header and hard footer tests all look
+// for the same first matching rule.
 #include "engine/line_rule_pass.h"
 
 #include <string>
@@ -62,7 +64,15 @@ class LinePass {
     ++removed_;
   }
 
-  bool IsServiceInfo() const;
+  // The current line folded, made on first use.
+  std::string_view Folded() {
+    if (!folded_ready_) {
+      FoldInto(line_, folded_);
+      folded_ready_ = true;
+    }
+    return folded_;
+  }
+  bool IsServiceInfo();
   std::int32_t MatchingRule();
   void RemoveHardHeader(std::string_view line, std::int32_t rule);
   FooterOutcome RemoveHardFooter(std::string_view line, std::int32_t rule);
@@ -78,18 +88,21 @@ class LinePass {
 
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
-  std::string folded_;  // the current line, folded
+  std::string_view line_;  // the current line
+  std::string folded_;
+  bool folded_ready_ = false;
   // The first matching rule of the current line, once asked (-1 before).
   std::int32_t rule_ = -1;
 };
 
-bool LinePass::IsServiceInfo() const {
-  if (IsEllipsisLine(folded_) || IsTearLine(folded_)) return true;
-  return IsOriginLine(folded_) && (skip_ == nullptr || !skip_->Protects(folded_));
+bool LinePass::IsServiceInfo() {
+  const std::string_view folded = Folded();
+  if (IsEllipsisLine(folded) || IsTearLine(folded)) return true;
+  return IsOriginLine(folded) && (skip_ == nullptr || !skip_->Protects(line_));
 }
 
 std::int32_t LinePass::MatchingRule() {
-  if (rule_ < 0) rule_ = rules_->FirstMatch(folded_, sensitivity_);
+  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_);
   return rule_;
 }
 
@@ -146,7 +159,8 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       ++current_;
       continue;
     }
-    FoldInto(line, folded_);
+    line_ = line;
+    folded_ready_ = false;
     rule_ = -1;
 
     if (Has(kServiceInfo) && IsServiceInfo()) {
@@ -169,7 +183,7 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
     }
     if (rule_tests && Has(kHardFooter) && !BreakPending()) {
       const std::int32_t rule = MatchingRule();
-      if (rule > 0 && !AnyItemOccurs(ps_list_, folded_)) {
+      if (rule > 0 && !AnyItemOccurs(ps_list_, Folded())) {
         const FooterOutcome outcome = RemoveHardFooter(line, rule);
         if (outcome == FooterOutcome::kRemovedToEnd) continue;
         if (outcome == FooterOutcome::kStoppedBelow) {
@@ -181,8 +195,7 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      if (const NameMatch name = names_->FirstMatch(line, folded_, flags_, sensitivity_);
-          name.entry > 0) {
+      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_); name.entry > 0) {
         Log(Removal::kName, line, names_->NameText(name));
         Remove(current_);
         continue;

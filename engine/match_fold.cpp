@@ -14,7 +14,9 @@ std::string FoldForMatch(std::string_view text) {
 
 void FoldInto(std::string_view text, std::string& out) {
   out.resize(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = FoldChar(text[i]);
+  const char* from = text.data();
+  char* to = out.data();
+  for (std::size_t i = 0; i < text.size(); ++i) to[i] = FoldChar(from[i]);
 }
 
 }  // namespace quillet

@@ -50,6 +50,15 @@ constexpr std::array<unsigned char, 256> MakeFoldMap() {
 // that a later pair replaces.
 inline constexpr std::array<unsigned char, 256> kFoldMap = match_fold_detail::MakeFoldMap();
 
+// A byte folded twice, as rule matching compares a line that the pass has
+// folded already. It differs from kFoldMap only for the small Latin h, which
+// ends as the Cyrillic Н.
+inline constexpr std::array<unsigned char, 256> kFoldTwiceMap = [] {
+  std::array<unsigned char, 256> map{};
+  for (unsigned b = 0; b < 256; ++b) map[b] = kFoldMap[kFoldMap[b]];
+  return map;
+}();
+
 inline char FoldChar(char byte) {
   return static_cast<char>(kFoldMap[static_cast<unsigned char>(byte)]);
 }

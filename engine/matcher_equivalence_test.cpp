@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "engine/filter_flags.h"
+#include "engine/line_kind.h"
+#include "engine/line_rule_pass.h"
 #include "engine/match_fold.h"
 #include "engine/name_set.h"
+#include "engine/removal_log.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
 #include "support/cp866_literal.h"
+#include "testing/console_recorder.h"
 #include "testing/reference_matcher.h"
 
 namespace quillet {
@@ -214,10 +218,9 @@ TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
     const RuleSet set(list.get());
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.LineFor(rules);
-      const std::string folded = FoldForMatch(line);
       for (const std::uint8_t sensitivity : kSensitivities) {
         const std::int32_t expected = testing::ReferenceFirstRule(rules, line, sensitivity);
-        ASSERT_EQ(set.FirstMatch(folded, sensitivity), expected)
+        ASSERT_EQ(set.FirstMatch(line, sensitivity), expected)
             << "line '" << line << "' sensitivity " << int{sensitivity} << " rule '"
             << (expected > 0 ? rules[static_cast<std::size_t>(expected - 1)] : "") << "'";
         matched += expected > 0 ? 1 : 0;
@@ -242,12 +245,11 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
     const NameSet set(list.get());
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.NameLine();
-      const std::string folded = FoldForMatch(line);
       for (const FilterFlags flags : flag_sets) {
         for (const std::uint8_t sensitivity : kSensitivities) {
           const testing::ReferenceNameMatch expected =
               testing::ReferenceFirstName(names, line, flags, sensitivity);
-          const NameMatch got = set.FirstMatch(line, folded, flags, sensitivity);
+          const NameMatch got = set.FirstMatch(line, flags, sensitivity);
           ASSERT_EQ(got.entry, expected.entry) << "line '" << line << "' flags " << flags;
           if (expected.entry == 0) continue;
           ASSERT_EQ(got.item, expected.item) << "line '" << line << "'";
@@ -283,11 +285,77 @@ TEST(MatcherEquivalenceTest, SkipSetProtectsWhatThePlainMatcherProtects) {
       const std::string line = " * Origin: " + generate.Pick(entries) + " " + generate.NameLine() +
                                " (1:" + generate.Number() + "/5)";
       const bool expected = testing::ReferenceSkipProtects(skip, line);
-      ASSERT_EQ(set.Protects(FoldForMatch(line)), expected) << line;
+      ASSERT_EQ(set.Protects(line), expected) << line;
       protected_lines += expected ? 1 : 0;
     }
   }
   EXPECT_GT(protected_lines, 100);
+}
+
+// Whole passes of line rules and names over generated messages: the lines
+// left and every log line, with the rule or name it names, as the plain
+// matcher decides them line by line.
+TEST(MatcherEquivalenceTest, LineRulePassRemovesWhatThePlainMatcherRemoves) {
+  Generator generate(99);
+  const FilterFlags kind_sets[] = {kQuotedLines | kPlainLines, kPlainLines, kQuotedLines};
+  const FilterFlags name_sets[] = {kFirstName, kSecondName, kFirstName | kSecondName};
+  testing::ConsoleRecorder console;
+  int removed = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> rules;
+    for (std::size_t i = 1 + generate.Below(30); i > 0; --i) rules.push_back(generate.Rule());
+    std::vector<std::string> names;
+    for (std::size_t i = generate.Below(10); i > 0; --i) names.push_back(generate.NameEntry());
+    const LineListVar rule_list = ListOf(rules);
+    const LineListVar name_list = ListOf(names);
+    const RuleSet rule_set(rule_list.get());
+    const NameSet name_set(name_list.get());
+    const FilterFlags flags =
+        generate.Pick(std::vector<FilterFlags>(std::begin(kind_sets), std::end(kind_sets))) |
+        generate.Pick(std::vector<FilterFlags>(std::begin(name_sets), std::end(name_sets))) |
+        kLineRuleTest | kLogDeletions;
+    const std::uint8_t sensitivity = kSensitivities[generate.Below(3)];
+
+    std::vector<std::string> message;
+    for (std::size_t i = 1 + generate.Below(25); i > 0; --i) {
+      message.push_back(generate.OneIn(2) ? generate.LineFor(rules) : generate.NameLine());
+    }
+    std::vector<std::string> expected_left;
+    std::vector<std::string> expected_log;
+    for (const std::string& line : message) {
+      if (!PassesKindGate(line, flags)) {
+        expected_left.push_back(line);
+        continue;
+      }
+      if (const std::int32_t rule = testing::ReferenceFirstRule(rules, line, sensitivity);
+          rule > 0) {
+        expected_log.push_back(
+            RemovalLogLine(Removal::kLineRule, line, rules[static_cast<std::size_t>(rule - 1)]));
+        continue;
+      }
+      const testing::ReferenceNameMatch name =
+          names.empty() ? testing::ReferenceNameMatch{}
+                        : testing::ReferenceFirstName(names, line, flags, sensitivity);
+      if (name.entry > 0) {
+        expected_log.push_back(RemovalLogLine(Removal::kName, line, name.name));
+        continue;
+      }
+      expected_left.push_back(line);
+    }
+
+    LineListVar lines = ListOf(message);
+    console.Clear();
+    ApplyRuleList(lines.get(), &rule_set, nullptr, names.empty() ? nullptr : &name_set, "", 1, -1,
+                  sensitivity, flags);
+    std::vector<std::string> left;
+    for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
+    ASSERT_EQ(left, expected_left) << "round " << round;
+    std::vector<std::string> logged;
+    for (const std::string& text : expected_log) logged.push_back(text.substr(0, 253));
+    ASSERT_EQ(console.Lines(), logged) << "round " << round;
+    removed += static_cast<int>(expected_log.size());
+  }
+  EXPECT_GT(removed, 300);
 }
 
 }  // namespace

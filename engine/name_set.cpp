@@ -41,7 +41,7 @@ NameSet::NameSet(LineList* names) {
       if (first[id] == 0) first[id] = entry;
     }
   }
-  scanner_.Build();
+  scanner_.Build(&kFoldMap);
   for (std::vector<std::int32_t>& first : first_entry_) {
     first.resize(static_cast<std::size_t>(scanner_.TextCount()), 0);
   }
@@ -49,8 +49,8 @@ NameSet::NameSet(LineList* names) {
 
 NameSet::~NameSet() = default;
 
-NameMatch NameSet::FirstMatch(std::string_view line, std::string_view folded_line,
-                              FilterFlags flags, std::uint8_t sensitivity) const {
+NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
+                              std::uint8_t sensitivity) const {
   const int first_item = HasFlags(flags, kFirstName) ? 1 : 2;
   const int last_item = HasFlags(flags, kSecondName) ? 2 : 1;
   if (first_item > last_item) return {};
@@ -58,7 +58,9 @@ NameMatch NameSet::FirstMatch(std::string_view line, std::string_view folded_lin
   // Entries and items in one order: entry * 2 + item - 1.
   constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   std::int64_t best = kNone;
-  scanner_.Scan(folded_line);
+  // The scanner folds the line as it reads it; folding keeps letters,
+  // digits and '>' in their classes, so the bounds are tested on the line.
+  scanner_.Scan(line);
   for (const TextId id : scanner_.Found()) {
     std::int64_t order = kNone;
     for (int item = first_item; item <= last_item; ++item) {
@@ -68,10 +70,10 @@ NameMatch NameSet::FirstMatch(std::string_view line, std::string_view folded_lin
     if (order >= best) continue;
     const auto at = static_cast<std::size_t>(scanner_.FirstPosition(id) - 1);
     const std::size_t end = at + scanner_.TextLength(id);
-    if (at > 0 && kNotBefore.Contains(folded_line[at - 1])) continue;
-    if (end < folded_line.size() && kNotAfter.Contains(folded_line[end])) continue;
+    if (at > 0 && kNotBefore.Contains(line[at - 1])) continue;
+    if (end < line.size() && kNotAfter.Contains(line[end])) continue;
     if (!IsUpperChar(line[at])) continue;
-    if (!PassesLengthTest(scanner_.TextLength(id), folded_line.size(), sensitivity)) continue;
+    if (!PassesLengthTest(scanner_.TextLength(id), line.size(), sensitivity)) continue;
     best = order;
   }
   if (best == kNone) return {};

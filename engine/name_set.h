@@ -35,12 +35,11 @@ class NameSet {
   // The first name, in the order of the entries and within an entry of its
   // items, that removes the line: the first name when `flags` has
   // kFirstName, the second when it has kSecondName. The name, folded, is
-  // looked for in `folded_line` (the line folded once); its first occurrence
-  // must not follow a letter or digit nor be followed by a letter, digit or
-  // '>', its first letter must be a capital in `line` itself, and it must
-  // pass the length test at `sensitivity`.
-  NameMatch FirstMatch(std::string_view line, std::string_view folded_line, FilterFlags flags,
-                       std::uint8_t sensitivity) const;
+  // looked for in the line folded once; its first occurrence must not follow
+  // a letter or digit nor be followed by a letter, digit or '>', its first
+  // letter must be a capital in `line` itself, and it must pass the length
+  // test at `sensitivity`.
+  NameMatch FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity) const;
 
   // The name of a match as it stands in its entry, trimmed of blanks.
   std::string_view NameText(NameMatch match) const;

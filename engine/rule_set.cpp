@@ -26,7 +26,7 @@ constexpr CharClass kWordChars = kLetterChars | kDigitChars;
 
 }  // namespace
 
-RuleSet::RuleSet() { scanner_.Build(&kFoldMap); }
+RuleSet::RuleSet() { scanner_.Build(&kFoldTwiceMap); }
 
 RuleSet::RuleSet(LineList* rules) {
   const std::string token = FoldForMatch(kNumToken);
@@ -54,7 +54,7 @@ RuleSet::RuleSet(LineList* rules) {
     const TextId suffix = rest.empty() ? -1 : scanner_.Add(rest);
     num_rules_.push_back(NumRule{prefix, position, suffix, text.size()});
   }
-  scanner_.Build(&kFoldMap);
+  scanner_.Build(&kFoldTwiceMap);
 
   keys_.resize(static_cast<std::size_t>(scanner_.TextCount()));
   std::stable_sort(num_rules_.begin(), num_rules_.end(),
@@ -84,28 +84,28 @@ bool RuleSet::NumberFollows(const NumRule& rule, std::size_t after, std::string_
   return ConsistsOf(Trim(line.substr(after, suffix_index - after)), kDigitChars);
 }
 
-std::int32_t RuleSet::FirstMatch(std::string_view folded_line, std::uint8_t sensitivity) const {
-  // Folding keeps letters, digits and blanks in their classes, so the tests
-  // below may look at the line folded once.
+std::int32_t RuleSet::FirstMatch(std::string_view line, std::uint8_t sensitivity) const {
+  // The scanner folds the line as it reads it. Folding keeps letters, digits
+  // and blanks in their classes, so the tests below may look at the line as
+  // it stands.
   constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
-  scanner_.Scan(folded_line);
+  scanner_.Scan(line);
   std::int32_t best = kNone;
   for (const TextId id : scanner_.Found()) {
     const Key& key = keys_[static_cast<std::size_t>(id)];
     if (key.plain == 0 && key.num_begin == key.num_end) continue;  // only ever a suffix
     const std::int32_t at = scanner_.FirstPosition(id);
-    if (at > 1 && kWordChars.Contains(folded_line[static_cast<std::size_t>(at - 2)])) continue;
+    if (at > 1 && kWordChars.Contains(line[static_cast<std::size_t>(at - 2)])) continue;
     const std::size_t length = scanner_.TextLength(id);
-    if (key.plain != 0 && key.plain < best &&
-        PassesLengthTest(length, folded_line.size(), sensitivity)) {
+    if (key.plain != 0 && key.plain < best && PassesLengthTest(length, line.size(), sensitivity)) {
       best = key.plain;
     }
     const std::size_t after = static_cast<std::size_t>(at - 1) + length;
     for (std::uint32_t i = key.num_begin; i < key.num_end; ++i) {
       const NumRule& rule = num_rules_[i];
       if (rule.position >= best) break;
-      if (NumberFollows(rule, after, folded_line) &&
-          PassesLengthTest(rule.length, folded_line.size(), sensitivity)) {
+      if (NumberFollows(rule, after, line) &&
+          PassesLengthTest(rule.length, line.size(), sensitivity)) {
         best = rule.position;
         break;
       }

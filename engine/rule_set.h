@@ -31,9 +31,9 @@ class RuleSet {
   // The position in the list (1-based) of the first rule, in list order,
   // that matches the line (MatchRule of the prepared rule and the line) and
   // passes the length test at `sensitivity`; 0 when no rule does.
-  // `folded_line` is the message line folded once with FoldForMatch; like
-  // MatchRule, the set compares it folded once more.
-  std::int32_t FirstMatch(std::string_view folded_line, std::uint8_t sensitivity) const;
+  // `line` is the message line as it stands; the set compares it folded
+  // twice, as MatchRule compares the line that the pass has folded.
+  std::int32_t FirstMatch(std::string_view line, std::uint8_t sensitivity) const;
 
   // The rule line at `position` as it stands in the list.
   std::string_view RuleText(std::int32_t position) const;

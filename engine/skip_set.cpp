@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/match_fold.h"
 #include "support/text_case.h"
 #include "support/trimming.h"
 
@@ -14,13 +15,11 @@ SkipSet::SkipSet(LineList* skip) {
     if (Trim(entry).empty()) continue;
     scanner_.Add(UpperStr(entry));
   }
-  // The line is upper-cased already; upper-casing it again would change
-  // nothing.
-  scanner_.Build();
+  // The scanner folds the line as it reads it; upper-casing the folded line
+  // again would change nothing.
+  scanner_.Build(&kFoldMap);
 }
 
-bool SkipSet::Protects(std::string_view folded_line) const {
-  return scanner_.AnyOccurs(folded_line);
-}
+bool SkipSet::Protects(std::string_view line) const { return scanner_.AnyOccurs(line); }
 
 }  // namespace quillet

@@ -15,9 +15,9 @@ class SkipSet {
   // line is an entry; a blank one never matches.
   explicit SkipSet(LineList* skip);
 
-  // Whether some entry, upper-cased, occurs anywhere in `folded_line` (the
-  // line folded with FoldForMatch, which upper-cases it).
-  bool Protects(std::string_view folded_line) const;
+  // Whether some entry, upper-cased, occurs anywhere in `line` folded with
+  // FoldForMatch (which upper-cases it too).
+  bool Protects(std::string_view line) const;
 
  private:
   FirstOccurrenceScanner scanner_;
