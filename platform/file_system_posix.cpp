@@ -94,9 +94,10 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     fd = ::open(path.c_str(), OpenFlags(how) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
-  // Linux lets a directory be opened for reading; it is not a file.
+  // Linux lets a directory be opened for reading; it is not a file. (Opened
+  // for writing, a directory fails by itself.)
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (how == HostOpen::kRead && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     return OsErrorCode(EISDIR, OsAction::kOpen);
   }

@@ -24,6 +24,7 @@ ResultCode RenameFile(std::string_view old_name, std::string_view new_name) {
 // only '/' as a separator, so only '/' divides the components.
 void MakePath(std::string_view dir) {
   const std::string path = RemoveBackslash(dir);
+  if (path.empty() || platform::IsDirectory(path)) return;  // the common case
   std::size_t end = path.find('/', 1);
   for (;;) {
     const std::string built = path.substr(0, end);
