@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# jestsift on a real terminal: runs it in tmux and reads the screen as a
+# person sees it. Exit code 77 (skipped) without tmux.
+#   program_tmux_test.sh <jestsift> <examples dir>
+set -euo pipefail
+
+program=$1
+examples=$2
+if ! command -v tmux >/dev/null; then
+  echo "tmux is not installed: the terminal tests are skipped"
+  exit 77
+fi
+
+socket=quillet-program-screen
+work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+tmx kill-server >/dev/null 2>&1 || true
+
+# The program directory: the program and the sample rules.
+mkdir "$work/prog"
+cp "$program" "$work/prog/jestsift"
+cp "$examples"/*.dat "$work/prog/"
+cp "$examples/messages.txt" "$work/prog/"
+# A long input: the sample messages many times over.
+for _ in $(seq 1 3000); do cat "$examples/messages.txt"; done >"$work/prog/long.txt"
+
+printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
+tmx new-session -d -s t -x 80 -y 25 -c "$work/prog" \
+  "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+
+screen() { tmx capture-pane -p -t t; }
+row() { screen | sed -n "$1p"; }
+fail() {
+  echo "FAIL: $*"
+  echo "---- screen ----"
+  screen
+  echo "----------------"
+  exit 1
+}
+wait_for() {
+  for _ in $(seq 1 200); do
+    if screen | grep -q -E -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+}
+type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
+
+check_restored() {
+  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
+  wait_for 'MODE$'
+  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
+  type_line "seq 1 30"
+  wait_for '^30$'
+  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
+  return 0
+}
+
+progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
+
+wait_for '^\$'
+
+# 1. The banner and the help in their colours.
+type_line "./jestsift"
+wait_for '^Normal shutdown. Exit code: 0.$'
+screen | grep -q -x '>>>  Quillet, v1.02 dd 20000512  <<<' || fail "banner"
+colours=$(tmx capture-pane -p -e -t t)
+grep -q -F $'\e[97m>>>  Quillet' <<<"$colours" || fail "banner not in white"
+grep -q -F $'\e[34mRun: JestSift.exe' <<<"$colours" || fail "help not in blue"
+check_restored "the help"
+
+# 2. A whole run: removal lines above, the progress line on the bottom row;
+#    at the end the screen scrolls once and shows the result.
+type_line "clear; ./jestsift messages.txt out.txt"
+wait_for '^Normal shutdown. Exit code: 0.$'
+screen | grep -q -E "$progress" || fail "no progress line after the run"
+screen | grep -q -F 'Deleted (si)" * Origin:' || fail "no removal lines"
+screen | grep -q -x 'Result=0' || fail "no result line"
+[ -s out.txt ] 2>/dev/null || [ -s "$work/prog/out.txt" ] || fail "no output written"
+check_restored "a whole run"
+
+# 3. During a long run the bottom row keeps the progress line while the
+#    removal lines scroll above it; Esc stops the run.
+type_line "clear; ./jestsift long.txt long-out.txt"
+wait_for 'Deleted \('
+sleep 0.3
+row 25 | grep -q -E "$progress" || fail "the bottom row is not the progress line during the run"
+row 24 | grep -q -E "$progress" && fail "the progress line scrolled with the messages"
+tmx send-keys -t t Up
+sleep 0.2
+screen | grep -q 'Process stopped by user!' && fail "an arrow key was taken for Esc"
+tmx send-keys -t t Escape
+wait_for '^Process stopped by user!$'
+wait_for '^Normal shutdown. Exit code: 0.$'
+check_restored "Esc"
+
+echo "jestsift on a terminal: all checks passed"
