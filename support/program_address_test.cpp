@@ -18,12 +18,12 @@ struct AddressCase {
 
 TEST(ProgramAddressTest, SmallExecutablesShowTheCodeOffsetInNormalisedForm) {
   const std::vector<AddressCase> cases = {
-      {0x1234, 0x5000, 0x01230004},   // linear 1234
+      {0x1234, 0x5000, 0x01230004},    // linear 1234
       {0x1A2B3, 0x80000, 0x1A2B0003},  // "1A2B:0003"
       {0xFFFFF, 0x10FFEF, 0xFFFF000F},
       {0x100000, 0x10FFEF, 0xFFFF0010},  // beyond 20 bits: segment FFFF
       {0x10FFEE, 0x10FFEF, 0xFFFFFFFE},
-      {0, 0x5000, 0x00000001},        // never "no error address"
+      {0, 0x5000, 0x00000001},  // never "no error address"
       {0x5000, 0x5000, kOutsideProgram},
       {0x9000, 0x5000, kOutsideProgram},
   };
@@ -52,8 +52,7 @@ TEST(ProgramAddressTest, LinearAddressesKeepTheOrderOfCodeOffsetsInLargeExecutab
       ASSERT_LT(linear, LinearAddress(kOutsideProgram)) << std::hex << "offset " << offset;
       previous = linear;
     }
-    EXPECT_LT(LinearAddress(CodeAddressOf(code_end - 1, code_end)),
-              LinearAddress(kOutsideProgram));
+    EXPECT_LT(LinearAddress(CodeAddressOf(code_end - 1, code_end)), LinearAddress(kOutsideProgram));
   }
 }
 
