@@ -1,18 +1,19 @@
-// The reader takes a whole file into one buffer, sized once for a regular
-// file (a stream's buffer grows by doubling), in reads of a few megabytes:
-// each piece is searched for Ctrl-Z, which ends the data, and its line ends
-// are counted while it is still in the cache. The list adopts the buffer and
-// its lines are views into it.
+// The reader takes a whole file into one buffer, in reads of a few
+// megabytes: each piece is searched for Ctrl-Z, which ends the data, and its
+// line ends are counted while it is still in the cache. The list adopts the
+// buffer and its lines are views into it.
 //
 // The writer collects lines in the file's write buffer and writes it out in
 // large blocks; the first failing write ends the writing, and what was
 // written before it stays in the file.
 #include "storage/text_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/memory.h"
 #include "storage/file_cache.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr ResultCode kEmptyName = 3;
 constexpr ResultCode kTooLittleMemory = 203;
 constexpr ResultCode kNoList = 204;
-constexpr std::size_t kStreamBuffer = std::size_t{1} << 20;
+constexpr std::size_t kStreamBlock = std::size_t{16} << 20;
 constexpr std::size_t kReadPiece = std::size_t{2} << 20;
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
@@ -55,29 +56,49 @@ struct TextData {
 
 // Reads the open file up to its end or its first Ctrl-Z. The bytes come in
 // in pieces small enough to be counted while they are still in the cache.
+// A regular file is read into one buffer of its size. A stream (or a file
+// that grows while it is read) fills blocks that are joined at the end, each
+// released as soon as it is copied: the memory in use stays near the size of
+// the data, where doubling one buffer would need up to three times as much.
 TextData ReadText(FileVar& file) {
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+  };
   TextData data;
   ScannedText& text = data.text;
   const std::uint64_t hint = FileSizeHint(file);
+  std::vector<Block> blocks;
   // One byte more than the size, so that the end shows as a read of 0 bytes.
-  std::size_t capacity = hint > 0 ? static_cast<std::size_t>(hint) + 1 : kStreamBuffer;
-  text.bytes = NewBuffer(capacity);
+  const std::size_t first = hint > 0 ? static_cast<std::size_t>(hint) + 1 : kStreamBlock;
+  blocks.push_back(Block{NewBuffer(first), first, 0});
   for (;;) {
-    if (text.size == capacity) {
-      std::unique_ptr<char[]> larger = NewBuffer(std::uint64_t{capacity} * 2);
-      std::memcpy(larger.get(), text.bytes.get(), text.size);
-      text.bytes = std::move(larger);
-      capacity *= 2;
+    if (blocks.back().size == blocks.back().capacity) {
+      blocks.push_back(Block{NewBuffer(kStreamBlock), kStreamBlock, 0});
     }
+    Block& block = blocks.back();
+    char* const fresh = block.bytes.get() + block.size;
     std::size_t got = 0;
-    char* const fresh = text.bytes.get() + text.size;
-    data.error = ReadFileBytes(file, fresh, std::min(capacity - text.size, kReadPiece), got);
+    data.error = ReadFileBytes(file, fresh, std::min(block.capacity - block.size, kReadPiece), got);
     if (data.error != 0 || got == 0) break;
     const void* mark = std::memchr(fresh, kCtrlZ, got);
     if (mark != nullptr) got = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
     text.line_ends += CountLineEnds(fresh, got);
+    block.size += got;
     text.size += got;
     if (mark != nullptr) break;
+  }
+  if (blocks.size() == 1) {
+    text.bytes = std::move(blocks.front().bytes);
+    return data;
+  }
+  text.bytes = NewBuffer(text.size);
+  std::size_t at = 0;
+  for (Block& block : blocks) {
+    std::memcpy(text.bytes.get() + at, block.bytes.get(), block.size);
+    at += block.size;
+    block.bytes.reset();
   }
   return data;
 }

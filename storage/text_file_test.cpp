@@ -88,8 +88,10 @@ TEST_F(TextFileTest, EmptyFileGivesNoLines) {
 TEST_F(TextFileTest, ReadsAStreamOfUnknownSize) {
   std::string bytes;
   Lines expected;
+  // More than one block of the stream reader, with a line across blocks.
+  const std::string padding(90, '.');
   for (int i = 0; i < 200000; ++i) {
-    expected.push_back("line " + std::to_string(i));
+    expected.push_back("line " + std::to_string(i) + padding);
     bytes += expected.back() + "\r\n";
   }
   testing::PipeSource pipe(bytes);
