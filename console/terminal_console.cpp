@@ -79,6 +79,10 @@ void TerminalConsole::Window(int left, int top, int right, int bottom) {
       top > bottom) {
     return;
   }
+  // The whole screen is where flowing text already goes: it starts no
+  // drawing, so the banner and the help stay on the screen.
+  const bool whole_screen = left == 1 && top == 1 && right == kPcColumns && bottom == kPcRows;
+  if (model_ == nullptr && whole_screen) return;
   StartDrawing();
   if (model_ == nullptr) return;
   pc_left_ = left;
@@ -90,7 +94,8 @@ void TerminalConsole::Window(int left, int top, int right, int bottom) {
 }
 
 void TerminalConsole::GotoXY(int column, int row) {
-  StartDrawing();
+  // Flowing text is always at the start of a line on the bottom rows; a
+  // cursor move there starts no drawing either.
   if (model_ == nullptr) return;
   const int pc_column = pc_left_ + column - 1;
   const int pc_row = pc_top_ + row - 1;
