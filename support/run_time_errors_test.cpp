@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ using quillet::testing::SignalPlan;
 using quillet::testing::SignalToSend;
 
 constexpr std::string_view kProbe = "quillet_fault_probe";
+constexpr std::string_view kInformAndWait =
+    "Please, inform author about this error!\r\nERROR! Press <Enter> to exit...\r\n";
 
 // The line of the probe's source that carries `marker`.
 int MarkedLine(std::string_view marker) {
@@ -49,6 +52,12 @@ int MarkedLine(std::string_view marker) {
   }
   ADD_FAILURE() << "no line marked " << marker;
   return -1;
+}
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (const std::string_view part : parts) joined += part;
+  return joined;
 }
 
 std::vector<std::string> CrLfLines(const std::string& text) {
@@ -162,17 +171,15 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
     EXPECT_LE(line, last);
     EXPECT_EQ(module, "fault_probe.cpp");
 
-    EXPECT_EQ(result.err, "\r\nERROR " + RealToStr(c.code, 1) + ": \"" + text + "\" at " + address +
-                              " !\r\nLine # " + RealToStr(line, 1) +
-                              " in fault_probe.cpp\r\n"
-                              "Please, inform author about this error!\r\n"
-                              "ERROR! Press <Enter> to exit...\r\n");
+    EXPECT_EQ(result.err, Join({"\r\nERROR ", RealToStr(c.code, 1), ": \"", text, "\" at ", address,
+                                " !\r\nLine # ", RealToStr(line, 1), " in fault_probe.cpp\r\n",
+                                kInformAndWait}));
 
     const std::vector<std::string> report = CrLfLines(Report());
     ASSERT_EQ(report.size(), 5u) << Report();
     EXPECT_TRUE(IsTimeStamp(report[0].substr(0, 19))) << report[0];
     EXPECT_EQ(report[0].substr(19),
-              ", ERROR # " + RealToStr(c.code, 3) + " : \"" + text + "\" at " + address);
+              Join({", ERROR # ", RealToStr(c.code, 3), " : \"", text, "\" at ", address}));
     EXPECT_EQ(report[1], "WHERE: reported by ErrorDone from unit Error");
     EXPECT_EQ(report[2], "Line # " + RealToStr(line, 1) + " in module fault_probe.cpp");
     EXPECT_EQ(report[3].rfind("FreeMem = ", 0), 0u) << report[3];
