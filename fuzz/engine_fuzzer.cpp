@@ -1,0 +1,141 @@
+// Fuzzes the filter engine: arbitrary rule, names and skip files, loaded as
+// the program loads them, and an arbitrary message filtered with them.
+//
+// The first five bytes are the limits: two bytes of pass flags (the low 16
+// bits; the high ones stay clear), the sensitivity, the max header and the
+// max footer lines (a signed byte each; -128 and 127 stand for the smallest
+// and the largest 32-bit number). The rest is cut at each two-byte marker
+// 0x00 0x01 into the files filter.dat, filter2.dat, filter31.dat,
+// filter32.dat, names.dat, names.usr, skipdel.dat and the message; a file
+// whose part is empty or absent is missing (an empty file reads as no lines,
+// as a missing one does, and the unit tests cover both). Every line left must be a line of the
+// message, in order, and filtering a copy must leave what filtering in place
+// leaves.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/messenger.h"
+#include "engine/filter_engine.h"
+#include "storage/line_list.h"
+#include "storage/text_file.h"
+#include "support/console_writer.h"
+
+namespace {
+
+using quillet::LineListVar;
+
+constexpr std::string_view kMarker("\x00\x01", 2);
+constexpr const char* kFiles[] = {"filter.dat", "filter2.dat", "filter31.dat", "filter32.dat",
+                                  "names.dat",  "names.usr",   "skipdel.dat",  "message.txt"};
+
+class QuietMessenger final : public quillet::Messenger {
+ public:
+  QuietMessenger() : Messenger(false, false) {}
+  void ShowError(std::string_view text) override { errors += text.size(); }
+  std::size_t errors = 0;
+};
+
+class DiscardingSink final : public quillet::TextSink {
+ public:
+  void Write(std::string_view bytes) override { written += bytes.size(); }
+  std::size_t written = 0;
+};
+
+// The scratch directory, removed when the process ends.
+const std::filesystem::path& Dir() {
+  static const std::filesystem::path* const dir = [] {
+    std::random_device random;
+    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("quillet-engine-fuzz-" + std::to_string(random())));
+    std::filesystem::create_directories(*path);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Dir(), ignored);
+    });
+    return path;
+  }();
+  return *dir;
+}
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::int32_t Limit(std::uint8_t byte) {
+  const auto value = static_cast<std::int8_t>(byte);
+  if (value == std::numeric_limits<std::int8_t>::min()) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  if (value == std::numeric_limits<std::int8_t>::max()) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  return value;
+}
+
+std::vector<std::string_view> Lines(quillet::LineList& list) {
+  std::vector<std::string_view> lines;
+  for (std::int32_t i = 1; i <= list.Count(); ++i) lines.push_back(list.GetLine(i));
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return 0;
+  const auto flags = static_cast<quillet::FilterFlags>(data[0] | (data[1] << 8));
+  const std::uint8_t sensitivity = data[2];
+  const std::int32_t header = Limit(data[3]);
+  const std::int32_t footer = Limit(data[4]);
+  std::string_view rest(reinterpret_cast<const char*>(data) + 5, size - 5);
+
+  for (const char* file : kFiles) {
+    const std::filesystem::path path = Dir() / file;
+    const std::size_t cut = rest.find(kMarker);
+    const std::string_view part = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kMarker.size());
+    if (part.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      continue;
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(part.data(), static_cast<std::streamsize>(part.size()));
+  }
+
+  DiscardingSink sink;
+  quillet::BindOutput(&sink);
+  QuietMessenger messenger;
+  quillet::FilterEngine engine;
+  quillet::InitEngine(engine, Dir().string(), "", &messenger, (Dir() / "jestsift").string());
+  quillet::SetLimits(engine, header, footer, sensitivity, quillet::kDefaultPsList, flags);
+  quillet::LoadAllRules(engine);
+
+  LineListVar message;
+  if (quillet::ReadLines((Dir() / "message.txt").string(), message, quillet::kOpenRead) == 0) {
+    const std::vector<std::string_view> input = Lines(*message);
+    LineListVar copy = quillet::ProcessMessage(engine, *message, quillet::InPlace::kNo);
+    Check(copy != nullptr);
+    Check(Lines(*message) == input);
+    (void)quillet::ProcessMessage(engine, *message, quillet::InPlace::kYes);
+    const std::vector<std::string_view> left = Lines(*message);
+    Check(Lines(*copy) == left);
+    // Every line left is an input line, in the input's order.
+    std::size_t at = 0;
+    for (const std::string_view line : left) {
+      while (at < input.size() && input[at] != line) ++at;
+      Check(at < input.size());
+      ++at;
+    }
+  }
+  quillet::ReleaseEngine(engine);
+  quillet::BindOutput(nullptr);
+  return 0;
+}
