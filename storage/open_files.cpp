@@ -4,7 +4,6 @@
 // closed, so the table always names exactly the files that are open.
 #include "storage/open_files.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "storage/file_operations.h"
