@@ -167,6 +167,35 @@ BENCHMARK(BM_ProcessMessage)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
+// The whole corpus as one message, as a file without separator lines comes
+// in: a pass removes lines all through it, and its cost must stay linear in
+// the message's length.
+void BM_ProcessOneLongMessage(benchmark::State& state) {
+  const std::vector<LineListVar>& messages = Messages();
+  if (messages.empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  LineListVar whole;
+  NewList(whole);
+  for (const LineListVar& message : messages) {
+    for (std::int32_t i = 1; i <= message->Count(); ++i) whole->AddLine(message->GetLine(i));
+  }
+  FilterEngine engine;
+  SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
+  SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
+  DiscardingSink sink;
+  BindOutput(&sink);
+  for (auto _ : state) {
+    const LineListVar filtered = ProcessMessage(engine, *whole, InPlace::kNo);
+    benchmark::DoNotOptimize(filtered.get());
+  }
+  BindOutput(nullptr);
+  state.SetItemsProcessed(state.iterations() * whole->Count());
+  state.SetLabel("items = lines");
+}
+BENCHMARK(BM_ProcessOneLongMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The copy that every iteration above includes, for comparison.
 void BM_CopyMessage(benchmark::State& state) {
   const std::vector<LineListVar>& messages = Messages();

@@ -20,6 +20,7 @@
 
 #include "engine/line_kind.h"
 #include "engine/match_fold.h"
+#include "engine/pass_lines.h"
 #include "engine/removal_log.h"
 #include "support/console_writer.h"
 #include "support/ctrl_break.h"
@@ -33,7 +34,7 @@ namespace {
 
 class LinePass {
  public:
-  LinePass(LineList& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+  LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
            std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags)
       : lines_(lines),
         rules_(rules),
@@ -60,7 +61,7 @@ class LinePass {
     if (log_) WriteOutLn(RemovalLogLine(kind, line, cause));
   }
   void Remove(std::int32_t index) {
-    lines_.DeleteLine(index);
+    lines_.Remove(index);
     ++removed_;
   }
 
@@ -77,7 +78,7 @@ class LinePass {
   void RemoveHardHeader(std::string_view line, std::int32_t rule);
   FooterOutcome RemoveHardFooter(std::string_view line, std::int32_t rule);
 
-  LineList& lines_;
+  PassLines& lines_;
   const RuleSet* rules_;
   const SkipSet* skip_;
   const NameSet* names_;
@@ -114,7 +115,7 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
   for (std::int32_t k = current_; k >= 1; --k) {
     if (k != current_) {
       if (BreakPending()) break;
-      const std::string_view above = lines_.GetLine(k);
+      const std::string_view above = lines_.Get(k);
       if (!PassesKindGate(above, flags_)) continue;
       Log(Removal::kHardHeaderAbove, above);
     }
@@ -132,7 +133,7 @@ LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::i
   std::int32_t local = 0;
   for (std::int32_t k = current_; k <= lines_.Count();) {
     if (local > 0 && BreakPending()) break;
-    const std::string_view below = lines_.GetLine(k);
+    const std::string_view below = lines_.Get(k);
     if (!PassesKindGate(below, flags_)) {
       ++k;
       continue;
@@ -154,7 +155,7 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
   removed_ = 0;
   const bool rule_tests = rules_ != nullptr;
   while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
-    const std::string_view line = lines_.GetLine(current_);
+    const std::string_view line = lines_.Get(current_);
     if (!PassesKindGate(line, flags_)) {
       ++current_;
       continue;
@@ -211,11 +212,11 @@ void LinePass::CollapseBlankLines() {
   std::int32_t run = 0;
   std::int32_t local = 0;
   for (std::int32_t i = 1; i <= lines_.Count();) {
-    if (!Trim(lines_.GetLine(i)).empty()) {
+    if (!Trim(lines_.Get(i)).empty()) {
       run = 0;
       ++i;
     } else if (++run > 1) {
-      lines_.DeleteLine(i);
+      lines_.Remove(i);
       ++local;
     } else {
       ++i;
@@ -234,9 +235,11 @@ void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, c
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
                    std::uint8_t sensitivity, FilterFlags flags) {
   if (CheckList(lines) != 0) return;
-  LinePass pass(*lines, rules, skip, names, ps_list, sensitivity, flags);
+  PassLines pass_lines(*lines);
+  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags);
   pass.Run(first_line, last_line);
   if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
+  pass_lines.Commit();
 }
 
 }  // namespace quillet

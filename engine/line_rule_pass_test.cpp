@@ -278,10 +278,20 @@ TEST_F(LineRulePassTest, BlankLineRunsAreCutToTheirFirstLine) {
 
 TEST_F(LineRulePassTest, EachLogLineIsWrittenBeforeItsRemoval) {
   AddRule("Subj");
-  std::vector<std::int32_t> counts;
-  console_.OnWrite([&](std::string_view) { counts.push_back(lines_->Count()); });
-  Filter({"1", "Subj", "3", "", ""}, kLogged | kHardHeader | kOneBlankLine);
-  EXPECT_EQ(counts, (std::vector<std::int32_t>{5, 4, 2}));
+  // Whenever a removal line is written, the list still holds the line.
+  std::vector<bool> held;
+  console_.OnWrite([&](std::string_view text) {
+    const std::size_t open = text.find('"');
+    const std::size_t close = text.rfind('"', text.find(" cause"));
+    if (open == std::string_view::npos || close <= open) return;
+    const std::string_view line = text.substr(open + 1, close - open - 1);
+    bool found = false;
+    for (std::int32_t i = 1; i <= lines_->Count(); ++i) found = found || lines_->GetLine(i) == line;
+    held.push_back(found);
+  });
+  Filter({"1", "Subj", "3"}, kLogged | kHardHeader);
+  EXPECT_EQ(held, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Left(), (Lines{"3"}));
 }
 
 TEST_F(LineRulePassTest, WithoutLogDeletionsNothingIsWritten) {
