@@ -59,10 +59,12 @@ bool ParseLoadSegment(const std::vector<std::string_view>& words, std::uint64_t&
 
 // "name  line  0xaddress  [view]  [x]"; the line is "-" at the end of a
 // sequence. The name may hold blanks, so the row is found from its address.
-bool ParseRow(const std::vector<std::string_view>& words, LineTableRow& row) {
+bool ParseRow(const std::vector<std::string_view>& words, LineTableRow& row, std::string& name) {
   for (std::size_t i = 2; i < words.size(); ++i) {
     std::uint64_t address = 0;
     if (!ParseUnsigned(words[i], address, 16)) continue;
+    name.assign(words[0]);
+    for (std::size_t w = 1; w + 1 < i; ++w) name.append(" ").append(words[w]);
     const std::string_view line = words[i - 1];
     row.address = address;
     row.end_of_sequence = line == "-";
@@ -83,6 +85,9 @@ bool ParseFileHeader(std::string_view line, std::string& file) {
   line.remove_suffix(1);
   if (line.substr(0, 4) == "CU: ") line.remove_prefix(4);
   if (line.find("Contents of the") == 0) return false;
+  // A unit's directory joined with an absolute name: "dir//abs/name".
+  const std::size_t joined = line.find("//");
+  if (joined != std::string_view::npos) line.remove_prefix(joined + 1);
   file = std::string(line);
   return true;
 }
@@ -90,6 +95,14 @@ bool ParseFileHeader(std::string_view line, std::string& file) {
 std::string BaseName(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The row names its own file (a base name, or a path within the unit's
+// directory); the last file header gives the full path when it names the
+// same file. The table does not repeat the header when it comes back to the
+// unit's own file, so the row's name is what counts.
+std::string RowFile(const std::string& name, const std::string& header) {
+  return BaseName(name) == BaseName(header) ? header : name;
 }
 
 struct Entry {
@@ -132,13 +145,14 @@ bool ParseElfLineDump(std::string_view text, LineTable& table, std::string& erro
     }
     if (ParseFileHeader(line, file)) continue;
     LineTableRow row;
-    if (file.empty() || !ParseRow(words, row)) continue;
+    std::string name;
+    if (!ParseRow(words, row, name)) continue;
     if (row.end_of_sequence) {
       row.line = last_line;
     } else {
       last_line = row.line;
     }
-    row.file = file;
+    row.file = RowFile(name, file);
     table.rows.push_back(std::move(row));
   }
   if (code_low == UINT64_MAX) {

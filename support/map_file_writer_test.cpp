@@ -107,6 +107,46 @@ TEST_F(MapFileWriterTest, TheMapFindsTheLineOfEveryInstruction) {
   EXPECT_EQ(dir_.Read("probe.map").find("discarded"), std::string::npos);
 }
 
+// The newer table form: rows name their file by its path in the unit, and
+// the table does not repeat the unit's header after an included file.
+constexpr std::string_view kNewerDump = R"(
+  LOAD           0x000000 0x0000000000000000 0x0000000000000000 0x007098 0x007098 R   0x1000
+  LOAD           0x008000 0x0000000000008000 0x0000000000008000 0x049cf9 0x049cf9 R E 0x1000
+Contents of the .debug_line section:
+
+CU: /build//src/testing/probe.cpp:
+File name                            Line number    Starting address    View    Stmt
+testing/probe.cpp                              0              0x8620               x
+testing/probe.cpp                             60              0x8624               x
+
+/usr/include/c++/12/bits/basic_string.h:
+basic_string.h                               518              0x8a20               x
+basic_string.h                                 -              0x8ae3
+testing/probe.cpp                            175              0x8830               x
+testing/probe.cpp                            177              0x8849               x
+testing/probe.cpp                              -              0x8860
+)";
+
+TEST_F(MapFileWriterTest, RowsNameTheirOwnFileWhereTheTableDoesNotRepeatIt) {
+  LineTable table;
+  std::string error;
+  ASSERT_TRUE(ParseElfLineDump(kNewerDump, table, error)) << error;
+  ASSERT_EQ(table.rows.size(), 7u);
+  EXPECT_EQ(table.rows[0].file, "/src/testing/probe.cpp");
+  EXPECT_EQ(table.rows[2].file, "/usr/include/c++/12/bits/basic_string.h");
+  EXPECT_EQ(table.rows[4].file, "testing/probe.cpp");
+  WriteMap(table);
+  EXPECT_EQ(LineOf(0x8626), 60);
+  EXPECT_EQ(module_, "probe.cpp");
+  EXPECT_EQ(LineOf(0x8849), 177);
+  EXPECT_EQ(module_, "probe.cpp");
+  EXPECT_EQ(LineOf(0x8A30), 518);
+  EXPECT_EQ(module_, "basic_string.h");
+  // Code without a source line of its own keeps line 0 in its module.
+  EXPECT_EQ(LineOf(0x8621), 0);
+  EXPECT_EQ(module_, "probe.cpp");
+}
+
 TEST_F(MapFileWriterTest, EntryLinesHoldAtMostFourPairsWithin80Bytes) {
   LineTable table;
   table.code_start = 0x1000;

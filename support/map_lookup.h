@@ -37,7 +37,8 @@ const std::string& DefaultMapFile();
 // above it); `module` gets that entry's module.
 //   > 0  the line found, its module in `module`;
 //   0    no line found (also before the first entry and after the last);
-//        `module` is empty;
+//        `module` is empty, unless the entry found itself has line 0
+//        (code without a source line of its own, in that module);
 //   < 0  the file could not be opened (`module` empty) or read (`module`
 //        that of the last entry passed): the negated error code, for
 //        example -2 for a missing file.

@@ -111,6 +111,12 @@ void FaultInExitProc() {
   Divide(1);
 }
 
+// The console collects its text; the tests wait for this line to arrive.
+void LoopStarted() {
+  WriteOutLn("Loop started.");
+  FlushConsole();
+}
+
 // About 50 ms of work in the program's own code.
 void Step() {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
@@ -120,7 +126,7 @@ void Step() {
 }
 
 void PollLoop(int steps) {
-  WriteOutLn("Loop started.");
+  LoopStarted();
   for (int step = 1; step <= steps; ++step) {
     Step();
     if (CtrlBreakPressed()) {
@@ -133,7 +139,7 @@ void PollLoop(int steps) {
 }
 
 void BusyLoop(int seconds) {
-  WriteOutLn("Loop started.");
+  LoopStarted();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     for (int i = 0; i < 100000; ++i) busy_sink = busy_sink * 31 + static_cast<unsigned>(i);
@@ -142,7 +148,7 @@ void BusyLoop(int seconds) {
 }
 
 void SleepLoop(int seconds) {
-  WriteOutLn("Loop started.");
+  LoopStarted();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     const timespec pause{0, 100'000'000};
