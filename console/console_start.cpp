@@ -71,9 +71,17 @@ TextSink* ProgressSink() { return progress_sink; }
 
 void FlushConsole() {
   if (terminal_console != nullptr) terminal_console->Flush();
+  if (error_sink != nullptr) error_sink->Flush();
+  if (output_sink != nullptr) output_sink->Flush();
+}
+
+void CollectConsoleText(bool on) {
+  if (error_sink != nullptr) error_sink->SetCollecting(on);
+  if (output_sink != nullptr) output_sink->SetCollecting(on);
 }
 
 void ConsoleRestore() {
+  FlushConsole();
   if (terminal_console != nullptr) terminal_console->Restore();
 }
 

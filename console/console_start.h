@@ -35,6 +35,11 @@ TextSink* ProgressSink();
 // to the terminal.
 void FlushConsole();
 
+// While on, console text without a terminal is collected and sent in large
+// pieces (at FlushConsole, or when much has come together); off sends it.
+// The terminal console always collects and sends a few times a second.
+void CollectConsoleText(bool on);
+
 // Hands the terminal back (scroll region, colours, cursor, mode); the
 // termination chain's step. Idempotent; text written later still appears,
 // as plain lines.

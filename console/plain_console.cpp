@@ -1,5 +1,6 @@
 #include "console/plain_console.h"
 
+#include "console/console_start.h"
 #include "console/terminal_text.h"
 #include "platform/file_system.h"
 
@@ -14,6 +15,7 @@ void PlainDevice::SetTextBackground(std::uint8_t color) {
 }
 
 void PlainDevice::ReadLine() {
+  FlushConsole();
   platform::HostFile input;
   if (platform::OpenHostFile("", platform::HostOpen::kRead, input) != 0) return;
   char byte = 0;
@@ -25,13 +27,27 @@ void PlainDevice::ReadLine() {
 PlainSink::PlainSink(platform::StandardStream stream)
     : stream_(stream), terminal_(platform::IsTerminal(stream)) {}
 
+PlainSink::~PlainSink() { Flush(); }
+
 void PlainSink::Write(std::string_view bytes) {
-  // Console writes report no failure.
   if (terminal_) {
-    (void)platform::WriteStandard(stream_, TerminalText(bytes));
+    pending_ += TerminalText(bytes);
   } else {
-    (void)platform::WriteStandard(stream_, bytes);
+    pending_ += bytes;
   }
+  if (!collecting_ || pending_.size() >= kFlushBytes) Flush();
+}
+
+void PlainSink::Flush() {
+  if (pending_.empty()) return;
+  // Console writes report no failure.
+  (void)platform::WriteStandard(stream_, pending_);
+  pending_.clear();
+}
+
+void PlainSink::SetCollecting(bool on) {
+  collecting_ = on;
+  if (!on) Flush();
 }
 
 }  // namespace quillet

@@ -4,7 +4,9 @@
 #ifndef QUILLET_CONSOLE_PLAIN_CONSOLE_H_
 #define QUILLET_CONSOLE_PLAIN_CONSOLE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/standard_streams.h"
@@ -32,15 +34,28 @@ class PlainDevice final : public ConsoleDevice {
 };
 
 // Writes console text to a standard stream: the bytes as they are, or
-// their glyphs in UTF-8 when the stream is a terminal.
+// their glyphs in UTF-8 when the stream is a terminal. While collecting (the
+// batch loop turns it on and flushes a few times a second), text is sent
+// when a good deal has come together or on Flush, so that a run reporting a
+// hundred thousand removed lines spends its time filtering, not in system
+// calls; otherwise every write goes out at once.
 class PlainSink final : public TextSink {
  public:
+  static constexpr std::size_t kFlushBytes = 64 * 1024;
+
   explicit PlainSink(platform::StandardStream stream);
+  ~PlainSink() override;
   void Write(std::string_view bytes) override;
+  // Sends everything collected so far.
+  void Flush() override;
+  // Collecting off sends what was collected.
+  void SetCollecting(bool on);
 
  private:
   platform::StandardStream stream_;
   bool terminal_;
+  bool collecting_ = false;
+  std::string pending_;
 };
 
 }  // namespace quillet

@@ -43,6 +43,9 @@ void ReportFileError(Messenger& messenger, std::string_view what, std::string_vi
 // Filtered text shown on a terminal is shown as its glyphs; everywhere else
 // it keeps its bytes.
 ResultCode WriteOutput(const RunState& state, LineList* lines) {
+  // Console text collected so far goes first, so that where both reach the
+  // same place each message follows its removal lines.
+  if (state.OutputName.empty()) FlushConsole();
   if (!state.OutputName.empty() || !StandardOutputIsTerminal()) {
     return WriteAllLines(state.OutputName, lines, "", 0);
   }
@@ -113,6 +116,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
   RedrawPacer pacer;
+  CollectConsoleText(true);
   state.MessageStart = 1;
   for (state.CurrentLine = 1; state.CurrentLine <= total; ++state.CurrentLine) {
     const std::string_view line = input.GetLine(state.CurrentLine);
@@ -130,13 +134,16 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       FilterAndWrite(state, messenger, engine, state.CurrentLine);
     }
 
-    if (CtrlBreakPressed() || (pacer.KeysDue() && EscPressed())) {
+    const bool keys_due = pacer.KeysDue();
+    if (keys_due) FlushConsole();
+    if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, state.CurrentLine, total);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
       break;
     }
   }
+  CollectConsoleText(false);
 }
 
 }  // namespace quillet

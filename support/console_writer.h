@@ -16,6 +16,8 @@ class TextSink {
   virtual ~TextSink() = default;
   // Writes code page 866 bytes; CR and LF act as on a terminal.
   virtual void Write(std::string_view bytes) = 0;
+  // Sends what the sink has collected, for sinks that collect.
+  virtual void Flush() {}
 };
 
 // Binds the stream to `sink` (not owned; it must outlive the binding).

@@ -19,7 +19,10 @@ int exit_code = 0;
 std::uint32_t error_address = 0;
 bool runtime_line_written = false;
 
-void RunChainAtProcessExit() { RunTerminationChain(); }
+void RunChainAtProcessExit() {
+  RunTerminationChain();
+  OutputStream().Flush();
+}
 
 struct HookAtProcessExit {
   HookAtProcessExit() { platform::AtProcessExit(&RunChainAtProcessExit); }
@@ -52,6 +55,7 @@ void RunTerminationChain() {
 void Halt(int code) {
   exit_code = code;
   RunTerminationChain();
+  OutputStream().Flush();
   platform::ExitProcess(exit_code);
 }
 
