@@ -25,7 +25,7 @@ trap cleanup EXIT
 cp "$built" "$built.map" "$work/"
 probe=./$(basename "$built")
 
-printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
+printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\nset -g monitor-bell on\nset -g bell-action any\n' >"$work/tmux.conf"
 tmx new-session -d -s t -x 80 -y 25 -c "$work" \
   "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
 
@@ -69,11 +69,17 @@ check_restored() {
 }
 
 # 1. One press during a run that looks at the count after every step: the
-#    run stops after the current step and the program ends normally.
+#    run stops after the current step and the program ends normally. The
+#    press rings the bell, which tmux flags on a window that is not in view.
 type_line "$probe --poll-loop 400"
 wait_for '^Loop started\.'
+tmx new-window -d -t t:1
+tmx select-window -t t:1
 sleep 0.3
-tmx send-keys -t t C-c
+tmx send-keys -t t:0 C-c
+sleep 0.3
+[ "$(tmx display -p -t t:0 '#{window_bell_flag}')" = 1 ] || fail "the press did not ring the bell"
+tmx select-window -t t:0
 wait_for '^Normal shutdown\. Exit code: 0\.$'
 screen | grep -q -E '^Process stopped by user! Step [0-9]+, count 0\.$' || fail "no stop after one press"
 screen | grep -q 'Loop done' && fail "the loop ran on after the press"
