@@ -17,6 +17,7 @@
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
 #include "run/settings.h"
+#include "storage/line_appender.h"
 #include "storage/path_names.h"
 #include "storage/text_file.h"
 #include "support/console_device.h"
@@ -42,13 +43,11 @@ void ReportFileError(Messenger& messenger, std::string_view what, std::string_vi
 
 // Filtered text shown on a terminal is shown as its glyphs; everywhere else
 // it keeps its bytes.
-ResultCode WriteOutput(const RunState& state, LineList* lines) {
+ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines) {
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state.OutputName.empty()) FlushConsole();
-  if (!state.OutputName.empty() || !StandardOutputIsTerminal()) {
-    return WriteAllLines(state.OutputName, lines, "", 0);
-  }
+  if (!state.OutputName.empty() || !StandardOutputIsTerminal()) return output.Append(lines);
   std::string text;
   for (std::int32_t p = 1; p <= lines->Count(); ++p) {
     text += lines->GetLine(p);
@@ -58,8 +57,8 @@ ResultCode WriteOutput(const RunState& state, LineList* lines) {
 }
 
 // Appends `lines` to the output; a failure is reported and remembered.
-void AppendToOutput(RunState& state, Messenger& messenger, LineList* lines) {
-  state.ResultCode = WriteOutput(state, lines);
+void AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
+  state.ResultCode = WriteOutput(state, output, lines);
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
     ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
@@ -73,7 +72,7 @@ void DrawProgress(Messenger& messenger, std::int32_t current, std::int32_t total
 }
 
 void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
-                    std::int32_t last) {
+                    LineAppender& output, std::int32_t last) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
   Device().GotoXY(1, 1);
@@ -82,7 +81,7 @@ void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
   ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
   state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
-  AppendToOutput(state, messenger, state.MessageLines.get());
+  AppendToOutput(state, messenger, output, state.MessageLines.get());
   FreeList(state.MessageLines);
 }
 
@@ -108,9 +107,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   }
 
   // The output always gains one empty line ahead of the first message.
+  LineAppender output(state.OutputName);
   NewList(state.MessageLines);
   state.MessageLines->AddLine("");
-  AppendToOutput(state, messenger, state.MessageLines.get());
+  AppendToOutput(state, messenger, output, state.MessageLines.get());
   FreeList(state.MessageLines);
 
   LineList& input = *state.InputLines;
@@ -128,10 +128,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, state.CurrentLine - 1);
+      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1);
       state.MessageStart = state.CurrentLine;
     } else if (last) {
-      FilterAndWrite(state, messenger, engine, state.CurrentLine);
+      FilterAndWrite(state, messenger, engine, output, state.CurrentLine);
     }
 
     const bool keys_due = pacer.KeysDue();

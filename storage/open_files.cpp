@@ -128,15 +128,21 @@ ResultCode CloseFile(FileVar& file) {
     }
   }
   if (position == 0 || !file.IsOpen()) return 0;
-  if (file.text && file.buffered > 0 && file.error == 0) {
-    file.error = platform::WriteHostFile(file.host, {file.buffer.get(), file.buffered});
-  }
+  if (file.text) (void)FlushFile(file);
   file.buffered = 0;
   const ResultCode close_code = platform::CloseHostFile(file.host);
   file.buffer.reset();
   file.buffer_size = 0;
   table.DeleteItemFree(position);
   return file.error != 0 ? file.error : close_code;
+}
+
+ResultCode FlushFile(FileVar& file) {
+  if (file.buffered > 0 && file.error == 0) {
+    file.error = platform::WriteHostFile(file.host, {file.buffer.get(), file.buffered});
+  }
+  file.buffered = 0;
+  return file.error;
 }
 
 ResultCode ReadFileBytes(FileVar& file, char* buffer, std::size_t size, std::size_t& got) {

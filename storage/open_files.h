@@ -80,6 +80,10 @@ std::string LanguageName(std::string_view name);
 // the close. A file without a record (not opened by OpenFile) is left alone.
 ResultCode CloseFile(FileVar& file);
 
+// Writes out what the text buffer holds. Returns 0, or the file's first
+// failure (which stays pending).
+ResultCode FlushFile(FileVar& file);
+
 // Reads up to `size` bytes into `buffer`; `got` 0 at the end of the file.
 // Returns 0 or the read's failure code.
 [[nodiscard]] ResultCode ReadFileBytes(FileVar& file, char* buffer, std::size_t size,

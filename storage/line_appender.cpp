@@ -1,0 +1,40 @@
+#include "storage/line_appender.h"
+
+#include "storage/file_cache.h"
+#include "storage/text_file.h"
+
+namespace quillet {
+namespace {
+
+constexpr ResultCode kNoList = 204;
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+LineAppender::LineAppender(std::string_view name) : name_(name) {}
+
+LineAppender::~LineAppender() {
+  if (file_.IsOpen()) (void)CloseFile(file_);
+}
+
+ResultCode LineAppender::Append(LineList* lines) {
+  if (lines == nullptr) return kNoList;
+  if (FindCachedFile(name_) != nullptr) return WriteAllLines(name_, lines, "", 0);
+  if (!file_.IsOpen()) {
+    file_ = FileVar{};
+    const ResultCode open_code =
+        OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
+    if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  }
+  for (std::int32_t p = 1; p <= lines->Count() && file_.error == 0; ++p) {
+    WriteText(file_, lines->GetLine(p));
+    WriteText(file_, kLineEnd);
+  }
+  const ResultCode code = FlushFile(file_);
+  if (code == 0) return 0;
+  (void)CloseFile(file_);
+  file_ = FileVar{};
+  return static_cast<ResultCode>(-code);
+}
+
+}  // namespace quillet
