@@ -27,8 +27,12 @@ mkdir "$work/prog"
 cp "$program" "$work/prog/jestsift"
 cp "$examples"/*.dat "$work/prog/"
 cp "$examples/messages.txt" "$work/prog/"
-# A long input: the sample messages many times over.
-for _ in $(seq 1 3000); do cat "$examples/messages.txt"; done >"$work/prog/long.txt"
+# A long input, some seconds of work: the sample messages 8192 times over.
+cp "$examples/messages.txt" "$work/prog/long.txt"
+for _ in $(seq 1 13); do
+  cat "$work/prog/long.txt" "$work/prog/long.txt" >"$work/prog/double.txt"
+  mv "$work/prog/double.txt" "$work/prog/long.txt"
+done
 
 printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
 tmx new-session -d -s t -x 80 -y 25 -c "$work/prog" \
@@ -99,5 +103,21 @@ tmx send-keys -t t Escape
 wait_for '^Process stopped by user!$'
 wait_for '^Normal shutdown. Exit code: 0.$'
 check_restored "Esc"
+
+# 4. One Ctrl-C during a long run stops it after the current line, with the
+#    bell, the stop message and a normal end.
+type_line "clear; ./jestsift long.txt long-out.txt"
+wait_for 'Deleted \('
+tmx send-keys -t t C-c
+wait_for '^Process stopped by user!$'
+wait_for '^Normal shutdown. Exit code: 0.$'
+check_restored "Ctrl-C"
+
+# 5. Nine quick presses end the program with the normal shutdown message.
+type_line "clear; ./jestsift long.txt long-out.txt"
+wait_for 'Deleted \('
+for _ in $(seq 1 9); do tmx send-keys -t t C-c; done
+wait_for '^Normal shutdown. Exit code: 0.$'
+check_restored "nine Ctrl-C"
 
 echo "jestsift on a terminal: all checks passed"
