@@ -350,7 +350,9 @@ TEST(MatcherEquivalenceTest, LineRulePassRemovesWhatThePlainMatcherRemoves) {
     std::vector<std::string> left;
     for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
     ASSERT_EQ(left, expected_left) << "round " << round;
+    // The console cuts a text to 253 bytes ahead of its line end.
     std::vector<std::string> logged;
+    logged.reserve(expected_log.size());
     for (const std::string& text : expected_log) logged.push_back(text.substr(0, 253));
     ASSERT_EQ(console.Lines(), logged) << "round " << round;
     removed += static_cast<int>(expected_log.size());
