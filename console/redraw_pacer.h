@@ -20,6 +20,8 @@ class RedrawPacer {
  public:
   static constexpr std::int64_t kRedrawIntervalMicros = 100'000;
   static constexpr std::int64_t kKeyPollIntervalMicros = 50'000;
+  // Offers between two readings of the clock.
+  static constexpr std::uint32_t kClockStride = 64;
 
   // Whether to draw the progress line for `current` of `total` now; when
   // true, the update counts as drawn.
@@ -31,7 +33,10 @@ class RedrawPacer {
 
  private:
   std::int64_t next_redraw_ = std::numeric_limits<std::int64_t>::min();
-  std::int64_t next_key_poll_ = std::numeric_limits<std::int64_t>::min();
+  static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::min();
+  std::int64_t next_key_poll_ = kNever;
+  std::uint32_t progress_offers_ = 0;
+  std::uint32_t key_offers_ = 0;
   int shown_percent_ = -1;
   int shown_bar_ = -1;
   bool pending_ = false;

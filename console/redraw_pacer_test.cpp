@@ -23,28 +23,48 @@ TEST(RedrawPacerTest, DrawsWhatChangesVisiblyAFewTimesASecondAndTheLastLine) {
   EXPECT_LE(drawn, 300);
 }
 
-TEST(RedrawPacerTest, ASkippedUpdateIsPending) {
+// Offers the update `current` until the pacer draws it; the number of offers
+// it took, or 0 when it was not drawn within two clock strides.
+int OffersUntilDrawn(RedrawPacer& pacer, std::int32_t current, std::int32_t total) {
+  for (int offers = 1; offers <= 2 * static_cast<int>(RedrawPacer::kClockStride); ++offers) {
+    if (pacer.ProgressDue(current, total)) return offers;
+  }
+  return 0;
+}
+
+TEST(RedrawPacerTest, ASkippedUpdateIsPendingUntilItsTimeComes) {
   testing::FakeClock clock;
   RedrawPacer pacer;
   EXPECT_TRUE(pacer.ProgressDue(1, 1000));
   EXPECT_FALSE(pacer.ProgressDue(2, 1000));
   EXPECT_TRUE(pacer.ProgressPending());
+  // Without time passing, an unchanged percentage is never drawn.
+  EXPECT_EQ(OffersUntilDrawn(pacer, 2, 1000), 0);
   clock.AdvanceMillis(100);
-  EXPECT_TRUE(pacer.ProgressDue(3, 1000));
+  // The clock is read every kClockStride offers: the update is drawn within
+  // that many.
+  const int offers = OffersUntilDrawn(pacer, 3, 1000);
+  EXPECT_GE(offers, 1);
+  EXPECT_LE(offers, static_cast<int>(RedrawPacer::kClockStride));
   EXPECT_FALSE(pacer.ProgressPending());
-  EXPECT_TRUE(pacer.ProgressDue(20, 1000));  // the bar grows
+  EXPECT_TRUE(pacer.ProgressDue(20, 1000));  // the bar grows: drawn at once
   EXPECT_TRUE(pacer.ProgressDue(1000, 1000));
 }
 
 TEST(RedrawPacerTest, KeysArePolledEveryFiftyMilliseconds) {
   testing::FakeClock clock;
   RedrawPacer pacer;
-  EXPECT_TRUE(pacer.KeysDue());
-  EXPECT_FALSE(pacer.KeysDue());
+  auto polls = [&pacer] {
+    int due = 0;
+    for (std::uint32_t i = 0; i < 2 * RedrawPacer::kClockStride; ++i) due += pacer.KeysDue();
+    return due;
+  };
+  EXPECT_TRUE(pacer.KeysDue());  // the first offer polls
+  EXPECT_EQ(polls(), 0);
   clock.AdvanceMillis(49);
-  EXPECT_FALSE(pacer.KeysDue());
+  EXPECT_EQ(polls(), 0);
   clock.AdvanceMillis(1);
-  EXPECT_TRUE(pacer.KeysDue());
+  EXPECT_EQ(polls(), 1);
 }
 
 }  // namespace

@@ -138,6 +138,11 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (keys_due) FlushConsole();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, state.CurrentLine, total);
+      // In the one-row window of the progress line the stop message would
+      // scroll away with its own line end: it goes below the whole screen's
+      // last row, as the end steps' lines do.
+      Device().Window(1, 1, 80, 25);
+      Device().GotoXY(1, 25);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
       break;
