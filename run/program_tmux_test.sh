@@ -27,9 +27,9 @@ mkdir "$work/prog"
 cp "$program" "$work/prog/jestsift"
 cp "$examples"/*.dat "$work/prog/"
 cp "$examples/messages.txt" "$work/prog/"
-# A long input, some seconds of work: the sample messages 8192 times over.
+# A long input, a few seconds of work: the sample messages 16384 times over.
 cp "$examples/messages.txt" "$work/prog/long.txt"
-for _ in $(seq 1 13); do
+for _ in $(seq 1 14); do
   cat "$work/prog/long.txt" "$work/prog/long.txt" >"$work/prog/double.txt"
   mv "$work/prog/double.txt" "$work/prog/long.txt"
 done
@@ -48,9 +48,9 @@ fail() {
   exit 1
 }
 wait_for() {
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 400); do
     if screen | grep -q -E -- "$1"; then return 0; fi
-    sleep 0.1
+    sleep 0.05
   done
   fail "timed out waiting for: $1"
 }
@@ -93,11 +93,10 @@ check_restored "a whole run"
 #    removal lines scroll above it; Esc stops the run.
 type_line "clear; ./jestsift long.txt long-out.txt"
 wait_for 'Deleted \('
-sleep 0.3
 row 25 | grep -q -E "$progress" || fail "the bottom row is not the progress line during the run"
 row 24 | grep -q -E "$progress" && fail "the progress line scrolled with the messages"
 tmx send-keys -t t Up
-sleep 0.2
+sleep 0.1
 screen | grep -q 'Process stopped by user!' && fail "an arrow key was taken for Esc"
 tmx send-keys -t t Escape
 wait_for '^Process stopped by user!$'
