@@ -30,6 +30,7 @@ constexpr ResultCode kEmptyName = 3;
 constexpr ResultCode kTooLittleMemory = 203;
 constexpr ResultCode kNoList = 204;
 constexpr std::size_t kStreamBlock = std::size_t{16} << 20;
+constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
 constexpr std::size_t kReadPiece = std::size_t{2} << 20;
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kLineEnd = "\r\n";
@@ -71,7 +72,10 @@ TextData ReadText(FileVar& file) {
   const std::uint64_t hint = FileSizeHint(file);
   std::vector<Block> blocks;
   // One byte more than the size, so that the end shows as a read of 0 bytes.
-  const std::size_t first = hint > 0 ? static_cast<std::size_t>(hint) + 1 : kStreamBlock;
+  // Without a size (a stream, or an empty file) the first block is small, so
+  // that an empty rule file costs no large allocation; further blocks are
+  // large.
+  const std::size_t first = hint > 0 ? static_cast<std::size_t>(hint) + 1 : kFirstStreamBlock;
   blocks.push_back(Block{NewBuffer(first), first, 0});
   for (;;) {
     if (blocks.back().size == blocks.back().capacity) {
