@@ -8,10 +8,13 @@
 namespace quillet::platform {
 
 void ExitProcess(int code) {
-  std::fflush(nullptr);
+  (void)std::fflush(nullptr);
   ::_exit(code);
 }
 
-void AtProcessExit(void (*hook)()) { std::atexit(hook); }
+void AtProcessExit(void (*hook)()) {
+  // atexit fails only when its table is full, which this program never fills.
+  (void)std::atexit(hook);
+}
 
 }  // namespace quillet::platform

@@ -60,7 +60,7 @@ TEST_F(CorpusRunTest, EveryOutputLineIsAnInputLineOfItsMessageInOrder) {
   }
   for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
     const std::string input_path = (corpus / name).string();
-    std::remove(File("out.txt").c_str());
+    (void)std::remove(File("out.txt").c_str());
     const auto result = Run({input_path, "out.txt"});
     ASSERT_EQ(result.exit_code, 0) << name << "\n" << result.err.substr(0, 2000);
     ASSERT_EQ(result.term_signal, 0) << name;

@@ -48,7 +48,7 @@ TEST_F(ProgramRunTest, HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithou
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{}, {"/?"}, {"in.txt", "-HELP"}, {"/A"}}) {
     // Without a settings file the load result is the read's -2.
-    std::remove(File("jestsift.ini").c_str());
+    (void)std::remove(File("jestsift.ini").c_str());
     const auto result = Run(arguments);
     EXPECT_EQ(result.err, kBanner + kHelp + End(-2, 0)) << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.out, "");
@@ -159,7 +159,7 @@ TEST_F(ProgramRunTest, SeparatorLinesOpenTheNextMessage) {
   };
   for (const SeparatorCase& c : cases) {
     Put("in.txt", Lines(c.input));
-    std::remove(File("out.txt").c_str());
+    (void)std::remove(File("out.txt").c_str());
     const auto result = Run({"in.txt", "out.txt"});
     EXPECT_EQ(result.exit_code, 0) << c.what;
     EXPECT_EQ(Get("out.txt"), Lines(c.output)) << c.what;
@@ -193,7 +193,7 @@ TEST_F(ProgramRunTest, StdOutSendsConsoleTextToStandardOutputInAnySpelling) {
   NoRules();
   Put("in.txt", Lines({"text"}));
   for (const char* spelling : {"/StdOut", "-stdout", "/STDOUT"}) {
-    std::remove(File("out.txt").c_str());
+    (void)std::remove(File("out.txt").c_str());
     const auto result = Run({"in.txt", "out.txt", spelling});
     EXPECT_EQ(result.exit_code, 0) << spelling;
     EXPECT_EQ(result.out, kBanner + kFiltering + End(0, 0)) << spelling;

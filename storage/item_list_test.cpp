@@ -245,7 +245,8 @@ TEST_F(ItemListTest, ListOperationsWithoutAListRecordMissingList) {
   EXPECT_EQ(CheckList(list_.get()), 0);
   const ListHead* gone = list_.get();
   FreeList(list_);
-  EXPECT_EQ(CheckList(gone), kListInvalid);
+  // The address of a list that is gone is only looked up, never dereferenced.
+  EXPECT_EQ(CheckList(gone), kListInvalid);  // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ TEST(LineListTest, CheckListKnowsLiveListsOnly) {
   const ListHead* gone = list.get();
   list->SetStorageKind(0);
   FreeList(list);
-  EXPECT_EQ(CheckList(gone), kListInvalid);
+  // The address of a list that is gone is only looked up, never dereferenced.
+  EXPECT_EQ(CheckList(gone), kListInvalid);  // NOLINT(clang-analyzer-cplusplus.NewDelete)
 }
 
 }  // namespace
