@@ -12,48 +12,16 @@ fi
 
 socket=quillet-console-screen
 work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-tmx kill-server >/dev/null 2>&1 || true
+# shellcheck source=../testing/tmux_session.sh
+. "$(dirname "$0")/../testing/tmux_session.sh"
 
-printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
-tmx new-session -d -s t -x 80 -y 25 "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
-
-screen() { tmx capture-pane -p -t t; }
-row() { screen | sed -n "$1p"; }
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  screen
-  echo "----------------"
-  exit 1
-}
-# Waits until the screen shows a line matching the pattern (10 s at most).
-wait_for() {
-  for _ in $(seq 1 100); do
-    if screen | grep -q -E -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
+start_session "$PWD"
 
 wait_for '^\$'
 
-# The terminal is back in its normal mode and a full-screen scroll region:
-# the shell's lines reach the bottom row again.
-check_restored() {
-  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
-  wait_for 'MODE$'
-  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
-  type_line "seq 1 30"
-  wait_for '^30$'
-  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
+# Besides the mode and the scroll region, no progress line is left over.
+check_console_restored() {
+  check_restored "$1"
   screen | grep -q -F '■' && fail "progress line left on screen after $1"
   return 0
 }
@@ -88,7 +56,7 @@ screen | grep -q -E '^key (27|91|65)$' && fail "an arrow key's bytes were taken 
 tmx send-keys -t t Escape
 wait_for '^Work done\.$'
 wait_for '^\$ ?$'
-check_restored "the end"
+check_console_restored "the end"
 
 # 5. "/StdOut" into a file: the text goes there plainly, the progress line
 #    stays on the terminal.
@@ -100,13 +68,13 @@ wait_for '^\$ ?$'
 grep -q -a -x $'Deleted (demo) line 60\r' "$work/out.txt" || fail "console text in standard output"
 grep -q -a -F $'\e' "$work/out.txt" && fail "escape sequences in standard output"
 grep -q -a -F '% [' "$work/out.txt" && fail "progress line in standard output"
-check_restored "standard output into a file"
+check_console_restored "standard output into a file"
 
 # 6. The terminal is restored when the program is ended by SIGTERM.
 type_line "clear; bash -c 'echo \$\$ >$work/pid; exec $demo hang'"
 wait_for '^Waiting for a signal'
 kill -TERM "$(cat "$work/pid")"
 wait_for '^\$ ?$'
-check_restored "SIGTERM"
+check_console_restored "SIGTERM"
 
 echo "PASS: the console on a terminal"

@@ -13,14 +13,8 @@ fi
 
 socket=quillet-program-screen
 work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-tmx kill-server >/dev/null 2>&1 || true
+# shellcheck source=../testing/tmux_session.sh
+. "$(dirname "$0")/../testing/tmux_session.sh"
 
 # The program directory: the program and the sample rules.
 mkdir "$work/prog"
@@ -34,37 +28,7 @@ for _ in $(seq 1 14); do
   mv "$work/prog/double.txt" "$work/prog/long.txt"
 done
 
-printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\n' >"$work/tmux.conf"
-tmx new-session -d -s t -x 80 -y 25 -c "$work/prog" \
-  "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
-
-screen() { tmx capture-pane -p -t t; }
-row() { screen | sed -n "$1p"; }
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  screen
-  echo "----------------"
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 1 400); do
-    if screen | grep -q -E -- "$1"; then return 0; fi
-    sleep 0.05
-  done
-  fail "timed out waiting for: $1"
-}
-type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
-
-check_restored() {
-  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
-  wait_for 'MODE$'
-  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
-  type_line "seq 1 30"
-  wait_for '^30$'
-  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
-  return 0
-}
+start_session "$work/prog"
 
 progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
 

@@ -13,40 +13,16 @@ fi
 
 socket=quillet-ctrl-break-$$
 work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+tmux_extra_conf=$'set -g monitor-bell on\nset -g bell-action any'
+# shellcheck source=tmux_session.sh
+. "$(dirname "$0")/tmux_session.sh"
 
 # The probe runs from a copy, so that its .err and .exits files land here.
 cp "$built" "$built.map" "$work/"
 probe=./$(basename "$built")
 
-printf 'set -g status off\nset -sg escape-time 0\nset -g default-terminal screen\nset -g monitor-bell on\nset -g bell-action any\n' >"$work/tmux.conf"
-tmx new-session -d -s t -x 80 -y 25 -c "$work" \
-  "env -i PATH=$PATH TERM=screen LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+start_session "$work"
 
-screen() { tmx capture-pane -p -t t; }
-row() { screen | sed -n "$1p"; }
-fail() {
-  echo "FAIL: $*"
-  echo "---- screen ----"
-  screen
-  echo "----------------"
-  exit 1
-}
-# Waits until the screen shows a line matching the pattern (15 s at most).
-wait_for() {
-  for _ in $(seq 1 150); do
-    if screen | grep -q -E -- "$1"; then return 0; fi
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-}
-type_line() { tmx send-keys -t t -l "$1"; tmx send-keys -t t Enter; }
 expect_exit_code() {
   type_line "echo \"rc=\$?\""
   wait_for '^rc=[0-9]+$'
@@ -55,15 +31,10 @@ expect_exit_code() {
 
 wait_for '^\$'
 
-# The terminal is back in its normal mode and a full-screen scroll region:
-# the shell's lines reach the bottom row again.
-check_restored() {
-  type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
-  wait_for 'MODE$'
-  screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
-  type_line "seq 1 30"
-  wait_for '^30$'
-  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
+# Besides the mode and the scroll region, the screen is cleared for the
+# next case.
+check_probe_restored() {
+  check_restored "$1"
   type_line "clear"
   sleep 0.2
 }
@@ -84,7 +55,7 @@ wait_for '^Normal shutdown\. Exit code: 0\.$'
 screen | grep -q -E '^Process stopped by user! Step [0-9]+, count 0\.$' || fail "no stop after one press"
 screen | grep -q 'Loop done' && fail "the loop ran on after the press"
 expect_exit_code 0 "one press"
-check_restored "one press"
+check_probe_restored "one press"
 
 # 2. Nine quick presses during a run that never looks: the ninth ends the
 #    program through the normal termination sequence.
@@ -100,7 +71,7 @@ wait_for '^Normal shutdown\. Exit code: 0\.$'
 screen | grep -q 'Loop done' && fail "nine presses did not stop the run"
 expect_exit_code 0 "nine presses"
 grep -q -x 'exit procedure ran' "$work/quillet_fault_probe.exits" || fail "exit procedures did not run"
-check_restored "nine presses"
+check_probe_restored "nine presses"
 
 # 3. A run-time error waits for Enter on a terminal, then ends with its code.
 type_line "$probe --divide"
@@ -111,7 +82,7 @@ sleep 0.5
 screen | grep -q -x 'rc=.*' && fail "did not wait for Enter"
 tmx send-keys -t t Enter
 expect_exit_code 200 "the division by zero"
-check_restored "the division by zero"
+check_probe_restored "the division by zero"
 
 # 4. SIGTERM ends the program through the termination sequence with 255.
 type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --busy-loop 60'"
@@ -119,6 +90,6 @@ wait_for '^Loop started\.'
 kill -TERM "$(cat "$work/probe.pid")"
 wait_for '^Program was stopped by <Ctrl-Break> !$'
 expect_exit_code 255 "SIGTERM"
-check_restored "SIGTERM"
+check_probe_restored "SIGTERM"
 
 echo "ok: Ctrl-Break and the final message on a terminal"
