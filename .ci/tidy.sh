@@ -5,11 +5,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 files=$(git ls-files '*.cpp' | grep -E '^(platform|support|storage|console|engine|run)/')
+tidy_status=0
 # shellcheck disable=SC2086
-printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option 2>&1 \
-  | grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' \
-  | tee "$build/tidy.log"
-if grep -q -E 'error:|warning:' "$build/tidy.log"; then
+printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \
+  --extra-arg=-Wno-unknown-warning-option >"$build/tidy.raw" 2>&1 || tidy_status=$?
+# Keep what clang-tidy found, without its counts of suppressed warnings.
+grep -v -E '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter' \
+  "$build/tidy.raw" >"$build/tidy.log" || true
+cat "$build/tidy.log"
+if [ "$tidy_status" -ne 0 ] || grep -q -E 'error:|warning:' "$build/tidy.log"; then
   echo "clang-tidy found problems" >&2
   exit 1
 fi
