@@ -188,6 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (void)quillet::ReleaseCachedFile(name);
           cached = false;
           if (!unstable) CheckReadsBack(last, "written back");
+          // Lines that changed on the way through the file (a line end in a
+          // value splits its line) may have moved the last entry into
+          // another section: it is no longer a value to expect.
+          if (unstable) last.valid = false;
           unstable = false;
         }
         break;
