@@ -6,8 +6,9 @@
 //
 // The progress line and the Esc key cost a terminal write and a system call;
 // they are drawn and polled when the pacer says the visible text would
-// change or a moment has passed, and always for the last line and before a
-// stop, so the screen ends as if they were drawn after every line.
+// change or a moment has passed, and the progress line always for a
+// separator line, the last line and before a stop, so the screen ends as if
+// it were drawn after every line.
 #include "run/batch_run.h"
 
 #include <cstdlib>
