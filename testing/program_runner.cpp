@@ -25,22 +25,17 @@ void CloseQuietly(int fd) {
 
 }  // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
+int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    ::dup2(in_pipe[0], 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
-      ::close(fd);
-    }
+    ::dup2(input_fd, 0);
+    ::dup2(output_fd, 1);
+    ::dup2(error_fd, 2);
     // No controlling terminal: the program must behave as under cron or CI.
     ::setsid();
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+      (void)::signal(signal_number, SIG_DFL);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
     for (const std::string& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv;
@@ -50,6 +45,16 @@ ProgramResult RunProgram(const ProgramRun& run) {
     ::execve(run.program.c_str(), argv.data(), environ);
     ::_exit(127);
   }
+  return pid;
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (::pipe2(in_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const int pid = StartChild(run, in_pipe[0], out_pipe[1], err_pipe[1]);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
@@ -64,7 +69,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
     ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   int out_fd = out_pipe[0], err_fd = err_pipe[0];
-  ::signal(SIGPIPE, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
     int n = 0;

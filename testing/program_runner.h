@@ -26,6 +26,13 @@ struct ProgramRun {
 
 ProgramResult RunProgram(const ProgramRun& run);
 
+// Starts `run` as a child process with no controlling terminal, its standard
+// input, output and error on the three descriptors (which should be
+// close-on-exec, so that the child holds no other copy), and the interrupt,
+// end and broken-pipe signals at their defaults, as a shell starts a job.
+// Returns the child's process id.
+int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd);
+
 // The build directory the tests run from ($QUILLET_BINARY_DIR, or the
 // directory of the test binary).
 std::string BinaryDir();

@@ -14,8 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace quillet::testing {
 namespace {
 
@@ -57,26 +55,12 @@ bool Drain(int fd, std::string& sink, int wait_ms) {
 ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& plan,
                                     int* ms_after_last_signal) {
   int out_pipe[2], err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int null_input = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_input, 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {null_input, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    ::setsid();
-    // The child starts with the dispositions a shell gives a foreground job.
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal_number, SIG_DFL);
-    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(run.program.c_str()));
-    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execve(run.program.c_str(), argv.data(), environ);
-    ::_exit(127);
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
   }
+  const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = StartChild(run, null_input, out_pipe[1], err_pipe[1]);
+  ::close(null_input);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   ProgramResult result;
