@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
     if (option == "--divide") return Divide(7);
     if (option == "--null") TouchNull();
     if (option == "--recurse") return Recurse(0, recursion_start);
-    if (option == "--huge-alloc") return HugeAlloc()[0];
+    // The allocation must fail; it is never meant to be released.
+    if (option == "--huge-alloc")
+      return HugeAlloc()[0];  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (option == "--exhaust") Exhaust();
     if (option == "--throw-bad-alloc") ThrowBadAlloc();
     if (option == "--throw-range") ThrowRange();
