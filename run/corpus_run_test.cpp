@@ -10,25 +10,11 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 
 namespace quillet {
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
 
 // The messages of the input as the program cuts them: a separator line opens
 // the next message; the first message holds the lines before the first one.
@@ -67,8 +53,8 @@ TEST_F(CorpusRunTest, EveryOutputLineIsAnInputLineOfItsMessageInOrder) {
 
     testing::TempDir scratch;
     std::filesystem::copy_file(input_path, scratch.File("in.txt"));
-    const auto messages = Messages(SplitLines(scratch.Read("in.txt")));
-    const std::vector<std::string> output = SplitLines(Get("out.txt"));
+    const auto messages = Messages(testing::CrLfLines(scratch.Read("in.txt")));
+    const std::vector<std::string> output = testing::CrLfLines(Get("out.txt"));
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.front(), "") << name;
     // The output is, per message, its surviving lines and one form-feed

@@ -16,6 +16,7 @@
 #include "support/error_text.h"
 #include "support/map_lookup.h"
 #include "support/number_text.h"
+#include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 #include "testing/signal_runner.h"
 #include "testing/temp_dir.h"
@@ -58,21 +59,6 @@ std::string Join(std::initializer_list<std::string_view> parts) {
   std::string joined;
   for (const std::string_view part : parts) joined += part;
   return joined;
-}
-
-std::vector<std::string> CrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 // "dd-mm-yyyy hh:mm:ss"
@@ -175,7 +161,7 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
                                 " !\r\nLine # ", RealToStr(line, 1), " in fault_probe.cpp\r\n",
                                 kInformAndWait}));
 
-    const std::vector<std::string> report = CrLfLines(Report());
+    const std::vector<std::string> report = testing::CrLfLines(Report());
     ASSERT_EQ(report.size(), 5u) << Report();
     EXPECT_TRUE(IsTimeStamp(report[0].substr(0, 19))) << report[0];
     EXPECT_EQ(report[0].substr(19),
