@@ -6,14 +6,6 @@
 
 namespace quillet {
 
-void PlainDevice::SetTextColor(std::uint8_t color) {
-  attr_ = static_cast<std::uint8_t>((attr_ & 0x70) | (color & 0x8F));
-}
-
-void PlainDevice::SetTextBackground(std::uint8_t color) {
-  attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
-}
-
 void PlainDevice::ReadLine() {
   FlushConsole();
   platform::HostFile input;

@@ -15,22 +15,10 @@
 
 namespace quillet {
 
-class PlainDevice final : public ConsoleDevice {
+class PlainDevice final : public SilentDevice {
  public:
-  void SetTextColor(std::uint8_t color) override;
-  void SetTextBackground(std::uint8_t color) override;
-  std::uint8_t TextAttr() const override { return attr_; }
-  void Window(int, int, int, int) override {}
-  void GotoXY(int, int) override {}
-  void ClearWindow() override {}
-  bool KeyWaiting() override { return false; }
-  int ReadKey() override { return 0; }
   // Reads standard input up to a line end or its end.
   void ReadLine() override;
-  void Tone(int, int) override {}
-
- private:
-  std::uint8_t attr_ = 0x07;
 };
 
 // Writes console text to a standard stream: the bytes as they are, or

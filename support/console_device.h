@@ -49,6 +49,27 @@ class ConsoleDevice {
   virtual void Tone(int hz, int ms) = 0;
 };
 
+// A device that shows nothing: colours are remembered (the attribute as the
+// PC keeps it, blink bit included), no key is ever waiting, ReadLine returns
+// at once. It stands in until a device is bound; the console without a
+// terminal builds on it.
+class SilentDevice : public ConsoleDevice {
+ public:
+  void SetTextColor(std::uint8_t color) override;
+  void SetTextBackground(std::uint8_t color) override;
+  std::uint8_t TextAttr() const override { return attr_; }
+  void Window(int, int, int, int) override {}
+  void GotoXY(int, int) override {}
+  void ClearWindow() override {}
+  bool KeyWaiting() override { return false; }
+  int ReadKey() override { return 0; }
+  void ReadLine() override {}
+  void Tone(int, int) override {}
+
+ private:
+  std::uint8_t attr_ = kLightGray;
+};
+
 // The bound device (never null).
 ConsoleDevice& Device();
 // Binds `device` (not owned); nullptr binds the silent device.
