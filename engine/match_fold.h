@@ -29,15 +29,7 @@ inline constexpr std::string_view kNumToken = "@Num";
 namespace match_fold_detail {
 
 constexpr std::array<unsigned char, 256> MakeFoldMap() {
-  std::array<unsigned char, 256> map{};
-  for (unsigned b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
-  for (std::size_t i = 0; i + 1 < kLookAlikeTable.size(); i += 2) {
-    const auto source = static_cast<unsigned char>(kLookAlikeTable[i]);
-    const auto target = static_cast<unsigned char>(kLookAlikeTable[i + 1]);
-    for (unsigned char& mapped : map) {
-      if (mapped == source) mapped = target;
-    }
-  }
+  std::array<unsigned char, 256> map = ComposeCharPairs(kLookAlikeTable);
   for (unsigned char& mapped : map) mapped = kUpperCaseMap[mapped];
   return map;
 }

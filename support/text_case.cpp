@@ -56,16 +56,7 @@ void ReplaceCharPairsInPlace(std::span<char> text, std::string_view pairs) {
     }
     return;
   }
-  std::array<unsigned char, 256> map{};
-  for (unsigned b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
-  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
-    const auto source = static_cast<unsigned char>(pairs[i]);
-    const auto target = static_cast<unsigned char>(pairs[i + 1]);
-    for (unsigned char& mapped : map) {
-      if (mapped == source) mapped = target;
-    }
-  }
-  MapInPlace(map, text);
+  MapInPlace(ComposeCharPairs(pairs), text);
 }
 
 std::string ReplaceCharPairs(std::string_view text, std::string_view pairs) {

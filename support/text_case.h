@@ -72,6 +72,21 @@ std::string ReplaceChar(std::string_view text, char source, char target);
 // an earlier one produced.
 std::string ReplaceCharPairs(std::string_view text, std::string_view pairs);
 void ReplaceCharPairsInPlace(std::span<char> text, std::string_view pairs);
+
+// The byte table that replacing the pairs one after another amounts to:
+// entry b is what byte b becomes.
+constexpr std::array<unsigned char, 256> ComposeCharPairs(std::string_view pairs) {
+  std::array<unsigned char, 256> map{};
+  for (unsigned b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    const auto source = static_cast<unsigned char>(pairs[i]);
+    const auto target = static_cast<unsigned char>(pairs[i + 1]);
+    for (unsigned char& mapped : map) {
+      if (mapped == source) mapped = target;
+    }
+  }
+  return map;
+}
 void ReplaceCharInPlace(std::span<char> text, char source, char target);
 
 }  // namespace quillet

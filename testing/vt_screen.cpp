@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/terminal_text.h"
+
 namespace quillet::testing {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 std::vector<int> Numbers(std::string_view params) {
   std::vector<int> numbers;
