@@ -116,6 +116,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
   return result;
 }
 
+std::string ExecutableName(std::string_view name) { return std::string(name); }
+
 std::string BinaryDir() {
   if (const char* dir = std::getenv("QUILLET_BINARY_DIR")) return dir;
   return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();

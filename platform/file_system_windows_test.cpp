@@ -1,0 +1,126 @@
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/wide_text_windows.h"
+#include "testing/temp_dir.h"
+
+namespace quillet::platform {
+namespace {
+
+// The temporary directory as Windows names it: a drive letter and
+// backslashes.
+std::string Backslashed(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+TEST(FileSystemWindowsTest, BothSeparatorsDriveLettersAndUncPathsNameTheSameFile) {
+  testing::TempDir dir;
+  dir.Write("sub/file.txt", "bytes");
+  const std::string slashed = dir.File("sub/file.txt");
+  const std::string native = Backslashed(slashed);
+  ASSERT_GE(native.size(), 3u);
+  ASSERT_EQ(native[1], ':') << native;
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(slashed, bytes), 0);
+  EXPECT_EQ(bytes, "bytes");
+  EXPECT_EQ(ReadWholeFile(native, bytes), 0);
+  EXPECT_EQ(bytes, "bytes");
+  // The administrative share of the drive names the same file.
+  const std::string unc = std::string("\\\\localhost\\") + native[0] + "$" + native.substr(2);
+  if (ReadWholeFile(unc, bytes) != 0) GTEST_SKIP() << "no administrative share on " << unc;
+  EXPECT_EQ(bytes, "bytes");
+}
+
+TEST(FileSystemWindowsTest, NamesInUtf8AndTheConsolesCodePageReachTheWideApi) {
+  testing::TempDir dir;
+  // "Почта.txt" in UTF-8.
+  const std::string utf8 = "\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0.txt";
+  ASSERT_EQ(AppendToFile(dir.File(utf8), "x"), 0);
+  const std::wstring wide = HostPath(dir.File(utf8));
+  EXPECT_NE(wide.find(L"\u041F\u043E\u0447\u0442\u0430.txt"), std::wstring::npos);
+  EXPECT_NE(::GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
+  // Bytes that are no UTF-8 are taken in the console's (or the OEM) code
+  // page, and name a file all the same.
+  const std::string legacy = "\x8F\xAE\xE7\xE2\xA0.txt";
+  EXPECT_FALSE(IsValidUtf8(legacy));
+  ASSERT_EQ(AppendToFile(dir.File(legacy), "y"), 0);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(dir.File(legacy), bytes), 0);
+  EXPECT_EQ(bytes, "y");
+}
+
+TEST(FileSystemWindowsTest, PathsBeyondTheClassicLimitWork) {
+  testing::TempDir dir;
+  std::string deep = dir.path();
+  const std::string part(60, 'd');
+  for (int i = 0; i < 6; ++i) {
+    deep += part + "/";
+    ASSERT_EQ(MakeHostDirectory(deep), 0) << deep.size();
+  }
+  const std::string file = deep + "long.txt";
+  ASSERT_GT(file.size(), 300u);
+  ASSERT_EQ(AppendToFile(file, "far"), 0);
+  std::string bytes;
+  EXPECT_EQ(ReadWholeFile(file, bytes), 0);
+  EXPECT_EQ(bytes, "far");
+  EXPECT_TRUE(IsReadableFile(file));
+  EXPECT_EQ(DeleteHostFile(file), 0);
+}
+
+TEST(FileSystemWindowsTest, ReadOnlyFilesAreDeletedAndRenamedOver) {
+  testing::TempDir dir;
+  dir.Write("readonly.txt", "old");
+  dir.Write("new.txt", "new");
+  const std::wstring readonly = HostPath(dir.File("readonly.txt"));
+  ASSERT_NE(::SetFileAttributesW(readonly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  EXPECT_EQ(DeleteHostFile(dir.File("readonly.txt")), 0);
+  EXPECT_EQ(::GetFileAttributesW(readonly.c_str()), INVALID_FILE_ATTRIBUTES);
+  dir.Write("target.txt", "target");
+  EXPECT_EQ(RenameHostFile(dir.File("new.txt"), dir.File("target.txt")), 0);
+  EXPECT_EQ(dir.Read("target.txt"), "new");
+}
+
+TEST(FileSystemWindowsTest, AppendingWritesAtTheEndAndMayCutTheFileBack) {
+  testing::TempDir dir;
+  dir.Write("out.txt", "first\r\n");
+  HostFile file;
+  ASSERT_EQ(OpenHostFile(dir.File("out.txt"), HostOpen::kAppend, file), 0);
+  char last[2] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(ReadHostFileAt(file, 5, last, 2, got), 0);
+  EXPECT_EQ(std::string(last, got), "\r\n");
+  EXPECT_EQ(WriteHostFile(file, "second\r\n"), 0);
+  std::uint64_t size = 0;
+  EXPECT_EQ(HostFileSize(file, size), 0);
+  EXPECT_EQ(size, 15u);
+  EXPECT_EQ(TruncateHostFile(file, 7), 0);
+  EXPECT_EQ(WriteHostFile(file, "third\r\n"), 0);
+  EXPECT_EQ(CloseHostFile(file), 0);
+  EXPECT_EQ(dir.Read("out.txt"), "first\r\nthird\r\n");
+}
+
+TEST(FileSystemWindowsTest, TheStandardStreamsAndTheProgramsOwnPath) {
+  HostFile file;
+  ASSERT_EQ(OpenHostFile("", HostOpen::kAppend, file), 0);
+  EXPECT_TRUE(file.standard);
+  EXPECT_EQ(file.descriptor, static_cast<int>(reinterpret_cast<std::intptr_t>(
+                                 ::GetStdHandle(STD_OUTPUT_HANDLE))));
+  EXPECT_EQ(CloseHostFile(file), 0);
+  const std::string path = ExecutablePath();
+  ASSERT_GT(path.size(), 3u);
+  EXPECT_EQ(path.substr(1, 2), ":/") << path;
+  EXPECT_EQ(path.find('\\'), std::string::npos) << path;
+  EXPECT_TRUE(IsReadableFile(path));
+  const std::string here = CurrentDirectory();
+  EXPECT_EQ(here.substr(1, 2), ":/") << here;
+}
+
+}  // namespace
+}  // namespace quillet::platform
