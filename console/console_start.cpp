@@ -26,11 +26,6 @@ TextSink* progress_sink = nullptr;
 ExitChainProc previous_chain = nullptr;
 bool started = false;
 
-bool TermAllowsDrawing() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
-
 ColorMode ChosenColorMode() {
   const char* no_color = std::getenv("NO_COLOR");
   return no_color != nullptr && *no_color != '\0' ? ColorMode::kNoColor : ColorMode::kColor;
@@ -46,8 +41,7 @@ void ConsoleExitStep() {
 void ConsoleStart() {
   if (started) return;
   started = true;
-  std::unique_ptr<platform::Terminal> opened =
-      TermAllowsDrawing() ? platform::OpenTerminal() : nullptr;
+  std::unique_ptr<platform::Terminal> opened = platform::OpenTerminal();
   if (opened != nullptr) {
     terminal = opened.release();
     terminal_console = new TerminalConsole(*terminal, ChosenColorMode());

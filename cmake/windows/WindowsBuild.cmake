@@ -55,3 +55,41 @@ set(QUILLET_POSIX_ONLY_TESTS
   TerminationDeathTest.RunErrorEndsWithTheRuntimeErrorLine
   TerminationDeathTest.AFailingExitProcedureHandsOnToWhatItInstalled
 )
+
+# quillet_windows_tests(): the unit tests under wine, one process for the
+# whole binary (every start of wine costs), and the end-to-end comparison of
+# jestsift.exe under wine with the Linux build of the same sources.
+function(quillet_windows_tests)
+  list(JOIN QUILLET_POSIX_ONLY_TESTS ":" posix_only)
+  add_test(NAME quillet_tests COMMAND quillet_tests --gtest_filter=-${posix_only}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(quillet_tests PROPERTIES
+    ENVIRONMENT "QUILLET_BINARY_DIR=${CMAKE_BINARY_DIR};QUILLET_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 900)
+  set(QUILLET_LINUX_JESTSIFT ${PROJECT_SOURCE_DIR}/build/jestsift CACHE FILEPATH
+      "The Linux build of jestsift that jestsift.exe under wine is compared with")
+  add_test(NAME WineMatchesLinux
+    COMMAND ${PROJECT_SOURCE_DIR}/testing/wine_program_test.sh ${QUILLET_LINUX_JESTSIFT}
+            $<TARGET_FILE:jestsift> ${PROJECT_SOURCE_DIR}/examples
+            ${PROJECT_SOURCE_DIR}/cmake/windows/wine-run.sh)
+  set_tests_properties(WineMatchesLinux PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endfunction()
+
+# quillet_windows_package(): `cpack` in the build directory makes
+# jestsift-<version>-win64.zip: the program and its map file, the sample
+# rule set and the README, in one folder, where the program finds its rules.
+function(quillet_windows_package)
+  install(TARGETS jestsift RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/jestsift.map DESTINATION . OPTIONAL)
+  file(GLOB sample_rules ${PROJECT_SOURCE_DIR}/examples/*.dat)
+  install(FILES ${sample_rules} DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md DESTINATION . RENAME rules.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/messages.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP PARENT_SCOPE)
+  set(CPACK_PACKAGE_NAME jestsift PARENT_SCOPE)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION} PARENT_SCOPE)
+  set(CPACK_SYSTEM_NAME win64 PARENT_SCOPE)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON PARENT_SCOPE)
+  set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR} PARENT_SCOPE)
+endfunction()
