@@ -262,7 +262,8 @@ void ConsoleVt::SelectGraphics() {
     }
     // Blinking (5) and the rest have no console attribute.
     ++index;
-  } while (index <= static_cast<std::size_t>(std::count(parameters_.begin(), parameters_.end(), ';')));
+  } while (index <=
+           static_cast<std::size_t>(std::count(parameters_.begin(), parameters_.end(), ';')));
 }
 
 }  // namespace quillet::platform

@@ -110,8 +110,8 @@ TEST(FileSystemWindowsTest, TheStandardStreamsAndTheProgramsOwnPath) {
   HostFile file;
   ASSERT_EQ(OpenHostFile("", HostOpen::kAppend, file), 0);
   EXPECT_TRUE(file.standard);
-  EXPECT_EQ(file.descriptor, static_cast<int>(reinterpret_cast<std::intptr_t>(
-                                 ::GetStdHandle(STD_OUTPUT_HANDLE))));
+  EXPECT_EQ(file.descriptor,
+            static_cast<int>(reinterpret_cast<std::intptr_t>(::GetStdHandle(STD_OUTPUT_HANDLE))));
   EXPECT_EQ(CloseHostFile(file), 0);
   const std::string path = ExecutablePath();
   ASSERT_GT(path.size(), 3u);

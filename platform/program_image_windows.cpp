@@ -13,10 +13,10 @@
 //
 // Stacks are walked with the unwind tables of the image (.pdata), which
 // RtlVirtualUnwind reads without allocating.
+#include <cxxabi.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cxxabi.h>
 #include <exception>
 #include <new>
 
@@ -134,7 +134,8 @@ bool LibraryCallSite(std::uint64_t& offset) {
   bool left_program = false;
   for (int depth = 0; depth < 256; ++depth) {
     // A return address follows the call; the call itself is one byte back.
-    const std::uintptr_t address = static_cast<std::uintptr_t>(context.Rip) - (return_address ? 1 : 0);
+    const std::uintptr_t address =
+        static_cast<std::uintptr_t>(context.Rip) - (return_address ? 1 : 0);
     std::uint64_t found = 0;
     const bool in_program = ProgramCodeOffset(address, found);
     if (!left_program) {

@@ -100,7 +100,8 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
       !Classify(pointers->ExceptionRecord->ExceptionCode, event.fault)) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
-  const auto instruction = reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
+  const auto instruction =
+      reinterpret_cast<std::uintptr_t>(pointers->ExceptionRecord->ExceptionAddress);
   event.in_program = ProgramCodeOffset(instruction, event.code_offset);
   SetFaultContext(pointers->ContextRecord);
   if (event.fault == Fault::kStackOverflow) {
@@ -200,9 +201,9 @@ void InstallInterruptHandlers(InterruptHandler handler) {
   interrupt_handler = handler;
   held.store(false);
   if (bell.load() == nullptr) {
-    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+    const HANDLE console =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (console != INVALID_HANDLE_VALUE) bell.store(console);
   }
   if (!control_handler_installed) {

@@ -55,8 +55,7 @@ bool WriteConsoleText(HANDLE handle, std::string& carry, std::string_view bytes)
     DWORD written = 0;
     const std::size_t left = wide.size() - done;
     const auto size = static_cast<DWORD>(left < 16384 ? left : 16384);
-    if (::WriteConsoleW(handle, wide.data() + done, size, &written, nullptr) == 0 ||
-        written == 0) {
+    if (::WriteConsoleW(handle, wide.data() + done, size, &written, nullptr) == 0 || written == 0) {
       return false;
     }
     done += written;

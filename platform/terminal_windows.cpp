@@ -88,7 +88,8 @@ class WindowsCells final : public ConsoleCells {
       return;
     }
     const SMALL_RECT rows{info_.srWindow.Left, static_cast<SHORT>(info_.srWindow.Top + top),
-                          info_.srWindow.Right, static_cast<SHORT>(info_.srWindow.Top + bottom - 1)};
+                          info_.srWindow.Right,
+                          static_cast<SHORT>(info_.srWindow.Top + bottom - 1)};
     const SMALL_RECT clip{info_.srWindow.Left, static_cast<SHORT>(info_.srWindow.Top + top - 1),
                           info_.srWindow.Right,
                           static_cast<SHORT>(info_.srWindow.Top + bottom - 1)};
@@ -103,7 +104,9 @@ class WindowsCells final : public ConsoleCells {
     ::FillConsoleOutputAttribute(out_, attr, static_cast<DWORD>(count), at, &done);
   }
 
-  void MoveCursor(int column, int row) override { ::SetConsoleCursorPosition(out_, At(column, row)); }
+  void MoveCursor(int column, int row) override {
+    ::SetConsoleCursorPosition(out_, At(column, row));
+  }
 
   void ShowCursor(bool visible) override {
     CONSOLE_CURSOR_INFO cursor{};
@@ -220,10 +223,9 @@ class WindowsTerminal final : public Terminal {
     const HANDLE in = emergency_in.load();
     if (in == nullptr) return;
     // Unbuffered and without echo; Ctrl-C still goes to the control handler.
-    const DWORD mode = saved_input_mode.load() & ~static_cast<DWORD>(ENABLE_LINE_INPUT |
-                                                                     ENABLE_ECHO_INPUT |
-                                                                     ENABLE_WINDOW_INPUT |
-                                                                     ENABLE_MOUSE_INPUT);
+    const DWORD mode =
+        saved_input_mode.load() & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                      ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
     if (::SetConsoleMode(in, mode | ENABLE_PROCESSED_INPUT) != 0) input_mode_changed.store(true);
   }
 
@@ -263,16 +265,15 @@ class WindowsTerminal final : public Terminal {
       code = 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (unit - 0xDC00);
     }
     high_surrogate_ = 0;
-    for (WORD n = 0; n < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++n) {
-      AppendUtf8(pending_, code);
-    }
+    const int repeats = key.wRepeatCount > 0 ? key.wRepeatCount : 1;
+    for (int n = 0; n < repeats; ++n) AppendUtf8(pending_, code);
   }
 
   // A line as the console reads it, with echo; the line end reaches the
   // caller as '\n'.
   int ReadLineByte(int timeout_ms) {
-    if (timeout_ms >= 0 && ::WaitForSingleObject(in_, static_cast<DWORD>(timeout_ms)) !=
-                               WAIT_OBJECT_0) {
+    if (timeout_ms >= 0 &&
+        ::WaitForSingleObject(in_, static_cast<DWORD>(timeout_ms)) != WAIT_OBJECT_0) {
       return -1;
     }
     wchar_t line[512];

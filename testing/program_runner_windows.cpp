@@ -51,7 +51,9 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& extra) {
   for (const std::string& setting : extra) {
     const std::wstring wide = platform::WideFromUtf8(setting);
     const std::wstring name = wide.substr(0, wide.find(L'=') + 1);
-    std::erase_if(entries, [&](const std::wstring& e) { return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0; });
+    std::erase_if(entries, [&](const std::wstring& e) {
+      return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0;
+    });
     entries.push_back(wide);
   }
   std::wstring block;
@@ -116,8 +118,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
     DWORD written = 0;
     std::size_t done = 0;
     while (done < run.input.size() &&
-           ::WriteFile(in_write, run.input.data() + done, static_cast<DWORD>(run.input.size() - done),
-                       &written, nullptr) != 0) {
+           ::WriteFile(in_write, run.input.data() + done,
+                       static_cast<DWORD>(run.input.size() - done), &written, nullptr) != 0) {
       done += written;
     }
     ::CloseHandle(in_write);

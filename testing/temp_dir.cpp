@@ -17,7 +17,8 @@ TempDir::TempDir() {
   std::mt19937_64 random(seed());
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path dir = base / ("quillet-test-" + std::to_string(random() % 1000000000));
+    const std::filesystem::path dir =
+        base / ("quillet-test-" + std::to_string(random() % 1000000000));
     std::error_code error;
     if (std::filesystem::create_directory(dir, error)) {
       std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
