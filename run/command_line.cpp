@@ -6,7 +6,6 @@
 #include "run/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "support/short_text.h"
@@ -166,14 +165,14 @@ void ReadArguments(ReadCommandLine& read) {
   for (auto next = read.arguments.cbegin(); next != end;) {
     const std::string_view word = Trim(*next++);
     if (word.empty()) continue;
-    if (switches_ended || word == kStandardStreamName || !BeginsLikeSwitch(word)) {
-      AddFile(read, word);
-    } else if (word == kEndOfSwitches) {
+    const bool may_be_switch = !switches_ended && word != kStandardStreamName;
+    if (may_be_switch && word == kEndOfSwitches) {
       switches_ended = true;
-    } else if (const SwitchRow* row = DosRowOf(read.table, word)) {
+    } else if (const SwitchRow* row = may_be_switch ? DosRowOf(read.table, word) : nullptr) {
       read.switches.push_back(GivenSwitch{row, {}});
-    } else if (word.front() == '/') {
-      // On this host '/' also begins every absolute path.
+    } else if (!may_be_switch || word.front() != '-') {
+      // Also a word that begins with '/' and is no switch: on this host '/'
+      // begins every absolute path.
       AddFile(read, word);
     } else if (!ReadUnixSwitch(read, word, next, end) && read.problem.empty()) {
       read.problem = "unknown switch " + Quoted(word);

@@ -101,7 +101,7 @@ class CommandRun {
   std::map<std::string, std::string> Files() const { return Snapshot(root_.path()); }
 
   testing::ProgramResult Run(std::vector<std::string> arguments, std::string input,
-                             std::string output_file) const {
+                             const std::string& output_file) const {
     testing::ProgramRun run;
     run.program = Dir() + "jestsift";
     run.arguments = std::move(arguments);
