@@ -73,7 +73,12 @@ std::string BatchProblem(std::string_view input_name, std::string_view output_na
   if (input_name == kStandardStreamName && platform::IsTerminal(platform::StandardStream::kInput)) {
     return "standard input is a terminal: pipe the messages in or give an infile";
   }
-  return OutputProblem(input_name, output_name);
+  std::string problem = OutputProblem(input_name, output_name);
+  // With /StdOut the console text is output as well.
+  if (problem.empty() && SwitchPresent("/StdOut")) {
+    problem = OutputProblem(input_name, kStandardStreamName);
+  }
+  return problem;
 }
 
 // Reads the command line. A usage problem, --help and --version end the
