@@ -65,13 +65,13 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
   ASSERT_EQ(Run({}).exit_code, 0);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes"}));
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
   // A second run finds the file and rewrites it, keeping the old one.
   const auto second = Run({});
   EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
@@ -132,6 +132,31 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
   // A run without errors leaves no log files.
   EXPECT_FALSE(Exists("jestsift.log"));
   EXPECT_FALSE(Exists("jestsift.err"));
+}
+
+TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
+  NoRules();
+  const std::vector<std::string> message = {"@MSGID: 2:5020/1 4f903477", "\x01PID: Ed 1.0", "Text.",
+                                            "SEEN-BY: 46/50 50/361"};
+  Put("in.txt", Lines(message));
+  const auto removed = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(removed.exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
+  EXPECT_NE(removed.err.find("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\r\n"
+                             "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\r\n"
+                             "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\r\n"),
+            std::string::npos)
+      << removed.err;
+
+  Put("jestsift.ini", Lines({"[Filtering]", "Keep control lines=Yes"}));
+  (void)std::remove(File("out.txt").c_str());
+  const auto kept = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(kept.exit_code, 0);
+  std::vector<std::string> output = {""};
+  output.insert(output.end(), message.begin(), message.end());
+  output.push_back("\f");
+  EXPECT_EQ(Get("out.txt"), Lines(output));
+  EXPECT_EQ(kept.err.find("(kl)"), std::string::npos) << kept.err;
 }
 
 struct SeparatorCase {
