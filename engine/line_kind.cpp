@@ -86,4 +86,12 @@ bool IsControlLine(std::string_view line) {
   }
 }
 
+bool HasKludgeForm(std::string_view line) {
+  if (!line.starts_with('@')) return false;
+  const std::size_t end = line.find_first_of(": \t", 1);
+  if (end == std::string_view::npos || end == 1) return false;
+  const std::size_t colon = line.find_first_not_of(" \t", end);
+  return colon != std::string_view::npos && line[colon] == ':';
+}
+
 }  // namespace quillet

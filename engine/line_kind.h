@@ -43,6 +43,14 @@ bool IsOriginLine(std::string_view line);
 // a space or a TAB; or a line that begins with "SEEN-BY:".
 bool IsControlLine(std::string_view line);
 
+// A line in the form that readers show any kludge in, whatever its name:
+// '@', a name (bytes other than ':', blank and TAB), blanks or none, ':'
+// ("@JID: x", "@E-Mail     : x"). Readers show a message's kludges one to a
+// line, together, and not every writer's kludge has a listed name: a line of
+// this form is a control line too when it stands in one block of such lines
+// and control lines with a control line.
+bool HasKludgeForm(std::string_view line);
+
 }  // namespace quillet
 
 #endif  // QUILLET_ENGINE_LINE_KIND_H_

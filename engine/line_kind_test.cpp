@@ -83,6 +83,28 @@ TEST(LineKindTest, ControlLines) {
   }
 }
 
+TEST(LineKindTest, KludgeFormWhateverTheName) {
+  struct Case {
+    std::string_view line;
+    bool form;
+  };
+  const Case cases[] = {
+      {"@JID: teabbs@jabber.ru", true},
+      {"@E-Mail     : 1@fido.example", true},
+      {"@ICQ\t: 141198428", true},
+      {"@MSGID:", true},
+      {"@MSGID 2:5020/1 abc", false},  // no colon: a listed name only
+      {"@ : x", false},
+      {"@:x", false},
+      {"@Ivan, hi: x", false},
+      {" @JID: x", false},
+      {"JID: x", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasKludgeForm(c.line), c.form) << c.line;
+  }
+}
+
 TEST(LineKindTest, StripQuotePrefixDropsTheRunOfGreaterSigns) {
   EXPECT_EQ(StripQuotePrefix(" AB>> text"), " text");
   EXPECT_EQ(StripQuotePrefix("no quote"), "no quote");

@@ -78,6 +78,14 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
     for (std::size_t i = 1 + generate.Below(30); i > 0; --i) {
       message.push_back(generate.MessageLine(all_rules));
     }
+    // A block of kludges as readers show them, anywhere.
+    if (generate.OneIn(2)) {
+      const auto at = message.begin() + static_cast<std::ptrdiff_t>(generate.Below(message.size()));
+      std::vector<std::string> block;
+      for (std::size_t i = 1 + generate.Below(4); i > 0; --i)
+        block.push_back(generate.ControlLike());
+      message.insert(at, block.begin(), block.end());
+    }
 
     std::vector<testing::RecordedRemoval> expected_events;
     const std::vector<std::string> expected =

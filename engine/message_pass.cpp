@@ -1,6 +1,7 @@
 // The passes over one message.
 //
-// Control lines go first, so that they count in no window. Then the five
+// Control lines go first, so that they count in no window: every line that
+// IsControlLine names, with the lines of kludge form in its block. Then the five
 // passes run. The header window is the first max-header-lines lines when
 // pass 1 begins, the footer window the last max-footer-lines lines when
 // pass 2 begins; each stays on the lines it covered then. The driver keeps
@@ -43,22 +44,39 @@ std::int32_t LineNumber(std::int64_t value) {
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// Removes every control line, reporting each before it goes.
+// Removes every control line, reporting each before it goes. A block of
+// lines that are control lines or have the form of a kludge goes whole when
+// it holds a control line.
 void RemoveControlLines(LineList& lines, RemovalSink& sink, bool log) {
   std::int32_t first = 0;
   for (std::int32_t i = 1; i <= lines.Count() && first == 0; ++i) {
     if (IsControlLine(lines.GetLine(i))) first = i;
   }
   if (first == 0) return;
+  while (first > 1 && HasKludgeForm(lines.GetLine(first - 1))) --first;
   PassLines pass_lines(lines);
   for (std::int32_t i = first; i <= pass_lines.Count();) {
-    const std::string_view line = pass_lines.Get(i);
-    if (!IsControlLine(line)) {
+    std::int32_t end = i;
+    bool anchored = false;
+    for (; end <= pass_lines.Count(); ++end) {
+      const std::string_view line = pass_lines.Get(end);
+      const bool control = IsControlLine(line);
+      if (!control && !HasKludgeForm(line)) break;
+      anchored = anchored || control;
+    }
+    if (end == i) {
       ++i;
       continue;
     }
-    if (log) sink.Report({Removal::kControlLine, line, {}, RuleSource::kNone, 0, 0, 1});
-    (void)pass_lines.Remove(i);
+    if (!anchored) {
+      i = end;
+      continue;
+    }
+    for (std::int32_t k = i; k < end; ++k) {
+      if (log)
+        sink.Report({Removal::kControlLine, pass_lines.Get(i), {}, RuleSource::kNone, 0, 0, 1});
+      (void)pass_lines.Remove(i);
+    }
   }
   pass_lines.Commit();
 }

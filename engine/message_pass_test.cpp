@@ -195,20 +195,25 @@ TEST_F(MessagePassTest, ControlLinesGoFirstAndCountInNoWindow) {
                        "KP> How?",
                        "",
                        "Like this.",
+                       "@Ivan: a line of text, alone",
                        "",
                        "--- GoldED+/W32 1.1.5",
                        " * Origin: Station (2:5030/830.57)"};
-  const Lines kludges = {"@REPLY: 2:4625/46 4f8dc814", "@MSGID: 2:5030/830.57@fidonet 4f903477",
-                         "@chrs: CP866 2", "\x01TID: hpt/w32 1.4.0"};
+  // Kludges of names of no list go in the block of the others.
+  const Lines kludges = {"@Posted: 27 Nov 12  01:40:02",
+                         "@REPLY: 2:4625/46 4f8dc814",
+                         "@MSGID: 2:5030/830.57@fidonet 4f903477",
+                         std::string("@Ася  : 319701324"_cp866),
+                         "@chrs: CP866 2",
+                         "\x01TID: hpt/w32 1.4.0"};
   const Lines tail = {"SEEN-BY: 46/50 50/361", "SEEN-BY: 5001/5001 5004/75",
-                      "SEEN-BY: 5020/715 758", "@PATH: 5030/830 5020/1042",
-                      "\x01Via 2:5030/830 @20120419"};
+                      "@PATH: 5030/830 5020/1042", "\x01Via 2:5030/830 @20120419"};
   Lines raw = clean;
   raw.insert(raw.begin() + 5, kludges.begin(), kludges.end());
   raw.insert(raw.end(), tail.begin(), tail.end());
 
   const Lines left = Filter(clean);
-  EXPECT_EQ(left, (Lines{"", "KP> How?", "", "Like this.", ""}));
+  EXPECT_EQ(left, (Lines{"", "KP> How?", "", "Like this.", "@Ivan: a line of text, alone", ""}));
   Lines logged;
   for (const Lines* control : {&kludges, &tail}) {
     for (const std::string& line : *control) {
@@ -226,11 +231,11 @@ TEST_F(MessagePassTest, ControlLinesGoFirstAndCountInNoWindow) {
   const Lines kept = Filter(raw);
   Lines head = kludges;
   head.push_back("Hi, Kostya!");
-  Lines end = {clean[11], clean[12]};
+  Lines end = {clean[12], clean[13]};
   end.insert(end.end(), tail.begin(), tail.end());
-  ASSERT_EQ(kept.size(), 17U);
-  EXPECT_EQ(Lines(kept.begin(), kept.begin() + 5), head);
-  EXPECT_EQ(Lines(kept.end() - 7, kept.end()), end);
+  ASSERT_EQ(kept.size(), raw.size() - 5);
+  EXPECT_EQ(Lines(kept.begin(), kept.begin() + 7), head);
+  EXPECT_EQ(Lines(kept.end() - 6, kept.end()), end);
 }
 
 TEST_F(MessagePassTest, AnOriginLineWithGreaterSignsGoesWithItsTearline) {

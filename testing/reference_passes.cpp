@@ -1,6 +1,7 @@
 #include "testing/reference_passes.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 #include "engine/match_fold.h"
@@ -57,16 +58,7 @@ class Passes {
       lines_.push_back({text, static_cast<int>(lines_.size())});
     const FilterFlags flags = limits_.flags;
     log_ = HasFlags(flags, kLogDeletions);
-    if (!limits_.keep_control_lines) {
-      for (std::size_t i = 0; i < lines_.size();) {
-        if (ReferenceIsControl(lines_[i].text)) {
-          Log(Event(Removal::kControlLine, lines_[i].text));
-          lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-          ++i;
-        }
-      }
-    }
+    if (!limits_.keep_control_lines) RemoveControlLines();
     const std::int32_t h = limits_.max_header;
     for (std::size_t i = 0; h >= 0 && i < lines_.size() && i < static_cast<std::size_t>(h); ++i) {
       header_.insert(lines_[i].id);
@@ -95,6 +87,33 @@ class Passes {
   }
 
  private:
+  // Every control line goes, and with it every line of kludge form in a
+  // block of such lines and control lines that holds one.
+  void RemoveControlLines() {
+    const std::regex kludge_form("^@[^: \t]+[ \t]*:.*");
+    std::vector<bool> go(lines_.size(), false);
+    for (std::size_t i = 0; i < lines_.size();) {
+      std::size_t end = i;
+      bool anchored = false;
+      while (end < lines_.size() && (ReferenceIsControl(lines_[end].text) ||
+                                     std::regex_match(lines_[end].text, kludge_form))) {
+        anchored = anchored || ReferenceIsControl(lines_[end].text);
+        ++end;
+      }
+      for (std::size_t k = i; k < end; ++k) go[k] = anchored;
+      i = end > i ? end : i + 1;
+    }
+    std::vector<Line> kept;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (go[i]) {
+        Log(Event(Removal::kControlLine, lines_[i].text));
+      } else {
+        kept.push_back(lines_[i]);
+      }
+    }
+    lines_ = kept;
+  }
+
   std::int64_t Covered(const std::set<int>& window) const {
     return std::count_if(lines_.begin(), lines_.end(),
                          [&](const Line& line) { return window.count(line.id) > 0; });

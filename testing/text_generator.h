@@ -185,28 +185,23 @@ class TextGenerator {
     return line;
   }
 
-  // A kludge or SEEN-BY line, or a line that only looks like one.
+  // A kludge or SEEN-BY line, or a line that looks like one.
   std::string ControlLike() {
-    static const std::vector<std::string> lines = {"\x01MSGID: 2:5030/830.57 4f903477",
-                                                   "\x01PATH: 5030/830 5020/1042",
-                                                   "\x01",
-                                                   "@MSGID: 2:5020/1 abc",
-                                                   "@msgid: 2:5020/1 abc",
-                                                   "@Via 2:5020/1 @20120419",
-                                                   "@TZUTC:\t0300",
-                                                   "@CHRS: CP866 2",
-                                                   "@RFC-Message-ID: <a@b>",
-                                                   "@rfc-x y",
-                                                   "@PATH: 5020/1042",
-                                                   "SEEN-BY: 46/50 50/361 450/1024",
-                                                   "SEEN-BY:",
-                                                   "@NOTAKLUDGE: x",  // not a kludge name
-                                                   "@PATH",  // no ':', blank or TAB after the name
-                                                   "@ MSGID: x",      // no name
-                                                   " @MSGID: x",      // does not begin with '@'
-                                                   "SEEN-BY 46/50",   // no colon
-                                                   "seen-by: 46/50",  // letter case counts here
-                                                   "@MSGIDS: x"};
+    static const std::vector<std::string> lines = {
+        "\x01MSGID: 2:5030/830.57 4f903477", "\x01PATH: 5030/830 5020/1042", "\x01",
+        "@MSGID: 2:5020/1 abc", "@msgid: 2:5020/1 abc", "@Via 2:5020/1 @20120419", "@TZUTC:\t0300",
+        "@CHRS: CP866 2", "@RFC-Message-ID: <a@b>", "@rfc-x y", "@PATH: 5020/1042",
+        "SEEN-BY: 46/50 50/361 450/1024", "SEEN-BY:",
+        "@NOTAKLUDGE: x",  // not a kludge name
+        "@PATH",           // no ':', blank or TAB after the name
+        "@ MSGID: x",      // no name
+        " @MSGID: x",      // does not begin with '@'
+        "SEEN-BY 46/50",   // no colon
+        "seen-by: 46/50",  // letter case counts here
+        "@MSGIDS: x",
+        // Kludges of other names, control lines only beside one.
+        "@JID: teabbs@jabber.ru", "@E-Mail     : 1@fido.example", "@Posted: 27 Nov 12  01:40:02",
+        std::string("@Ася: 319701324"_cp866), "@Ivan: hi there", "@Ivan hi there"};
     return Pick(lines);
   }
 
