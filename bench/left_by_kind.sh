@@ -18,13 +18,13 @@ for file in "$@"; do
     for (i = 1; i <= n && k < 3; i++) {
       if (!text(line[i])) continue
       k++
-      if (line[i] ~ /^(Привет|привет|Здравствуй|здравствуй|Здравствуйте|Здорово|Приветствую|Салют|Доброе|Доброго|Добрый|Доброй|Hi|hi|Hello|hello|Hallo|Greetings|Good (morning|day|evening)|Dear)/) greeting++
+      if (line[i] ~ /^(Привет|привет|Здравствуй|здравствуй|Здравствуйте|Здорово|Приветствую|Салют|Доброе|Доброго|Добрый|Доброй|Hi|hi|Hello|hello|Hallo|Greetings|Good (morning|day|evening)|Dear)([ ,.!]|$)/) greeting++
     }
     k = 0
     for (i = n; i >= 1 && k < 6; i--) {
       if (!text(line[i])) continue
       k++
-      if (line[i] ~ /^(С уважением|с уважением|С наилучшими|С приветом|Всего (доброго|хорошего|наилучшего)|Пока|пока|Удачи|Счастливо|До свидания|До встречи|Bye|bye|WBR|Best regards|Regards|Cheers|Sincerely)/) farewell++
+      if (line[i] ~ /^(С уважением|с уважением|С наилучшими|С приветом|Всего (доброго|хорошего|наилучшего)|Пока|пока|Удачи|Счастливо|До свидания|До встречи|Bye|bye|WBR|Best regards|Regards|Cheers|Sincerely)([ ,.!]|$)/) farewell++
     }
     n = 0
   }
@@ -34,7 +34,7 @@ for file in "$@"; do
   /^@[A-Za-z-]+[: \t]/ || /^\001/ { kludge++ }
   /^SEEN-BY:/ { seenby++ }
   /^[ \t]*(---|-\+-)( |$)/ { tearline++ }
-  /^[ \t]*\* Origin:/ { origin++ }
+  /^[ \t]*[*+] Origin/ { origin++ }
   END {
     flush()
     printf "%s: %d messages, %d lines; left: header %d, control %d, greeting %d, farewell %d, tearline %d, origin %d\n", name, messages, lines, header, kludge + seenby, greeting, farewell, tearline, origin

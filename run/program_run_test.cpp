@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/program_test_fixture.h"
 #include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
 
 namespace quillet {
 namespace {
@@ -72,6 +74,12 @@ TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
                    "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+  // The sample settings are these.
+  testing::TempDir sample;
+  std::filesystem::copy_file(
+      std::filesystem::path(testing::SourceDir()) / "examples" / "jestsift.ini",
+      sample.File("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), sample.Read("jestsift.ini"));
   // A second run finds the file and rewrites it, keeping the old one.
   const auto second = Run({});
   EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
@@ -132,6 +140,30 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
   // A run without errors leaves no log files.
   EXPECT_FALSE(Exists("jestsift.log"));
   EXPECT_FALSE(Exists("jestsift.err"));
+}
+
+// The sample rule set on the sample messages leaves what the examples say
+// it leaves. Blank and form-feed lines are not compared: they show how
+// messages are separated, not what the rules removed.
+TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
+  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() == ".dat" || entry.path().filename() == "jestsift.ini") {
+      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+    }
+  }
+  const auto result = Run({(examples / "messages.txt").string(), "out.txt"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  testing::TempDir expected;
+  std::filesystem::copy_file(examples / "messages-cleaned.txt", expected.File("cleaned.txt"));
+  const auto text_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : testing::CrLfLines(text)) {
+      if (!line.empty() && line != "\f") lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(expected.Read("cleaned.txt")));
 }
 
 TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
