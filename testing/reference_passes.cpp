@@ -253,7 +253,7 @@ class Passes {
 
 bool ReferenceIsQuote(const std::string& line) {
   const std::size_t mark = line.find('>');
-  if (mark == std::string::npos || mark >= 12) return false;
+  if (mark >= 12) return false;  // none within the first 12 bytes (npos too)
   const std::size_t text = line.find_first_not_of(" \t");
   return !FoldedHead(line.substr(text), "* Origin:");
 }
