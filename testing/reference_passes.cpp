@@ -1,7 +1,6 @@
 #include "testing/reference_passes.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 #include "engine/match_fold.h"
@@ -38,6 +37,15 @@ std::string Unquoted(const std::string& line) {
     text = line.substr(end);
   }
   return std::string(Trim(text));
+}
+
+// '@', a name of bytes other than ':', blank and TAB, blanks, ':'.
+bool KludgeForm(const std::string& line) {
+  std::size_t i = 1;
+  while (i < line.size() && line[i] != ':' && line[i] != ' ' && line[i] != '\t') ++i;
+  if (!line.starts_with("@") || i == 1) return false;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i < line.size() && line[i] == ':';
 }
 
 bool IsServiceLine(const std::string& line, const std::vector<std::string>& skip) {
@@ -90,13 +98,12 @@ class Passes {
   // Every control line goes, and with it every line of kludge form in a
   // block of such lines and control lines that holds one.
   void RemoveControlLines() {
-    const std::regex kludge_form("^@[^: \t]+[ \t]*:.*");
     std::vector<bool> go(lines_.size(), false);
     for (std::size_t i = 0; i < lines_.size();) {
       std::size_t end = i;
       bool anchored = false;
-      while (end < lines_.size() && (ReferenceIsControl(lines_[end].text) ||
-                                     std::regex_match(lines_[end].text, kludge_form))) {
+      while (end < lines_.size() &&
+             (ReferenceIsControl(lines_[end].text) || KludgeForm(lines_[end].text))) {
         anchored = anchored || ReferenceIsControl(lines_[end].text);
         ++end;
       }
