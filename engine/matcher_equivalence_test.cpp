@@ -23,12 +23,7 @@
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
+using testing::ListOf;
 
 constexpr std::uint8_t kSensitivities[] = {0, 7, 30, 100, 200};
 

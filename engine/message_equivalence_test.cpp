@@ -18,12 +18,7 @@
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
+using testing::ListOf;
 
 std::vector<std::string> RulesOf(testing::TextGenerator& generate,
                                  const std::vector<std::string>& fixed, std::size_t most) {
