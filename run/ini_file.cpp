@@ -20,8 +20,9 @@
 namespace quillet {
 namespace {
 
-// The cache writes the settings file back by rewriting it and keeps the
-// previous version as a backup; a fresh copy is written back the same way.
+// The cache writes the settings file back by replacing it whole, keeping the
+// previous version as a backup, with the line end of its own first line; a
+// fresh copy is written back the same way.
 constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup;
 // Lines are read as they stand: no case change, no trimming.
 constexpr TextFileMode kIniRead = kOpenRead;
@@ -99,7 +100,7 @@ class IniLines {
       cached_ = true;
       return;
     }
-    result_ = ReadLines(name_, fresh_, kIniRead);
+    result_ = ReadLines(name_, fresh_, kIniRead, line_end_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);
       lines_ = fresh_.get();
@@ -114,7 +115,7 @@ class IniLines {
   // After a change: a cached file is written at the end, a fresh copy now.
   ResultCode Finish() {
     if (cached_) return 0;
-    return WriteAllLines(name_, fresh_.get(), "", kIniWriteBack);
+    return WriteAllLines(name_, fresh_.get(), "", kIniWriteBack, LineEndText(line_end_));
   }
 
  private:
@@ -122,6 +123,7 @@ class IniLines {
   LineListVar fresh_;
   LineList* lines_ = nullptr;
   ResultCode result_ = 0;
+  LineEnd line_end_ = LineEnd::kNone;
   bool cached_ = false;
 };
 

@@ -31,7 +31,8 @@ std::int32_t FindPosition(std::string_view name) {
 }
 
 ResultCode WriteBack(CachedFile& entry) {
-  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache,
+                       LineEndText(entry.FirstLineEnd));
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*&
   if (file_cache == nullptr) return kCacheGone;
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
-  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode, entry->FirstLineEnd);
   entry->OpenMode = mode;
   entry->SaveMode = mode;
   record = entry.get();

@@ -56,27 +56,61 @@ TEST_F(TextFileTest, ReadsAFileWithAllItsBytes) {
   EXPECT_EQ(Got(), (Lines{std::string("nul\0byte", 8), megabyte, "last"}));
 }
 
-TEST_F(TextFileTest, CtrlZEndsTheData) {
+TEST_F(TextFileTest, CtrlZEndsTheDataOnlyAsItsEndPadding) {
   dir_.Write("in.txt",
              "ab\r\ncd\x1a"
-             "ef\r\ngh\r\n");
+             "ef\nstray \x1a\r\n\x1a"
+             "gh\r\x1a\r\n\x1a\x1a\n");
   ASSERT_EQ(Read("in.txt"), 0);
-  EXPECT_EQ(Got(), (Lines{"ab", "cd"}));
+  EXPECT_EQ(Got(), (Lines{"ab", "cd\x1a"
+                                "ef",
+                          "stray \x1a", "\x1a"
+                                        "gh"}));
 }
 
-TEST_F(TextFileTest, CtrlZFarIntoALargeFileEndsTheDataThere) {
+// The reader takes the file in pieces of a few megabytes; whether a Ctrl-Z
+// is padding is known only once the rest has been read, and a CR LF may be
+// cut between two pieces.
+TEST_F(TextFileTest, PiecesOfALargeFileJoinAtTheirLineEndsAndCtrlZs) {
+  constexpr std::size_t kPiece = std::size_t{2} << 20;
   std::string bytes;
-  while (bytes.size() < (std::size_t{5} << 20)) bytes += "a line of text\r\n";
-  const std::size_t lines_before = bytes.size() / 16;
-  bytes +=
-      "cut\x1a"
-      "after\r\n";
-  bytes += std::string(1 << 20, 'x');
+  while (bytes.size() + 16 <= kPiece - 1) bytes += "a line of text\r\n";
+  const auto full_lines = static_cast<std::int32_t>(bytes.size() / 16);
+  // The CR of this CR LF ends the first piece, its LF begins the second.
+  bytes.resize(kPiece - 1, 'p');
+  bytes += "\r\nnext\x1a";
+  const std::string long_tail(kPiece, 'x');
+  bytes += long_tail + "\nlast\r\n";
+  bytes += std::string(kPiece, '\x1a');  // padding across pieces
   dir_.Write("in.txt", bytes);
   ASSERT_EQ(Read("in.txt"), 0);
-  ASSERT_EQ(lines_->Count(), static_cast<std::int32_t>(lines_before) + 1);
-  EXPECT_EQ(lines_->GetLine(lines_->Count()), "cut");
-  EXPECT_EQ(lines_->GetLine(1), "a line of text");
+  ASSERT_EQ(lines_->Count(), full_lines + 3);
+  EXPECT_EQ(lines_->GetLine(full_lines), "a line of text");
+  EXPECT_EQ(lines_->GetLine(full_lines + 1), std::string(15, 'p'));
+  EXPECT_EQ(lines_->GetLine(full_lines + 2), "next\x1a" + long_tail);
+  EXPECT_EQ(lines_->GetLine(full_lines + 3), "last");
+}
+
+TEST_F(TextFileTest, TheFirstLineEndOfAFileIsReported) {
+  struct Case {
+    std::string bytes;
+    LineEnd end;
+  };
+  const Case cases[] = {
+      {"a\nb\r\n", LineEnd::kLf},
+      {"a\r\nb\n", LineEnd::kCrLf},
+      {"a\rb", LineEnd::kCr},
+      {"one line", LineEnd::kNone},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("in.txt", c.bytes);
+    LineEnd end = LineEnd::kCrLf;
+    ASSERT_EQ(ReadLines(dir_.File("in.txt"), lines_, kOpenRead, end), 0);
+    EXPECT_EQ(end, c.end) << ::testing::PrintToString(c.bytes);
+  }
+  LineEnd end = LineEnd::kCrLf;
+  EXPECT_EQ(ReadLines(dir_.File("missing.txt"), lines_, kOpenRead, end), -2);
+  EXPECT_EQ(end, LineEnd::kNone);
 }
 
 TEST_F(TextFileTest, EmptyFileGivesNoLines) {
