@@ -67,8 +67,8 @@ std::int16_t SyncHostFile(HostFile file) {
 
 std::int16_t SyncDirectoryOf(std::string_view name) {
   const std::size_t slash = name.find_last_of('/');
-  std::string dir = slash == std::string_view::npos ? std::string(".")
-                                                    : std::string(name.substr(0, slash + 1));
+  std::string dir =
+      slash == std::string_view::npos ? std::string(".") : std::string(name.substr(0, slash + 1));
   int fd = -1;
   do {
     fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

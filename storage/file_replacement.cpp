@@ -19,8 +19,8 @@ void Step(ReplaceStep step) {
 
 // Flushes, closes and renames the new file over `target`; removes it when
 // any of that fails.
-ResultCode Commit(platform::HostFile& file, const std::string& temporary,
-                  const std::string& target, bool steps) {
+ResultCode Commit(platform::HostFile& file, const std::string& temporary, const std::string& target,
+                  bool steps) {
   ResultCode code = platform::SyncHostFile(file);
   if (code == 0 && steps) Step(ReplaceStep::kNewFileSynced);
   const ResultCode close_code = platform::CloseHostFile(file);

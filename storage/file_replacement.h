@@ -44,11 +44,11 @@ void AbandonReplacement(platform::HostFile& file, Replacement& replacement);
 // The steps after which a replacement can be stopped by a test, to show
 // what the files hold at that moment.
 enum class ReplaceStep {
-  kBackupMade,     // the backup is complete; no new file yet
-  kNewFileOpened,  // the new file exists, empty
-  kNewFileWritten, // its bytes are written, not yet flushed to the disk
-  kNewFileSynced,  // its bytes are on the disk, the old file still in place
-  kRenamed,        // the new file is the file; its directory entry not yet synced
+  kBackupMade,      // the backup is complete; no new file yet
+  kNewFileOpened,   // the new file exists, empty
+  kNewFileWritten,  // its bytes are written, not yet flushed to the disk
+  kNewFileSynced,   // its bytes are on the disk, the old file still in place
+  kRenamed,         // the new file is the file; its directory entry not yet synced
 };
 // `hook` runs after every step; nullptr (the default) runs nothing.
 using ReplaceStepHook = void (*)(ReplaceStep step);

@@ -82,7 +82,8 @@ std::string LanguageName(std::string_view name);
 // Writes out what the text buffer still holds, closes the file and removes
 // its record; a rewrite with backup then becomes the file, unless a write
 // failed (the old file then stays as it was). Returns 0, or the first
-// failure of this file's writes or of the close. A file without a record (not opened by OpenFile) is left alone.
+// failure of this file's writes or of the close. A file without a record (not opened by OpenFile)
+// is left alone.
 ResultCode CloseFile(FileVar& file);
 
 // Writes out what the text buffer holds. Returns 0, or the file's first

@@ -62,10 +62,12 @@ TEST_F(TextFileTest, CtrlZEndsTheDataOnlyAsItsEndPadding) {
              "ef\nstray \x1a\r\n\x1a"
              "gh\r\x1a\r\n\x1a\x1a\n");
   ASSERT_EQ(Read("in.txt"), 0);
-  EXPECT_EQ(Got(), (Lines{"ab", "cd\x1a"
-                                "ef",
-                          "stray \x1a", "\x1a"
-                                        "gh"}));
+  EXPECT_EQ(Got(), (Lines{"ab",
+                          "cd\x1a"
+                          "ef",
+                          "stray \x1a",
+                          "\x1a"
+                          "gh"}));
 }
 
 // The reader takes the file in pieces of a few megabytes; whether a Ctrl-Z
@@ -119,18 +121,18 @@ TEST_F(TextFileTest, EmptyFileGivesNoLines) {
   EXPECT_EQ(lines_->Count(), 0);
 }
 
-TEST_F(TextFileTest, ReadsAStreamOfUnknownSize) {
-  std::string bytes;
+TEST_F(TextFileTest, ReadsAStreamOfUnknownSizeWithEveryLineEnd) {
   Lines expected;
   // More than one block of the stream reader, with a line across blocks.
   const std::string padding(90, '.');
-  for (int i = 0; i < 200000; ++i) {
-    expected.push_back("line " + std::to_string(i) + padding);
-    bytes += expected.back() + "\r\n";
+  for (int i = 0; i < 200000; ++i) expected.push_back("line " + std::to_string(i) + padding);
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    std::string bytes;
+    for (const std::string& line : expected) bytes += line + end;
+    testing::PipeSource pipe(bytes + "\x1a");
+    ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+    EXPECT_TRUE(Got() == expected) << ::testing::PrintToString(end);
   }
-  testing::PipeSource pipe(bytes);
-  ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
-  EXPECT_EQ(Got(), expected);
 }
 
 TEST_F(TextFileTest, ReadFailuresGiveNegatedCodesAndAnEmptyList) {
@@ -183,6 +185,33 @@ TEST_F(TextFileTest, TooLittleMemoryStartsNothing) {
   EXPECT_FALSE(fs::exists(dir_.File("out.txt")));
   SetMemoryProbe([] { return kMemoryReserve; });
   EXPECT_EQ(Read("in.txt"), 0);
+}
+
+// Beyond what the host has available the reader ends the program: its
+// std::bad_alloc becomes run-time error 203. The file is closed first.
+TEST_F(TextFileTest, TheReaderGrowsOnlyWhileTheMemoryAvailableAllowsIt) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  // A regular file takes its whole size at once, and an eighth of the
+  // memory available stays free.
+  dir_.Write("in.txt", std::string(kMiB, 'x'));
+  SetMemoryProbe([] { return kMiB; });
+  EXPECT_THROW((void)Read("in.txt"), std::bad_alloc);
+  EXPECT_EQ(OpenFiles().Count(), 0);
+  SetMemoryProbe([] { return 2 * kMiB; });
+  EXPECT_EQ(Read("in.txt"), 0);
+  // Each line costs the list an entry beside its bytes.
+  dir_.Write("lines.txt", std::string(kMiB, '\n'));
+  SetMemoryProbe([] { return 4 * kMiB; });
+  EXPECT_THROW((void)Read("lines.txt"), std::bad_alloc);
+  // A stream takes a block more only while the joined copy fits beside it.
+  SetMemoryProbe([] { return 40 * kMiB; });
+  {
+    testing::PipeSource pipe(std::string(10 * kMiB, 'y'));
+    EXPECT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+  }
+  testing::PipeSource pipe(std::string(20 * kMiB, 'y'));
+  EXPECT_THROW((void)ReadLines(pipe.name(), lines_, 0), std::bad_alloc);
+  EXPECT_EQ(OpenFiles().Count(), 0);
 }
 
 TEST_F(TextFileTest, WriterEndsEveryLineWithCrLf) {

@@ -133,9 +133,9 @@ std::size_t CountLineEnds(const char* data, std::size_t size, bool after_cr) {
     for (int n = 0; n < 255 && i + 16 <= size; ++n, i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
       const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
-      const __m128i ends = _mm_or_si128(
-          _mm_cmpeq_epi8(bytes, cr),
-          _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
       counters = _mm_sub_epi8(counters, ends);
     }
     const __m128i sums = _mm_sad_epu8(counters, zero);
@@ -216,7 +216,8 @@ LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, La
   if (size == 0) return LineEnd::kNone;
   // The padding starts with a Ctrl-Z, so no LF of it belongs to a CR before.
   const std::size_t padding = PaddingStart(begin, size);
-  const std::size_t line_ends = text.line_ends - CountLineEnds(begin + padding, size - padding, false);
+  const std::size_t line_ends =
+      text.line_ends - CountLineEnds(begin + padding, size - padding, false);
   size = padding;
   // Where the last line end is over: a line after it ends with the data.
   const auto last_end = std::find_if(std::make_reverse_iterator(begin + size),

@@ -93,10 +93,14 @@ TEST(TextLinesTest, TheFirstLineEndIsReported) {
     LineEnd end;
   };
   const Case cases[] = {
-      {"a\r\nb\nc\r", LineEnd::kCrLf}, {"a\nb\r\n", LineEnd::kLf},
-      {"a\rb\r\n", LineEnd::kCr},       {"\n\r\n", LineEnd::kLf},
-      {"no line end", LineEnd::kNone},    {"", LineEnd::kNone},
-      {"a\x1a\r\n", LineEnd::kNone},     {"a\r\x1a\n", LineEnd::kCr},
+      {"a\r\nb\nc\r", LineEnd::kCrLf},
+      {"a\nb\r\n", LineEnd::kLf},
+      {"a\rb\r\n", LineEnd::kCr},
+      {"\n\r\n", LineEnd::kLf},
+      {"no line end", LineEnd::kNone},
+      {"", LineEnd::kNone},
+      {"a\x1a\r\n", LineEnd::kNone},
+      {"a\r\x1a\n", LineEnd::kCr},
       {"\x1a"
        "a\n",
        LineEnd::kLf},
@@ -116,8 +120,8 @@ TEST(TextLinesTest, TheFirstLineEndIsReported) {
 
 // The reader counts line ends piece by piece, as the bytes arrive.
 TEST(TextLinesTest, LineEndsAreCountedAcrossPieces) {
-  const std::string bytes = "a\r\nb\n\rc\r" + std::string(40, 'x') + "\r\n\n" +
-                            std::string(20, 'y') + "\r";
+  const std::string bytes =
+      "a\r\nb\n\rc\r" + std::string(40, 'x') + "\r\n\n" + std::string(20, 'y') + "\r";
   LineEndCounter whole;
   whole.Add(bytes.data(), bytes.size());
   EXPECT_EQ(whole.count(), 7u);

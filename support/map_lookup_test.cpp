@@ -151,9 +151,9 @@ TEST_F(MapLookupTest, LinesEndAtCrLfCrOrLfAndCtrlZEndsOnlyAsEndPadding) {
   const std::string head = "Line numbers for m.cpp(m.cpp)\r\n   1 0000:0010   2 0000:0020";
   const std::string cases[] = {
       head + "\r\n\x1a\r\n\x1a\x1a\r   3 0000:0030\r\n",  // lines of Ctrl-Zs only
-      head + "\r\n\x1a\n\r\x1a\r\n   3 0000:0030",         // and at the end of the data
-      head + "\r\n   3 0000:0030\r\n\x1a\x1a\r\n\x1a",       // the padding ends the data
-      head + "\r\n   3 0000:0030\x1a\r\n\x1a\n",             // also right after a line
+      head + "\r\n\x1a\n\r\x1a\r\n   3 0000:0030",        // and at the end of the data
+      head + "\r\n   3 0000:0030\r\n\x1a\x1a\r\n\x1a",    // the padding ends the data
+      head + "\r\n   3 0000:0030\x1a\r\n\x1a\n",          // also right after a line
   };
   for (const std::string& map : cases) {
     WriteMap(map);
