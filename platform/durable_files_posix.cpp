@@ -88,7 +88,7 @@ std::int16_t SyncDirectoryOf(std::string_view name) {
 }
 
 std::string LinkTarget(std::string_view name) {
-  const std::string path(name);
+  std::string path(name);
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
   char resolved[PATH_MAX];

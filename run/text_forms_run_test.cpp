@@ -162,24 +162,13 @@ TEST_F(TextFormsRunTest, CtrlZEndsTheInputOnlyAsItsEndPadding) {
     std::string input;
     TextLines output;
   };
+  // Byte 26 is written in octal: "\032B" is Ctrl-Z and "B".
   const Case cases[] = {
-      {"at the end", "A\r\n\x1a", {"", "A", "\f"}},
-      {"as padding", "A\r\n\x1a\x1a\r\n\x1a\n\r\x1a", {"", "A", "\f"}},
-      {"in the middle of a line",
-       "A\x1a"
-       "B\r\n\f\r\nC",
-       {"",
-        "A\x1a"
-        "B",
-        "\f", "C", "\f"}},
-      {"at the start of a line",
-       "A\r\n\x1a"
-       "B\r\n",
-       {"", "A",
-        "\x1a"
-        "B",
-        "\f"}},
-      {"before more messages", "A\r\n\x1a\r\n\f\r\nB\r\n\x1a", {"", "A", "\x1a", "\f", "B", "\f"}},
+      {"at the end", "A\r\n\032", {"", "A", "\f"}},
+      {"as padding", "A\r\n\032\032\r\n\032\n\r\032", {"", "A", "\f"}},
+      {"in the middle of a line", "A\032B\r\n\f\r\nC", {"", "A\032B", "\f", "C", "\f"}},
+      {"at the start of a line", "A\r\n\032B\r\n", {"", "A", "\032B", "\f"}},
+      {"before more messages", "A\r\n\032\r\n\f\r\nB\r\n\032", {"", "A", "\032", "\f", "B", "\f"}},
   };
   for (const Case& c : cases) {
     Put("in.txt", c.input);

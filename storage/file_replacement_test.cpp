@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 ReplaceStep stop_at = ReplaceStep::kBackupMade;
 
 void KillAtStep(ReplaceStep step) {
-  if (step == stop_at) std::raise(SIGKILL);
+  if (step == stop_at) (void)std::raise(SIGKILL);
 }
 
 class FileReplacementTest : public ::testing::Test {

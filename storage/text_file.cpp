@@ -234,8 +234,10 @@ ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
       content += line_end;
       return true;
     });
+    const std::string file_name =
+        (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
     std::string current;
-    if (platform::ReadWholeFile(name, current) == 0 && current == content) return 0;
+    if (platform::ReadWholeFile(file_name, current) == 0 && current == content) return 0;
   }
 
   FileVar file;

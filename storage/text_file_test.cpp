@@ -57,17 +57,9 @@ TEST_F(TextFileTest, ReadsAFileWithAllItsBytes) {
 }
 
 TEST_F(TextFileTest, CtrlZEndsTheDataOnlyAsItsEndPadding) {
-  dir_.Write("in.txt",
-             "ab\r\ncd\x1a"
-             "ef\nstray \x1a\r\n\x1a"
-             "gh\r\x1a\r\n\x1a\x1a\n");
+  dir_.Write("in.txt", "ab\r\ncd\032ef\nstray \032\r\n\032gh\r\032\r\n\032\032\n");
   ASSERT_EQ(Read("in.txt"), 0);
-  EXPECT_EQ(Got(), (Lines{"ab",
-                          "cd\x1a"
-                          "ef",
-                          "stray \x1a",
-                          "\x1a"
-                          "gh"}));
+  EXPECT_EQ(Got(), (Lines{"ab", "cd\032ef", "stray \032", "\032gh"}));
 }
 
 // The reader takes the file in pieces of a few megabytes; whether a Ctrl-Z
@@ -80,16 +72,16 @@ TEST_F(TextFileTest, PiecesOfALargeFileJoinAtTheirLineEndsAndCtrlZs) {
   const auto full_lines = static_cast<std::int32_t>(bytes.size() / 16);
   // The CR of this CR LF ends the first piece, its LF begins the second.
   bytes.resize(kPiece - 1, 'p');
-  bytes += "\r\nnext\x1a";
+  bytes += "\r\nnext\032";
   const std::string long_tail(kPiece, 'x');
   bytes += long_tail + "\nlast\r\n";
-  bytes += std::string(kPiece, '\x1a');  // padding across pieces
+  bytes += std::string(kPiece, '\032');  // padding across pieces
   dir_.Write("in.txt", bytes);
   ASSERT_EQ(Read("in.txt"), 0);
   ASSERT_EQ(lines_->Count(), full_lines + 3);
   EXPECT_EQ(lines_->GetLine(full_lines), "a line of text");
   EXPECT_EQ(lines_->GetLine(full_lines + 1), std::string(15, 'p'));
-  EXPECT_EQ(lines_->GetLine(full_lines + 2), "next\x1a" + long_tail);
+  EXPECT_EQ(lines_->GetLine(full_lines + 2), "next\032" + long_tail);
   EXPECT_EQ(lines_->GetLine(full_lines + 3), "last");
 }
 
@@ -129,7 +121,7 @@ TEST_F(TextFileTest, ReadsAStreamOfUnknownSizeWithEveryLineEnd) {
   for (const std::string end : {"\r\n", "\n", "\r"}) {
     std::string bytes;
     for (const std::string& line : expected) bytes += line + end;
-    testing::PipeSource pipe(bytes + "\x1a");
+    testing::PipeSource pipe(bytes + "\032");
     ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
     EXPECT_TRUE(Got() == expected) << ::testing::PrintToString(end);
   }
@@ -220,7 +212,7 @@ TEST_F(TextFileTest, WriterEndsEveryLineWithCrLf) {
 }
 
 TEST_F(TextFileTest, WriterAppendsAfterAnEndMark) {
-  dir_.Write("out.txt", "old\r\n\x1a");
+  dir_.Write("out.txt", "old\r\n\032");
   ASSERT_EQ(Write(dir_.File("out.txt"), {"new"}), 0);
   EXPECT_EQ(dir_.Read("out.txt"), "old\r\nnew\r\n");
   ASSERT_EQ(Read("out.txt"), 0);

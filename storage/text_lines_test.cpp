@@ -46,22 +46,16 @@ TEST(TextLinesTest, LineEndsCtrlZAndEveryOtherByte) {
       {"\r", {""}},
       {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
       // Ctrl-Z ends the data only where nothing but Ctrl-Z, CR and LF follows.
-      {"ab\r\n\x1a", {"ab"}},
-      {"ab\x1a", {"ab"}},
-      {"ab\r\n\x1a\x1a\r\n\x1a\n\r", {"ab"}},
-      {"ab\r\n\r\n\x1a", {"ab", ""}},
-      {"\x1a", {}},
-      {"\x1a\r\n", {}},
-      {"ab\x1a"
-       "cd",
-       {"ab\x1a"
-        "cd"}},
-      {"\x1a"
-       "ab\r\n",
-       {"\x1a"
-        "ab"}},
-      {"ab\r\n\x1a\r\ncd", {"ab", "\x1a", "cd"}},
-      {"ab\x1a\x1a\r\n\x1a\r\ncd\x1a", {"ab\x1a\x1a", "\x1a", "cd"}},
+      {"ab\r\n\032", {"ab"}},
+      {"ab\032", {"ab"}},
+      {"ab\r\n\032\032\r\n\032\n\r", {"ab"}},
+      {"ab\r\n\r\n\032", {"ab", ""}},
+      {"\032", {}},
+      {"\032\r\n", {}},
+      {"ab\032cd", {"ab\032cd"}},
+      {"\032ab\r\n", {"\032ab"}},
+      {"ab\r\n\032\r\ncd", {"ab", "\032", "cd"}},
+      {"ab\032\032\r\n\032\r\ncd\032", {"ab\032\032", "\032", "cd"}},
       {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
       {"\x0c\tform feed\r\n\xff\x80", {"\x0c\tform feed", "\xff\x80"}},
       {"no final line end", {"no final line end"}},
@@ -93,17 +87,9 @@ TEST(TextLinesTest, TheFirstLineEndIsReported) {
     LineEnd end;
   };
   const Case cases[] = {
-      {"a\r\nb\nc\r", LineEnd::kCrLf},
-      {"a\nb\r\n", LineEnd::kLf},
-      {"a\rb\r\n", LineEnd::kCr},
-      {"\n\r\n", LineEnd::kLf},
-      {"no line end", LineEnd::kNone},
-      {"", LineEnd::kNone},
-      {"a\x1a\r\n", LineEnd::kNone},
-      {"a\r\x1a\n", LineEnd::kCr},
-      {"\x1a"
-       "a\n",
-       LineEnd::kLf},
+      {"a\r\nb\nc\r", LineEnd::kCrLf}, {"a\nb\r\n", LineEnd::kLf},      {"a\rb\r\n", LineEnd::kCr},
+      {"\n\r\n", LineEnd::kLf},        {"no line end", LineEnd::kNone}, {"", LineEnd::kNone},
+      {"a\032\r\n", LineEnd::kNone},   {"a\r\032\n", LineEnd::kCr},     {"\032a\n", LineEnd::kLf},
   };
   for (const Case& c : cases) {
     auto buffer = std::unique_ptr<char[]>(new char[c.bytes.size() + 1]);
@@ -134,12 +120,10 @@ TEST(TextLinesTest, LineEndsAreCountedAcrossPieces) {
 }
 
 TEST(TextLinesTest, EndPaddingIsTheTrailingRunFromItsFirstCtrlZ) {
-  EXPECT_EQ(SizeWithoutEndPadding("ab\r\n\x1a\r\n\x1a"), 4u);
-  EXPECT_EQ(SizeWithoutEndPadding("ab\x1a"
-                                  "c\x1a"),
-            4u);
+  EXPECT_EQ(SizeWithoutEndPadding("ab\r\n\032\r\n\032"), 4u);
+  EXPECT_EQ(SizeWithoutEndPadding("ab\032c\032"), 4u);
   EXPECT_EQ(SizeWithoutEndPadding("ab\r\n"), 4u);
-  EXPECT_EQ(SizeWithoutEndPadding("\x1a\x1a"), 0u);
+  EXPECT_EQ(SizeWithoutEndPadding("\032\032"), 0u);
   EXPECT_EQ(SizeWithoutEndPadding(""), 0u);
 }
 
