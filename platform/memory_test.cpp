@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/sanitizers.h"
 #include "testing/temp_dir.h"
 
 namespace quillet::platform {
@@ -43,6 +44,9 @@ TEST(MemoryTest, AvailableMemoryIsTheKernelsFigureWithinTheProcesssLimits) {
 }
 
 TEST(MemoryDeathTest, AnAddressSpaceOrDataLimitBoundsTheFigure) {
+  // Its shadow memory does not fit such a limit.
+  if (testing::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     EXPECT_EXIT(
         {

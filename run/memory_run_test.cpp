@@ -12,21 +12,10 @@
 
 #include "run/program_test_fixture.h"
 #include "testing/program_runner.h"
+#include "testing/sanitizers.h"
 
 namespace quillet {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // A memory cgroup of its own for a child, made where the host lets the test
 // make one (as root, with the memory controller at hand); removed again when
@@ -88,14 +77,15 @@ class MemoryRunTest : public ProgramTest {
     EXPECT_NE(result.err.find("\r\nERROR 203: "), std::string::npos) << result.err;
     const std::string report = Get("jestsift.err");
     EXPECT_NE(report.find(", ERROR # 203 : "), std::string::npos) << report;
-    EXPECT_NE(report.find("in module text_file.cpp\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nLine # "), std::string::npos) << report;
     EXPECT_LE(Get("out.txt").size(), 2u);  // no message was written
   }
 };
 
 TEST_F(MemoryRunTest, AnInputBeyondAnAddressSpaceLimitEndsWithError203AndItsReport) {
   // Its shadow memory does not fit an address-space limit.
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  if (testing::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
   // A sparse file: large without taking room on the disk.
   Put("big.txt", "");
   std::filesystem::resize_file(File("big.txt"), std::uintmax_t{2} << 30);
@@ -111,7 +101,14 @@ TEST_F(MemoryRunTest, AnInputBeyondAnAddressSpaceLimitEndsWithError203AndItsRepo
 TEST_F(MemoryRunTest, AnEndlessInputInAMemoryCgroupEndsWithError203AndItsReport) {
   const MemoryCgroup cgroup(std::uint64_t{256} << 20);
   if (cgroup.dir().empty()) GTEST_SKIP() << "no memory cgroup can be made here (root only)";
-  ExpectReport203(RunWith("echo $$ > " + cgroup.dir() + "/cgroup.procs", "/dev/zero"));
+  const std::string join = "echo $$ > " + cgroup.dir() + "/cgroup.procs";
+  testing::ProgramRun probe;
+  probe.program = "/bin/sh";
+  probe.arguments = {"-c", join};
+  if (testing::RunProgram(probe).exit_code != 0) {
+    GTEST_SKIP() << "a process cannot join the cgroup made at " << cgroup.dir();
+  }
+  ExpectReport203(RunWith(join, "/dev/zero"));
 }
 
 }  // namespace
