@@ -148,6 +148,30 @@ bool ShapeForWriting(std::string_view text, std::string_view prefix, TextFileMod
   return !(line.empty() && (mode & kSkipEmptyLines) != 0);
 }
 
+// Opens `name` (the opener's empty name: standard input) and reads it into
+// `lines`; `first_end` receives how its first line ends.
+ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
+                      LineEnd& first_end) {
+  FileVar file;
+  const ResultCode open_code =
+      OpenFile(file, 0, name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
+  if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  TextData data;
+  try {
+    data = ReadText(file);
+  } catch (...) {
+    // Too little memory ends the program; the file goes first.
+    (void)CloseFile(file);
+    throw;
+  }
+  const ResultCode close_code = CloseFile(file);
+  NeedMemory(std::uint64_t{data.text.line_ends} * kBytesPerLine);
+  first_end = AddScannedLines(lines, std::move(data.text), mode,
+                              data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
+  if (data.error != 0) return static_cast<ResultCode>(-data.error);
+  return static_cast<ResultCode>(-close_code);
+}
+
 }  // namespace
 
 void SetMemoryProbe(MemoryProbe probe) { memory_probe = probe; }
@@ -167,24 +191,19 @@ ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mod
       return 0;
     }
   }
-  FileVar file;
-  const ResultCode open_code =
-      OpenFile(file, 0, file_name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
-  if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  TextData data;
-  try {
-    data = ReadText(file);
-  } catch (...) {
-    // Too little memory ends the program; the file goes first.
-    (void)CloseFile(file);
-    throw;
-  }
-  const ResultCode close_code = CloseFile(file);
-  NeedMemory(std::uint64_t{data.text.line_ends} * kBytesPerLine);
-  first_end = AddScannedLines(*lines, std::move(data.text), mode,
-                              data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
-  if (data.error != 0) return static_cast<ResultCode>(-data.error);
-  return static_cast<ResultCode>(-close_code);
+  return ReadOpened(file_name, *lines, mode, first_end);
+}
+
+ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode, LineEnd& first_end) {
+  first_end = LineEnd::kNone;
+  NewList(lines);
+  if (BelowReserve()) return kTooLittleMemory;
+  return ReadOpened("", *lines, mode, first_end);
+}
+
+ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode) {
+  LineEnd first_end = LineEnd::kNone;
+  return ReadStandardInput(lines, mode, first_end);
 }
 
 ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode) {

@@ -37,6 +37,12 @@ inline constexpr std::string_view kCrLf = "\r\n";
 [[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
                                    LineEnd& first_end);
 
+// Reads standard input to its end as ReadLines reads a file (never from the
+// cache). Same results, but no 3.
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode);
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode,
+                                           LineEnd& first_end);
+
 // Writes lines from..to (from below 1: 1; to negative or beyond Count:
 // Count) of `lines`, each with `prefix` in front and `line_end` after it.
 // Without kOpenRewrite the file is appended to (created when missing); with
