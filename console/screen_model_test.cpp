@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf8.h"
+
 namespace quillet {
 namespace {
 
 std::string RowText(const ScreenModel& screen, int row) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) text += screen.At(column, row).byte;
+  for (int column = 1; column <= screen.columns(); ++column)
+    AppendUtf8(text, screen.At(column, row).glyph);
   return text;
 }
 

@@ -53,11 +53,10 @@ class TerminalConsoleTest : public ::testing::Test {
       for (int column = 1; column <= model.columns(); ++column) {
         const Cell& cell = model.At(column, row);
         const VtScreen::Cell& shown = vt.At(column, row);
-        ASSERT_EQ(shown.glyph, GlyphOf(static_cast<unsigned char>(cell.byte)))
-            << where << " at " << column << "," << row;
+        ASSERT_EQ(shown.glyph, cell.glyph) << where << " at " << column << "," << row;
         ASSERT_EQ(shown.background, ExpectedBackground(cell.attr))
             << where << " at " << column << "," << row;
-        if (cell.byte != ' ') {
+        if (cell.glyph != U' ') {
           ASSERT_EQ(shown.foreground, ExpectedForeground(cell.attr))
               << where << " at " << column << "," << row;
         }
