@@ -88,6 +88,21 @@ TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
   EXPECT_NE(ini.find("Use macros=No\r\n"), std::string::npos) << ini;
 }
 
+TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string original = Lines(
+      {mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=нет"});
+  Put("jestsift.ini", original);
+  ASSERT_EQ(Run({}).exit_code, 0);
+  // "нет" was read as the word for No; the rest stays as it was written.
+  EXPECT_EQ(Get("jestsift.ini"),
+            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
+                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
+                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
+                   "Separate blocks=Yes", "Use hard removal=Yes"}));
+  EXPECT_EQ(Get("jestsift.~in"), original);
+}
+
 TEST_F(ProgramRunTest, SensitivityTakesItsLowByte) {
   // 300 is 44 in its low byte: a 10-byte rule then no longer removes a line
   // of 23 bytes (1000 div 23 = 43), while sensitivity 7 would.

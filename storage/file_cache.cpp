@@ -31,7 +31,8 @@ std::int32_t FindPosition(std::string_view name) {
 }
 
 ResultCode WriteBack(CachedFile& entry) {
-  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+  const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
+  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*&
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
   const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  entry->Charset = DecodeLines(entry->Lines);
   entry->OpenMode = mode;
   entry->SaveMode = mode;
   record = entry.get();
