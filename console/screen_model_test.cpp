@@ -93,5 +93,18 @@ TEST(ScreenModelTest, BellsAreCountedNotShown) {
   EXPECT_EQ(screen.bells(), 1);
 }
 
+TEST(ScreenModelTest, TextInOtherCharsetsTakesOneCellPerCharacterAndWrapsBetweenThem) {
+  ScreenModel screen(4, 3);
+  // Guillemets, a Cyrillic word cut by the window's edge, an emoji that
+  // would take two cells, an invalid byte.
+  screen.WriteIn("«Привет» 😀\xFF", Charset::kUtf8, 0x07);
+  EXPECT_EQ(RowText(screen, 1), "«При");
+  EXPECT_EQ(RowText(screen, 2), "вет»");
+  EXPECT_EQ(RowText(screen, 3), " ?⌂ ");
+  screen.SetWindow(1, 1, 4, 1);
+  screen.WriteIn("\xF0\xD2\r\xC9", Charset::kKoi8r, 0x07);
+  EXPECT_EQ(RowText(screen, 1), "ирри");
+}
+
 }  // namespace
 }  // namespace quillet

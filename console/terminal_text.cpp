@@ -69,7 +69,7 @@ Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind) {
 }
 
 ConsoleEncoder::ConsoleEncoder(Charset charset, ControlBytes controls, std::string_view acting)
-    : charset_(charset), passes_cp866_(true) {
+    : charset_(charset), shows_controls_(controls == ControlBytes::kShow), passes_cp866_(true) {
   for (unsigned b = 0; b <= 0xFF; ++b) {
     const auto byte = static_cast<unsigned char>(b);
     std::string encoded;
@@ -91,7 +91,7 @@ ConsoleEncoder::ConsoleEncoder(Charset charset, ControlBytes controls, std::stri
 
 void ConsoleEncoder::AppendCode(std::string& out, char32_t code) const {
   // C1 controls would act on a terminal as escape sequences do.
-  if (code >= 0x80 && code <= 0x9F) {
+  if (shows_controls_ && code >= 0x80 && code <= 0x9F) {
     out += kUnshown;
     return;
   }

@@ -72,6 +72,7 @@ class ConsoleEncoder {
   void AppendCode(std::string& out, char32_t code) const;
 
   Charset charset_;
+  bool shows_controls_;
   bool passes_cp866_;
   std::array<Bytes, 256> cp866_{};  // what each code page 866 byte becomes
 };
