@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "support/charset_convert.h"
 #include "support/cp866_literal.h"
+#include "testing/test_locales.h"
 
 namespace quillet {
 namespace {
@@ -259,6 +261,49 @@ TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRu
   expected += "Error reading names file \"" + File("jestsift.nam") + "\" #-2!\r\n" + not_found;
   EXPECT_EQ(result.err, expected + kFiltering + End(0, 0));
   EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"}));
+}
+
+TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
+  struct Locale {
+    const char* name;
+    std::vector<std::string> environment;
+    Charset charset;
+  };
+  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kCp866},
+                                 {"C.UTF-8", {"LC_ALL=C.UTF-8"}, Charset::kUtf8}};
+  if (!testing::Koi8rLocale().empty()) {
+    locales.push_back({"ru_RU.KOI8-R", testing::Koi8rLocale(), Charset::kKoi8r});
+  }
+  const std::string greeting(std::string("Привет, Вася!"_cp866));
+  const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")";
+  for (const Locale& locale : locales) {
+    SCOPED_TRACE(locale.name);
+    for (const char* name : {"jestsift.log", "jestsift.err", "out.txt"}) Put(name, "");
+    for (const char* name :
+         {"filter.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {  // no names.dat
+      Put(name, "");
+    }
+    Put("filter2.dat", Lines({std::string("Привет"_cp866)}));
+    Put("in.txt", Lines({greeting, std::string("Текст"_cp866)}));
+    testing::ProgramRun run;
+    run.program = File("jestsift");
+    run.arguments = {"in.txt", "out.txt"};
+    run.directory = dir_.path();
+    run.environment = locale.environment;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    ASSERT_EQ(result.exit_code, 0);
+    const std::string names_error =
+        "Error reading names file \"" + File("jestsift.nam") + "\" #-2!";
+    const std::string console = kBanner + names_error + "\r\n" + not_found + "\r\n" + kFiltering +
+                                "Deleted (f)\"" + greeting + "\" cause of \"" +
+                                std::string("Привет"_cp866) + "\"!\r\n" + End(0, 0);
+    std::string expected;
+    AppendFromCp866(console, locale.charset, expected);
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(Get("out.txt"), Lines({"", std::string("Текст"_cp866), "\f"}));
+    const std::string log = Get("jestsift.log");
+    EXPECT_NE(log.find(not_found + "\r\n"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-program-screen
+socket=quillet-program-screen-$$
 work=$(mktemp -d)
 # shellcheck source=../testing/tmux_session.sh
 . "$(dirname "$0")/../testing/tmux_session.sh"
@@ -52,6 +52,15 @@ screen | grep -q -F 'Deleted (si)" * Origin:' || fail "no removal lines"
 screen | grep -q -x 'Result=0' || fail "no result line"
 [ -s out.txt ] 2>/dev/null || [ -s "$work/prog/out.txt" ] || fail "no output written"
 check_restored "a whole run"
+
+# 2a. Russian removal lines read as Russian, in a UTF-8 locale and in the C
+#     locale alike (a terminal gets UTF-8 there too).
+for locale in C.UTF-8 C; do
+  type_line "clear; LC_ALL=$locale ./jestsift messages.txt out-$locale.txt"
+  wait_for '^Normal shutdown. Exit code: 0.$'
+  screen | grep -q -x -F 'Deleted (si)" * Origin: Веб-гейт (2:5020/400)" as a service info!' ||
+    fail "Russian removal line in the $locale locale"
+done
 
 # 3. During a long run the bottom row keeps the progress line while the
 #    removal lines scroll above it; Esc stops the run.
