@@ -103,16 +103,14 @@ Cp866FormSize Utf8ToCp866(std::string_view text, char* out) {
   std::size_t o = 0;
   std::size_t lacking = 0;
   while (i < size) {
-    if (size - i >= 8 && IsAsciiWord(text.data() + i)) {
-      std::memmove(out + o, in + i, 8);
-      i += 8;
-      o += 8;
-      continue;
-    }
     const unsigned char lead = in[i];
     if (lead < 0x80) {
-      out[o++] = static_cast<char>(lead);
-      ++i;
+      while (size - i >= 8 && IsAsciiWord(text.data() + i)) {
+        std::memmove(out + o, in + i, 8);
+        i += 8;
+        o += 8;
+      }
+      while (i < size && in[i] < 0x80) out[o++] = static_cast<char>(in[i++]);
       continue;
     }
     if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {

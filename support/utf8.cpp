@@ -42,8 +42,16 @@ void Utf8Check::Add(std::string_view text) {
         continue;
       }
     }
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
       ++at;
+      continue;
+    }
+    // Two bytes, as every Cyrillic letter: checked here without decoding.
+    if (lead >= 0xC2 && lead <= 0xDF && at + 1 < text.size() &&
+        (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80) {
+      at += 2;
+      multibyte = true;
       continue;
     }
     if (DecodeUtf8(text, at) == kInvalidUtf8) {
