@@ -294,9 +294,13 @@ TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
     ASSERT_EQ(result.exit_code, 0);
     const std::string names_error =
         "Error reading names file \"" + File("jestsift.nam") + "\" #-2!";
-    const std::string console = kBanner + names_error + "\r\n" + not_found + "\r\n" + kFiltering +
-                                "Deleted (f)\"" + greeting + "\" cause of \"" +
-                                std::string("Привет"_cp866) + "\"!\r\n" + End(0, 0);
+    std::string console = kBanner;
+    console += names_error + "\r\n";
+    console += not_found + "\r\n";
+    console += kFiltering;
+    console += "Deleted (f)\"" + greeting + "\" cause of \"";
+    console += "Привет"_cp866;
+    console += "\"!\r\n" + End(0, 0);
     std::string expected;
     AppendFromCp866(console, locale.charset, expected);
     EXPECT_EQ(result.err, expected);

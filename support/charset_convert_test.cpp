@@ -86,18 +86,19 @@ TEST(CharsetConvertTest, CharactersCp866LacksAndInvalidBytesBecomeOne127Each) {
     std::string form;
     std::size_t lacking;
   };
-  const std::string del(1, kLackingByte);
   const std::string privet("Привет"_cp866);
   for (const Case& c : {
-           Case{"«Привет» — 😀!", Charset::kUtf8, del + privet + del + " " + del + " " + del + "!",
-                4},
+           Case{"«Привет» — 😀!", Charset::kUtf8, "\x7F" + privet + "\x7F \x7F \x7F!", 4},
            Case{"a\xE2\x84"
                 "b",
-                Charset::kUtf8, "a" + del + del + "b", 2},
-           Case{"\x7F", Charset::kUtf8, del, 0},  // DEL is a character of its own
+                Charset::kUtf8,
+                "a\x7F\x7F"
+                "b",
+                2},
+           Case{"\x7F", Charset::kUtf8, "\x7F", 0},  // DEL is a character of its own
            Case{"№ 5", Charset::kUtf8, "\xFC 5", 0},
-           Case{"\xF0\xD2\xC9\xD7\xC5\xD4\xBF", Charset::kKoi8r, privet + del, 1},
-           Case{"\x7F\x9D", Charset::kKoi8r, del + del, 1},  // DEL, superscript two
+           Case{"\xF0\xD2\xC9\xD7\xC5\xD4\xBF", Charset::kKoi8r, privet + "\x7F", 1},
+           Case{"\x7F\x9D", Charset::kKoi8r, "\x7F\x7F", 1},  // DEL, superscript two
        }) {
     std::string form;
     EXPECT_EQ(AppendCp866Form(c.text, c.from, form), c.lacking) << c.text;
