@@ -28,7 +28,7 @@ struct Range {
   char32_t first;
   char32_t last;
 };
-constexpr std::array<Range, 12> kNarrowRanges = {{
+constexpr std::array<Range, 13> kNarrowRanges = {{
     {0x00A0, 0x02FF},  // Latin-1 and Latin extended, spacing modifiers
     {0x0370, 0x03FF},  // Greek
     {0x0400, 0x0482},  // Cyrillic, up to its combining marks
@@ -39,7 +39,8 @@ constexpr std::array<Range, 12> kNarrowRanges = {{
     {0x2100, 0x214F},  // letter-like symbols: the numero sign
     {0x2190, 0x21FF},  // arrows
     {0x2200, 0x22FF},  // mathematical operators
-    {0x2300, 0x2321},  // the house and the integral halves
+    {0x2300, 0x2319},  // technical signs: the house (not the watch, U+231A)
+    {0x2320, 0x2321},  // the integral halves
     {0x2500, 0x25FC},  // box drawing, blocks, geometric shapes
 }};
 

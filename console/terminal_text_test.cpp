@@ -108,7 +108,8 @@ TEST(TerminalTextTest, OnlyCharactersOfOneCellAreNarrow) {
   for (const char32_t code : {U'a', U'Я', U'«', U'€', U'№', U'─', U'■', U'☺', U'⌂', U'…'}) {
     EXPECT_TRUE(IsNarrowGlyph(code)) << static_cast<unsigned>(code);
   }
-  for (const char32_t code : {U'\x1b', U'\x7f', U'\x301', U'中', U'😀', U'\x200B', U'\xFE0F'}) {
+  for (const char32_t code :
+       {U'\x1b', U'\x7f', U'\x9b', U'\x301', U'⌚', U'中', U'😀', U'\x200B', U'\xFE0F'}) {
     EXPECT_FALSE(IsNarrowGlyph(code)) << static_cast<unsigned>(code);
   }
 }
