@@ -4,6 +4,7 @@
 #include "console/terminal_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "support/code_page.h"
 #include "support/utf8.h"
@@ -116,15 +117,21 @@ void ConsoleEncoder::Append(std::string& out, std::string_view bytes) const {
     out += bytes;
     return;
   }
+  // Written in place: each byte becomes at most three.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * 3);
+  char* at = out.data() + start;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
+      *at++ = c;
     } else {
       const Bytes& entry = cp866_[byte];
-      out.append(entry.bytes.data(), entry.size);
+      std::memcpy(at, entry.bytes.data(), entry.bytes.size());
+      at += entry.size;
     }
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void ConsoleEncoder::AppendIn(std::string& out, std::string_view bytes, Charset from) const {
