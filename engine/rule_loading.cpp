@@ -1,26 +1,18 @@
 // Loading the rule files into the engine's lists, and preparing each list
 // for matching right after it changed, so that no message pass ever has to.
-// A file in UTF-8 is taken as code page 866 as it is read; an entry holding
-// a character that code page 866 lacks could never be meant as it would
-// read, so it is reported and left out (a comment is only dropped).
 #include <cstdlib>
 #include <string>
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
-#include "storage/file_charset.h"
+#include "engine/rule_file_text.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
 #include "support/flags_word.h"
 #include "support/short_text.h"
-#include "support/trimming.h"
-#include "support/word_split.h"
 
 namespace quillet {
 namespace {
-
-// Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
 
 enum class Report { kNone, kFilterFile, kNamesFile };
 
@@ -36,50 +28,13 @@ void ReportReadError(const FilterEngine& engine, Report report, std::string_view
       "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
 }
 
-// Whether `line` of `file` is a comment, never applied.
-bool IsComment(RuleFile file, std::string_view line) {
-  switch (file) {
-    case RuleFile::kSkipData:
-    case RuleFile::kSkipUser:
-    case RuleFile::kMacroData:
-    case RuleFile::kMacroUser:
-      return false;
-    case RuleFile::kNamesData:
-    case RuleFile::kNamesUser:
-      return Trim(line).starts_with(';');
-    default:
-      return Trim(Unquote(line)).starts_with(';');
-  }
-}
-
-// Reads `file` into `list` as code page 866.
-ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list) {
-  const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, list, kPlainRead);
-  const FileCharset charset = DecodeLines(list);
-  if (list == nullptr) return code;
-  DropByteOrderMark(*list);
-  // From the last, so that the positions before stay as they were read.
-  for (auto it = charset.lacking.rbegin(); it != charset.lacking.rend(); ++it) {
-    if (IsComment(file, it->form)) continue;
-    list->DeleteLine(it->position);
-  }
-  if (engine.Reporter == nullptr) return code;
-  for (const LackingLine& line : charset.lacking) {
-    if (IsComment(file, line.form)) continue;
-    engine.Reporter->ShowWarning(ShortText("Entry left out: \"" + name + "\" line " +
-                                           std::to_string(line.position) +
-                                           " holds a character not in code page 866!"));
-  }
-  return code;
-}
-
 // Reads a data file into `list`, replacing what it held. On a failure the
 // list holds what was read before it.
 ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
                         Report report) {
+  const std::string& name = engine.FileName(file);
   const ResultCode code = ReadRuleFile(engine, file, list);
-  if (code != 0) ReportReadError(engine, report, engine.FileName(file), code);
+  if (code != 0) ReportReadError(engine, report, name, code);
   return code;
 }
 
