@@ -19,7 +19,7 @@
 #include "engine/filter_engine.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
@@ -95,7 +95,7 @@ bool EscPressed() {
 
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
-  InitEngine(engine, ProgramDir(), "", &messenger);
+  InitEngine(engine, Home().dir, "", &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   LoadAllRules(engine);

@@ -13,12 +13,14 @@
 #include "engine/filter_engine.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
+#include "run/home_setup.h"
 #include "run/program_texts.h"
 #include "run/settings.h"
 #include "storage/exit_registry.h"
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
 #include "support/error_report.h"
@@ -33,9 +35,8 @@ void StartModules() {
   ConsoleStart();
   ExitRegistryStart();
   OpenFilesStart();
-  const std::string program = ProgramPath();
-  SetErrorReportFile(ChangeExt(program, ".err"));
-  SetDefaultMapFile(ChangeExt(program, ".map"));
+  SetErrorReportFile(ChangeExt(HomeProgramPath(), ".err"));
+  SetDefaultMapFile(MapFileName());
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
@@ -49,6 +50,7 @@ void StartModules() {
 }  // namespace
 
 void RunProgram(std::vector<std::string> arguments) {
+  SetProgramHome(TakeHomeOption(arguments));
   SetCommandLineArguments(std::move(arguments));
   StartModules();
 
@@ -68,6 +70,7 @@ void RunProgram(std::vector<std::string> arguments) {
   state.InputName = FileParam(1);
   state.OutputName = FileParam(2);
   Settings& settings = ProgramSettings();
+  MakeHomeOnFirstUse(*messenger);
   state.ResultCode = LoadSettings(settings);
 
   FilterEngine engine;

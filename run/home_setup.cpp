@@ -1,0 +1,52 @@
+#include "run/home_setup.h"
+
+#include "console/messenger.h"
+#include "storage/home_seeding.h"
+#include "storage/program_home.h"
+#include "support/error_text.h"
+
+namespace quillet {
+
+std::string TakeHomeOption(std::vector<std::string>& arguments) {
+  std::string value;
+  for (std::size_t i = 0; i < arguments.size();) {
+    if (arguments[i] == "--home" && i + 1 < arguments.size()) {
+      value = arguments[i + 1];
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                      arguments.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    } else if (arguments[i].starts_with("--home=")) {
+      value = arguments[i].substr(7);
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return value;
+}
+
+void MakeHomeOnFirstUse(Messenger& messenger) {
+  const ProgramHome& home = Home();
+  const HomeMaking making = MakeHome(home);
+  switch (making.outcome) {
+    case HomeMade::kExisted:
+      return;
+    case HomeMade::kMade:
+      if (making.files_copied > 0) {
+        messenger.ShowInfo("Made the home " + home.dir + " with the sample rules of " +
+                           home.sample_dir);
+      } else {
+        messenger.ShowInfo("Made the home " + home.dir);
+      }
+      return;
+    case HomeMade::kFailed:
+      if (!home.sample_dir.empty() && making.failed_name.starts_with(home.sample_dir)) {
+        messenger.ShowError("Cannot read the sample rules " + making.failed_name + " (" +
+                            ErrorText(making.code) + ")");
+      } else {
+        ReportHomeUnwritable(making.code);
+      }
+      return;
+  }
+}
+
+}  // namespace quillet
