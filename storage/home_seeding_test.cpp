@@ -1,5 +1,6 @@
 #include "storage/home_seeding.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -25,7 +25,8 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
     HomeSource source;
   };
   const Case cases[] = {
-      {"/rules", "/env", "/home/ann/.config", "/usr/share/quillet/", "/rules/", HomeSource::kOption},
+      {"/rules", "/env", "/home/ann/.config", "/usr/share/quillet/", "/rules/",
+       HomeSource::kOption},
       {"rules/../my", "/env", "", "", "/work/my/", HomeSource::kOption},
       {"", "/env/./home//", "/home/ann/.config", "/usr/share/quillet/", "/env/home/",
        HomeSource::kEnvironment},
@@ -64,7 +65,7 @@ TEST(ProgramHomeTest, InstalledWhenTheSampleSetLiesBesideTheBinDirectory) {
   EXPECT_EQ(InstalledSampleDir(dir.File("usr/bin/")), dir.File("usr/share/quillet/"));
   EXPECT_EQ(InstalledSampleDir(dir.File("usr/sbin/")), "");  // not a bin directory
   EXPECT_EQ(InstalledSampleDir(dir.File("opt/bin/")), "");   // no sample set beside it
-  EXPECT_EQ(InstalledSampleDir(dir.File("usr/")), "");  // a sample set, but not from bin/
+  EXPECT_EQ(InstalledSampleDir(dir.File("usr/")), "");       // a sample set, but not from bin/
   EXPECT_EQ(InstalledSampleDir(""), "");
 }
 
@@ -108,8 +109,7 @@ TEST_F(HomeWriteFailureTest, FullDiskOfTheHomeIsReportedOnceForTheRun) {
   ASSERT_EQ(console_.Lines().size(), 1U) << console_.Text();
   EXPECT_TRUE(console_.Lines()[0].starts_with("Cannot write into the home " + dir_.path() + " ("))
       << console_.Text();
-  EXPECT_TRUE(
-      console_.Lines()[0].ends_with("): the settings and logs of this run are not saved."));
+  EXPECT_TRUE(console_.Lines()[0].ends_with("): the settings and logs of this run are not saved."));
 }
 
 TEST_F(HomeWriteFailureTest, OtherFailuresAreLeftToTheCaller) {
