@@ -95,8 +95,14 @@ own -R "$reference"
 run "$reference/jestsift" "$source/examples/messages.txt" "$work/out/reference.txt" >/dev/null ||
   fail "the build's program failed on the sample messages"
 
-# First run: the home is made in ~/.config and seeded with the samples.
+# --version names the home without making it.
 config_home=$home/.config/quillet
+version=$(run "$program" --version) || fail "--version failed"
+grep -q -x -F "Home: $config_home/ (the user's, as the program is installed)" <<<"$version" ||
+  fail "--version does not name the home: $version"
+[ ! -e "$config_home" ] || fail "--version made the home"
+
+# First run: the home is made in ~/.config and seeded with the samples.
 run "$program" "$samples/messages.txt" "$work/out/first.txt" >/dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "first run ended with $status: $(cat "$work/console")"
@@ -130,6 +136,8 @@ user_dir "$work/user"
 run QUILLET_HOME="$env_home" "$program" "$samples/messages.txt" "$work/out/env.txt" >/dev/null ||
   fail "run with QUILLET_HOME failed: $(cat "$work/console")"
 [ -f "$env_home/filter.dat" ] && [ -f "$env_home/jestsift.ini" ] || fail "QUILLET_HOME not used"
+run QUILLET_HOME="$env_home" "$program" --help | grep -q -x -F "Home: $env_home/ (from QUILLET_HOME)" ||
+  fail "--help does not name the home from QUILLET_HOME"
 cmp -s "$work/out/env.txt" "$work/out/reference.txt" || fail "QUILLET_HOME run cleaned differently"
 
 # --home wins over QUILLET_HOME. An existing empty home is not seeded: the

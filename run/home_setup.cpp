@@ -7,23 +7,6 @@
 
 namespace quillet {
 
-std::string TakeHomeOption(std::vector<std::string>& arguments) {
-  std::string value;
-  for (std::size_t i = 0; i < arguments.size();) {
-    if (arguments[i] == "--home" && i + 1 < arguments.size()) {
-      value = arguments[i + 1];
-      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                      arguments.begin() + static_cast<std::ptrdiff_t>(i + 2));
-    } else if (arguments[i].starts_with("--home=")) {
-      value = arguments[i].substr(7);
-      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
-  return value;
-}
-
 void MakeHomeOnFirstUse(Messenger& messenger) {
   const ProgramHome& home = Home();
   const HomeMaking making = MakeHome(home);

@@ -1,18 +1,11 @@
-// The program's home at start-up: the --home option taken from the
-// arguments, and a home that does not exist yet made on first use.
+// The program's home at start-up: a home that does not exist yet is made
+// on first use.
 #ifndef QUILLET_RUN_HOME_SETUP_H_
 #define QUILLET_RUN_HOME_SETUP_H_
-
-#include <string>
-#include <vector>
 
 namespace quillet {
 
 class Messenger;
-
-// Takes "--home DIR" or "--home=DIR" out of `arguments`; the value of the
-// last one, empty when there is none.
-std::string TakeHomeOption(std::vector<std::string>& arguments);
 
 // Makes the program's home when it does not exist yet, seeded with the
 // installed sample rule set, and says so in one line; a home that cannot be
