@@ -12,6 +12,7 @@
 #include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "storage/text_file_mode.h"
 #include "support/cp866_literal.h"
@@ -175,7 +176,7 @@ bool ParseNumber(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-std::string DefaultIniName() { return ChangeExt(ProgramPath(), ".ini"); }
+std::string DefaultIniName() { return ChangeExt(HomeProgramPath(), ".ini"); }
 
 ResultCode IniOpen(std::string_view file_name) {
   const std::string name = NameOrDefault(file_name);

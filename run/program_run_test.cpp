@@ -19,21 +19,27 @@ const std::string kBanner =
     "\r\n>>>  Quillet, v1.02 dd 20000512  <<<\r\n"
     "{ Using Quillet engine, v1.11 dd 20000709 }\r\n\r\n";
 
-const std::string kHelp =
-    "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
-    "/?, /Help       - show this help and exit\r\n"
-    "/A, /About      - some words about author\r\n"
-    "/StdOut         - console text to standard output (give an outfile)\r\n"
-    "/Debug          - show the fault address after a run-time error\r\n"
-    "-h, --help      - show this help on standard output and exit\r\n"
-    "--version       - show the program's and the engine's versions and exit\r\n"
-    "-q, --quiet     - show only error lines and the final message\r\n"
-    "--              - end of switches: the words after it are file names\r\n"
-    "-               - as infile: standard input; as outfile: standard output\r\n"
-    "\r\n\r\n"
-    "You must have names.dat and filter.dat to work!\r\n"
-    "Russian \"H\" and \"p\" are changing to English!\r\n"
-    "\r\n";
+// The help of a program whose home is `dir`.
+std::string Help(const std::string& dir) {
+  return "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
+         "/?, /Help       - show this help and exit\r\n"
+         "/A, /About      - some words about author\r\n"
+         "/StdOut         - console text to standard output (give an outfile)\r\n"
+         "/Debug          - show the fault address after a run-time error\r\n"
+         "-h, --help      - show this help on standard output and exit\r\n"
+         "--version       - show the program's and the engine's versions and exit\r\n"
+         "-q, --quiet     - show only error lines and the final message\r\n"
+         "--home DIR      - keep rule files, settings and logs in DIR\r\n"
+         "--              - end of switches: the words after it are file names\r\n"
+         "-               - as infile: standard input; as outfile: standard output\r\n"
+         "\r\n\r\n"
+         "You must have names.dat and filter.dat to work!\r\n"
+         "Russian \"H\" and \"p\" are changing to English!\r\n"
+         "Home: " +
+         dir +
+         " (the program's own directory)\r\n"
+         "\r\n";
+}
 
 std::string End(int result, int exit_code) {
   return "\r\nResult=" + std::to_string(result) +
@@ -59,7 +65,8 @@ TEST_F(ProgramRunTest, HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithou
     // Without a settings file the load result is the read's -2.
     (void)std::remove(File("jestsift.ini").c_str());
     const auto result = Run(arguments);
-    EXPECT_EQ(result.err, kBanner + kHelp + End(-2, 0)) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.err, kBanner + Help(dir_.path()) + End(-2, 0))
+        << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.exit_code, 0);
   }
@@ -83,7 +90,7 @@ TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
                    "Use hard removal=Yes", "Use macros=Yes"}));
   // A second run finds the file and rewrites it, keeping the old one.
   const auto second = Run({});
-  EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
+  EXPECT_EQ(second.err, kBanner + Help(dir_.path()) + End(0, 0));
   EXPECT_EQ(Get("jestsift.~in"), Get("jestsift.ini"));
 }
 

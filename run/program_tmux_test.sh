@@ -34,12 +34,18 @@ progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
 
 wait_for '^\$'
 
-# 1. The banner and the help in their colours.
-type_line "./jestsift"
+# 1. The banner and the help in their colours. The banner is looked at above
+#    the about text: the help is long enough to scroll its first line away.
+type_line "clear; ./jestsift x /A"
 wait_for '^Normal shutdown. Exit code: 0.$'
 screen | grep -q -x '>>>  Quillet, v1.02 dd 20000512  <<<' || fail "banner"
 colours=$(tmx capture-pane -p -e -t t)
 grep -q -F $'\e[97m>>>  Quillet' <<<"$colours" || fail "banner not in white"
+grep -q -F $'\e[93mQuillet cleans Fidonet echomail' <<<"$colours" || fail "about not in yellow"
+check_restored "the about text"
+type_line "clear; ./jestsift"
+wait_for '^Normal shutdown. Exit code: 0.$'
+colours=$(tmx capture-pane -p -e -t t)
 grep -q -F $'\e[34mRun: JestSift.exe' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 

@@ -8,6 +8,7 @@
 
 #include "storage/exit_registry.h"
 #include "storage/item_list.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
@@ -84,7 +85,7 @@ void FlushFileCache() {
     CachedFile& entry = *file_cache->ItemData(p);
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
-      if (code != 0) {
+      if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
         if (!failed) WriteOut("\r\n");
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));

@@ -42,6 +42,9 @@ ResultCode CacheFile(std::string_view name, TextFileMode mode);
 // -1 when the name is not cached, 204 when the cache no longer exists.
 ResultCode ReleaseCachedFile(std::string_view name);
 // The exit procedure: writes back every modified entry and ends the cache.
+// A file that cannot be written is reported on the console, or, when its
+// directory is a home that cannot be written, once for the run
+// (HomeWriteFailed).
 void FlushFileCache();
 
 }  // namespace quillet
