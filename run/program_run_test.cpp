@@ -126,7 +126,7 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
             Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
                    "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
                    "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes"}));
+                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
