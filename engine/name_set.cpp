@@ -26,31 +26,47 @@ constexpr CharClass kNotAfter = kLetterChars | kDigitChars | CharClass::Of(">");
 
 NameSet::NameSet(LineList* names) {
   const std::int32_t count = names != nullptr ? names->Count() : 0;
-  raw_.reserve(static_cast<std::size_t>(count));
+  raw_end_.reserve(static_cast<std::size_t>(count));
+  std::size_t bytes = 0;
+  for (std::int32_t entry = 1; entry <= count; ++entry) bytes += names->GetLine(entry).size();
+  raw_.reserve(bytes);
+  table_.Reserve(static_cast<std::size_t>(count), bytes);
+  // A name of an entry: the addition of its text to the table.
+  struct Name {
+    std::int32_t added;
+    std::int32_t entry;
+    std::int16_t item;
+  };
+  std::vector<Name> added;
+  added.reserve(static_cast<std::size_t>(count));
+  std::string folded;  // reused for every entry
   for (std::int32_t entry = 1; entry <= count; ++entry) {
-    raw_.emplace_back(names->GetLine(entry));
-    const std::string folded = FoldForMatch(raw_.back());
+    const std::string_view line = names->GetLine(entry);
+    raw_.append(line);
+    raw_end_.push_back(raw_.size());
+    FoldInto(line, folded);
     const std::string_view trimmed = Trim(folded);
     if (trimmed.empty() || trimmed.front() == ';') continue;
     for (std::int16_t item = 1; item <= 2; ++item) {
       const std::string_view name = Trim(ListItem(folded, item));
-      if (name.empty()) continue;
-      const auto id = static_cast<std::size_t>(scanner_.Add(name));
-      std::vector<std::int32_t>& first = first_entry_[item - 1];
-      if (id >= first.size()) first.resize(id + 1, 0);
-      if (first[id] == 0) first[id] = entry;
+      if (!name.empty()) added.push_back(Name{table_.Add(name), entry, item});
     }
   }
-  scanner_.Build(&kFoldMap);
+  table_.Build(&kFoldMap);
   for (std::vector<std::int32_t>& first : first_entry_) {
-    first.resize(static_cast<std::size_t>(scanner_.TextCount()), 0);
+    first.assign(static_cast<std::size_t>(table_.TextCount()), 0);
+  }
+  for (const Name& name : added) {  // in list order: the first entry counts
+    std::int32_t& first =
+        first_entry_[name.item - 1][static_cast<std::size_t>(table_.TextOf(name.added))];
+    if (first == 0) first = name.entry;
   }
 }
 
 NameSet::~NameSet() = default;
 
-NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
-                              std::uint8_t sensitivity) const {
+NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
+                              FirstOccurrences& scan) const {
   const int first_item = HasFlags(flags, kFirstName) ? 1 : 2;
   const int last_item = HasFlags(flags, kSecondName) ? 2 : 1;
   if (first_item > last_item) return {};
@@ -60,20 +76,20 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
   std::int64_t best = kNone;
   // The scanner folds the line as it reads it; folding keeps letters,
   // digits and '>' in their classes, so the bounds are tested on the line.
-  scanner_.Scan(line);
-  for (const TextId id : scanner_.Found()) {
+  table_.Scan(line, scan);
+  for (const TextId id : scan.Found()) {
     std::int64_t order = kNone;
     for (int item = first_item; item <= last_item; ++item) {
       const std::int32_t entry = first_entry_[item - 1][static_cast<std::size_t>(id)];
       if (entry != 0) order = std::min<std::int64_t>(order, std::int64_t{entry} * 2 + item - 1);
     }
     if (order >= best) continue;
-    const auto at = static_cast<std::size_t>(scanner_.FirstPosition(id) - 1);
-    const std::size_t end = at + scanner_.TextLength(id);
+    const auto at = static_cast<std::size_t>(scan.FirstPosition(id) - 1);
+    const std::size_t end = at + table_.TextLength(id);
     if (at > 0 && kNotBefore.Contains(line[at - 1])) continue;
     if (end < line.size() && kNotAfter.Contains(line[end])) continue;
     if (!IsUpperChar(line[at])) continue;
-    if (!PassesLengthTest(scanner_.TextLength(id), line.size(), sensitivity)) continue;
+    if (!PassesLengthTest(table_.TextLength(id), line.size(), sensitivity)) continue;
     best = order;
   }
   if (best == kNone) return {};
@@ -81,8 +97,10 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
 }
 
 std::string_view NameSet::NameText(NameMatch match) const {
-  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_.size())) return {};
-  return Trim(ListItem(raw_[static_cast<std::size_t>(match.entry - 1)], match.item));
+  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_end_.size())) return {};
+  const auto index = static_cast<std::size_t>(match.entry - 1);
+  const std::size_t begin = index == 0 ? 0 : raw_end_[index - 1];
+  return Trim(ListItem(std::string_view(raw_).substr(begin, raw_end_[index] - begin), match.item));
 }
 
 }  // namespace quillet
