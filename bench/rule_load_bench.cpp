@@ -2,11 +2,11 @@
 // entries, read from files and prepared for matching.
 //
 // BM_LoadRuleFile reads one rule file and prepares it, the cost of one list;
-// BM_PrepareRuleSet, BM_PrepareNameSet and BM_PrepareSkipSet prepare a list
-// already in memory; BM_LoadAllRules loads a whole rule set whose every
-// list (line, whole-message, hard header and hard footer rules, names, skip
-// entries) has the size under test, as the program does at start-up.
-// Entries are generated phrases of Latin and Cyrillic syllables, some with
+// BM_ReadRuleFile only reads it; BM_PrepareRuleSet, BM_PrepareNameSet and BM_PrepareSkipSet prepare
+// a list already in memory; BM_LoadAllRules loads a whole rule set whose every list (line,
+// whole-message, hard header and hard footer rules, names, skip entries) has the size under test,
+// as the program does at start-up. Entries are generated phrases of Latin and Cyrillic syllables,
+// some with
 // "@Num", most of them distinct, as a large hand-kept rule set is.
 #include <benchmark/benchmark.h>
 
@@ -157,6 +157,20 @@ void BM_LoadRuleFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_ReadRuleFile(benchmark::State& state) {
+  const RuleDirectory& dir = DirectoryOf(state.range(0));
+  const std::string file = dir.File("filter.dat");
+  for (auto _ : state) {
+    LineListVar list;
+    if (ReadLines(file, list, kOpenRead) != 0) {
+      state.SkipWithError("cannot read the rule file");
+      return;
+    }
+    benchmark::DoNotOptimize(list->Count());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 template <typename Set>
 void BM_Prepare(benchmark::State& state, Kind kind) {
   const LineListVar list = ListOf(Entries(kind, state.range(0)));
@@ -190,6 +204,7 @@ void BM_LoadAllRules(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadRuleFile)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadRuleFile)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareRuleSet)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareNameSet)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareSkipSet)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
