@@ -14,7 +14,7 @@ namespace {
 class PhraseMaker {
  public:
   std::string Word() {
-    static const char* const kSyllables[] = {"ka", "ro", "mi", "sha", "vla", "dim",
+    static const char* const kSyllables[] = {"ka",  "ro",  "mi",  "sha", "vla", "dim",
                                              "ser", "gey", "tor", "lex", "an"};
     std::string word;
     for (unsigned i = 0; i < 2 + random_() % 3; ++i) word += kSyllables[random_() % 11];
@@ -73,7 +73,7 @@ TEST(EngineThreadsTest, ListsPreparedSideBySideAnswerAsListsPreparedAlone) {
                                engine.PreparedHardHeaderRules.get(),
                                engine.PreparedHardFooterRules.get()};
   LineList* lists[] = {engine.LineRules.get(), engine.WholeRules.get(),
-                             engine.HardHeaderRules.get(), engine.HardFooterRules.get()};
+                       engine.HardHeaderRules.get(), engine.HardFooterRules.get()};
   const NameSet alone_names(engine.NamesList.get());
   const SkipSet alone_skip(engine.SkipList.get());
   FirstOccurrences scan;

@@ -30,8 +30,9 @@ class FirstOccurrenceTable;
 // The results of one scan: which texts occur in the line and where the first
 // occurrence of each begins. One object serves scans with any number of
 // tables, one scan at a time; each scan replaces the results of the one
-// before. Not to be shared between threads.
-class FirstOccurrences {
+// before. Not to be shared between threads; aligned to a cache line of its
+// own, so that the results of threads side by side never share one.
+class alignas(64) FirstOccurrences {
  public:
   // The ids of the texts that occur, in the order in which their first
   // occurrences end.

@@ -89,39 +89,55 @@ TEST(FirstOccurrenceTest, OneResultsObjectServesSeveralTables) {
 }
 
 // Against std::string_view::find on random texts over a small alphabet, where
-// texts nest in one another and occur many times.
+// texts nest in one another and occur many times: short texts, and long
+// ones over two letters that agree in their first sixteen bytes and differ
+// only further on (the zero byte among the letters).
 TEST(FirstOccurrenceTest, AgreesWithPlainSearch) {
-  std::mt19937 random(12345);
-  const auto random_text = [&](std::size_t max_length) {
-    std::string text(1 + random() % max_length, ' ');
-    for (char& c : text) c = "abc\xa0\xff"[random() % 5];
-    return text;
+  struct Case {
+    std::string alphabet;
+    std::size_t max_length;
   };
+  const Case cases[] = {{"abc\xa0\xff", 5}, {std::string("a\0", 2), 24}};
+  std::mt19937 random(12345);
   FirstOccurrences scan;
-  for (int round = 0; round < 50; ++round) {
-    FirstOccurrenceTable table;
-    std::vector<std::string> texts;
-    std::vector<std::int32_t> added;
-    for (int i = 0; i < 40; ++i) {
-      texts.push_back(random_text(5));
-      added.push_back(table.Add(texts.back()));
-    }
-    table.Build();
-    for (int k = 0; k < 20; ++k) {
-      const std::string line = random_text(60);
-      table.Scan(line, scan);
-      std::size_t occurring = 0;
+  for (const Case& c : cases) {
+    const auto random_text = [&](std::size_t max_length) {
+      std::string text(1 + random() % max_length, ' ');
+      for (char& byte : text) byte = c.alphabet[random() % c.alphabet.size()];
+      return text;
+    };
+    for (int round = 0; round < 50; ++round) {
+      FirstOccurrenceTable table;
+      std::vector<std::string> texts;
+      std::vector<std::int32_t> added;
+      for (int i = 0; i < 40; ++i) {
+        texts.push_back(random_text(c.max_length));
+        added.push_back(table.Add(texts.back()));
+      }
+      table.Build();
       for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::size_t at = line.find(texts[i]);
-        const std::int32_t expected =
-            at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
-        EXPECT_EQ(scan.FirstPosition(table.TextOf(added[i])), expected)
-            << texts[i] << " in " << line;
+        ASSERT_EQ(table.TextLength(table.TextOf(added[i])), texts[i].size());
+        for (std::size_t j = 0; j < i; ++j) {  // equal texts and only they share an id
+          ASSERT_EQ(texts[i] == texts[j], table.TextOf(added[i]) == table.TextOf(added[j]))
+              << texts[i] << " and " << texts[j];
+        }
       }
-      for (std::int32_t id = 0; id < table.TextCount(); ++id) {
-        occurring += scan.FirstPosition(id) > 0 ? 1 : 0;
+      for (int k = 0; k < 20; ++k) {
+        const std::string line = random_text(60);
+        table.Scan(line, scan);
+        std::size_t occurring = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          const std::size_t at = line.find(texts[i]);
+          const std::int32_t expected =
+              at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+          EXPECT_EQ(scan.FirstPosition(table.TextOf(added[i])), expected)
+              << texts[i] << " in " << line;
+        }
+        for (std::int32_t id = 0; id < table.TextCount(); ++id) {
+          occurring += scan.FirstPosition(id) > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(scan.Found().size(), occurring) << line;
       }
-      EXPECT_EQ(scan.Found().size(), occurring) << line;
     }
   }
 }

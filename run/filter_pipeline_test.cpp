@@ -150,7 +150,8 @@ class FilterPipelineTest : public ::testing::Test {
         },
         [&](Batch& batch) {
           for (const LineListVar& message : batch.messages) {
-            for (std::int32_t p = 1; p <= message->Count(); ++p) out.emplace_back(message->GetLine(p));
+            for (std::int32_t p = 1; p <= message->Count(); ++p)
+              out.emplace_back(message->GetLine(p));
             out.emplace_back("\f");
           }
           return Verdict::kContinue;

@@ -27,8 +27,8 @@ class FakeStages {
  public:
   explicit FakeStages(int count, unsigned seed = 1) : count_(count), seed_(seed) {}
 
-  int stop_after = -1;      // the writer stops after this number
-  bool delays = true;       // the workers wait a random moment
+  int stop_after = -1;         // the writer stops after this number
+  bool delays = true;          // the workers wait a random moment
   bool wait_for_stop = false;  // the workers work until the pipeline stops
 
   PipelineEnd Run(std::size_t workers, std::function<Verdict()> idle = {}) {
@@ -143,9 +143,9 @@ TEST(OrderedPipelineTest, StopsWhereTheWriterSays) {
     stages.delays = round % 3 != 0;
     stages.stop_after = static_cast<int>(random() % 200);
     EXPECT_EQ(stages.Run(workers), PipelineEnd::kStopped);
-    EXPECT_EQ(stages.written(), Expected(0, stages.stop_after)) << "stop after " << stages.stop_after;
-    EXPECT_LE(stages.produced(),
-              stages.stop_after + 1 + static_cast<int>(PipelineSlots(workers)));
+    EXPECT_EQ(stages.written(), Expected(0, stages.stop_after))
+        << "stop after " << stages.stop_after;
+    EXPECT_LE(stages.produced(), stages.stop_after + 1 + static_cast<int>(PipelineSlots(workers)));
     const int worked = stages.worked();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(stages.worked(), worked) << "a worker ran on after the end";
