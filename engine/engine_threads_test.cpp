@@ -1,5 +1,6 @@
-// The engine's prepared lists under threads: large lists are prepared side
-// by side, and the sets they give answer as sets made on their own.
+// The engine's prepared lists built by several threads: lists large enough
+// to be prepared side by side, each of them made in parts on threads of
+// their own, still name the entry of the list that matches.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,38 +12,6 @@
 namespace quillet {
 namespace {
 
-class PhraseMaker {
- public:
-  std::string Word() {
-    static const char* const kSyllables[] = {"ka",  "ro",  "mi",  "sha", "vla", "dim",
-                                             "ser", "gey", "tor", "lex", "an"};
-    std::string word;
-    for (unsigned i = 0; i < 2 + random_() % 3; ++i) word += kSyllables[random_() % 11];
-    return word;
-  }
-  std::string Phrase() {
-    std::string phrase = Word();
-    phrase[0] = static_cast<char>(phrase[0] - 32);
-    for (unsigned i = 0; i < random_() % 3; ++i) phrase += " " + Word();
-    if (random_() % 6 == 0) phrase += " @Num";
-    return phrase;
-  }
-  // A line that holds one of `phrases` now and then.
-  std::string Line(const std::vector<std::string>& phrases) {
-    std::string line = Word() + " " + Word();
-    if (random_() % 2 == 0) {
-      std::string phrase = phrases[random_() % phrases.size()];
-      const std::size_t token = phrase.find("@Num");
-      if (token != std::string::npos) phrase.replace(token, 4, std::to_string(random_() % 99));
-      line += " " + phrase;
-    }
-    return line;
-  }
-
- private:
-  std::mt19937 random_{31};
-};
-
 LineListVar ListOf(const std::vector<std::string>& lines) {
   LineListVar list;
   NewList(list);
@@ -50,53 +19,55 @@ LineListVar ListOf(const std::vector<std::string>& lines) {
   return list;
 }
 
-TEST(EngineThreadsTest, ListsPreparedSideBySideAnswerAsListsPreparedAlone) {
-  PhraseMaker maker;
-  std::vector<std::vector<std::string>> rules(4);
-  std::vector<std::string> names;
+// Entries that occur in no line but their own: a number closed by a letter
+// that no digit is.
+std::string Rule(int i) {
+  return i % 7 == 0 ? "Pg" + std::to_string(i) + "z @Num of" : "Ka" + std::to_string(i) + "z text";
+}
+std::string LineFor(int i) {
+  return i % 7 == 0 ? "see Pg" + std::to_string(i) + "z 42 of them"
+                    : "and so Ka" + std::to_string(i) + "z text here";
+}
+
+TEST(EngineThreadsTest, LargeListsBuiltOnSeveralThreadsNameTheMatchingEntry) {
+  constexpr int kEntries = 40000;
+  std::vector<std::string> rules;
+  std::vector<std::string> names = {"; a comment line first"};
   std::vector<std::string> skip;
-  for (int i = 0; i < 6000; ++i) {
-    for (std::vector<std::string>& list : rules) list.push_back(maker.Phrase());
-    names.push_back(maker.Phrase());
-    if (i % 3 == 0) skip.push_back(maker.Word());
+  for (int i = 0; i < kEntries; ++i) {
+    rules.push_back(Rule(i));
+    names.push_back("Nm" + std::to_string(i) + "x,Alt" + std::to_string(i) + "y");
+    skip.push_back("9:" + std::to_string(i) + "/1");
   }
   FilterEngine engine;
-  engine.LineRules = ListOf(rules[0]);
-  engine.WholeRules = ListOf(rules[1]);
-  engine.HardHeaderRules = ListOf(rules[2]);
-  engine.HardFooterRules = ListOf(rules[3]);
+  engine.LineRules = ListOf(rules);
+  engine.WholeRules = ListOf(rules);
+  engine.HardHeaderRules = ListOf({" Subj :"});
+  engine.HardFooterRules = ListOf(rules);
   engine.NamesList = ListOf(names);
   engine.SkipList = ListOf(skip);
   PrepareLists(engine);
 
-  const RuleSet* prepared[] = {engine.PreparedLineRules.get(), engine.PreparedWholeRules.get(),
-                               engine.PreparedHardHeaderRules.get(),
-                               engine.PreparedHardFooterRules.get()};
-  LineList* lists[] = {engine.LineRules.get(), engine.WholeRules.get(),
-                       engine.HardHeaderRules.get(), engine.HardFooterRules.get()};
-  const NameSet alone_names(engine.NamesList.get());
-  const SkipSet alone_skip(engine.SkipList.get());
+  std::mt19937 random(5);
   FirstOccurrences scan;
-  int matches = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    ASSERT_NE(prepared[i], nullptr);
-    const RuleSet alone(lists[i]);
-    for (int k = 0; k < 300; ++k) {
-      const std::string line = maker.Line(rules[i]);
-      const std::int32_t expected = alone.FirstMatch(line, 0, scan);
-      ASSERT_EQ(prepared[i]->FirstMatch(line, 0, scan), expected) << line;
-      matches += expected > 0 ? 1 : 0;
+  for (int k = 0; k < 500; ++k) {
+    const int i = static_cast<int>(random() % kEntries);
+    for (const RuleSet* set : {engine.PreparedLineRules.get(), engine.PreparedWholeRules.get(),
+                               engine.PreparedHardFooterRules.get()}) {
+      const std::int32_t position = set->FirstMatch(LineFor(i), 0, scan);
+      ASSERT_EQ(position, i + 1) << LineFor(i);
+      ASSERT_EQ(set->RuleText(position), Rule(i));
     }
+    EXPECT_EQ(engine.PreparedHardHeaderRules->FirstMatch(LineFor(i), 0, scan), 0);
+    const std::string greeting = "Hi, Alt" + std::to_string(i) + "y!";
+    const NameMatch name = engine.PreparedNames->FirstMatch(greeting, kSecondName, 0, scan);
+    ASSERT_EQ(name.entry, i + 2) << greeting;
+    EXPECT_EQ(engine.PreparedNames->NameText(name), "Alt" + std::to_string(i) + "y");
+    EXPECT_TRUE(
+        engine.PreparedSkipList->Protects(" * Origin: BBS (9:" + std::to_string(i) + "/1)"));
   }
-  for (int k = 0; k < 300; ++k) {
-    const std::string line = maker.Line(names);
-    const NameMatch expected = alone_names.FirstMatch(line, kFirstName, 0, scan);
-    const NameMatch got = engine.PreparedNames->FirstMatch(line, kFirstName, 0, scan);
-    ASSERT_EQ(got.entry, expected.entry) << line;
-    const std::string origin = " * Origin: " + maker.Line(skip);
-    ASSERT_EQ(engine.PreparedSkipList->Protects(origin), alone_skip.Protects(origin)) << origin;
-  }
-  EXPECT_GT(matches, 300);
+  EXPECT_EQ(engine.PreparedLineRules->FirstMatch("Ka1y text", 0, scan), 0);
+  EXPECT_FALSE(engine.PreparedSkipList->Protects(" * Origin: BBS (8:1/1)"));
 }
 
 }  // namespace

@@ -201,23 +201,16 @@ class FirstOccurrenceTable::Builder {
     for (const std::uint32_t length : table_.lengths_) {
       longest = std::max<std::size_t>(longest, length);
     }
-    const std::size_t parts =
-        std::max<std::size_t>(1, std::min(WorkerThreadLimit(), text_count / kTextsPerPart));
-    std::vector<std::size_t> part_begin(parts + 1);
-    for (std::size_t k = 0; k <= parts; ++k) part_begin[k] = text_count * k / parts;
+    const std::size_t parts = PartCount(text_count, kTextsPerPart);
 
     // How many states each part makes at each depth, then the number of the
     // first of them: part k's states of depth d are numbered from
     // first[k][d] on.
     std::vector<std::uint32_t> shared(text_count, 0);  // with the text before
     std::vector<std::vector<std::size_t>> first(parts, std::vector<std::size_t>(longest + 2, 0));
-    ParallelFor(
-        0, parts,
-        [&](std::size_t from, std::size_t to) {
-          for (std::size_t k = from; k < to; ++k)
-            CountStates(part_begin[k], part_begin[k + 1], shared, first[k]);
-        },
-        1);
+    ForEachPart(text_count, parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+      CountStates(from, to, shared, first[k]);
+    });
     level_begin_.assign(longest + 2, 0);
     level_begin_[1] = 1;
     for (std::size_t depth = 1; depth <= longest; ++depth) {
@@ -239,14 +232,9 @@ class FirstOccurrenceTable::Builder {
     table_.class_of_[0] = 0;
     // Children of states that an earlier part made, counted after the parts.
     std::vector<std::vector<State>> earlier_parents(parts);
-    ParallelFor(
-        0, parts,
-        [&](std::size_t from, std::size_t to) {
-          for (std::size_t k = from; k < to; ++k) {
-            MakePartStates(part_begin[k], part_begin[k + 1], shared, first[k], earlier_parents[k]);
-          }
-        },
-        1);
+    ForEachPart(text_count, parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+      MakePartStates(from, to, shared, first[k], earlier_parents[k]);
+    });
     for (const std::vector<State>& parents : earlier_parents) {
       for (std::size_t i = 0; i < parents.size(); i += 2) {
         Node& parent = NodeAt(parents[i]);

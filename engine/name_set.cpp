@@ -12,6 +12,7 @@
 #include "engine/match_fold.h"
 #include "support/char_class.h"
 #include "support/flags_word.h"
+#include "support/parallel_for.h"
 #include "support/text_case.h"
 #include "support/trimming.h"
 #include "support/word_split.h"
@@ -22,34 +23,56 @@ namespace {
 constexpr CharClass kNotBefore = kLetterChars | kDigitChars;
 constexpr CharClass kNotAfter = kLetterChars | kDigitChars | CharClass::Of(">");
 
+// The least number of entries worth a thread of their own.
+constexpr std::size_t kEntriesPerPart = 8192;
+
 }  // namespace
 
-NameSet::NameSet(LineList* names) {
-  const std::int32_t count = names != nullptr ? names->Count() : 0;
-  raw_end_.reserve(static_cast<std::size_t>(count));
-  std::size_t bytes = 0;
-  for (std::int32_t entry = 1; entry <= count; ++entry) bytes += names->GetLine(entry).size();
-  raw_.reserve(bytes);
-  table_.Reserve(static_cast<std::size_t>(count), bytes);
-  // A name of an entry: the addition of its text to the table.
+NameSet::NameSet(LineList* names) : raw_(names) {
+  // Each entry's names folded, made in parts side by side: a part keeps the
+  // names of its entries one after another.
+  struct Prepared {
+    std::int32_t entry;
+    std::int16_t item;
+    std::size_t end;  // of the name in the part's names
+  };
+  struct Part {
+    std::string names;
+    std::vector<Prepared> items;
+  };
+  const std::size_t parts = PartCount(raw_.Count(), kEntriesPerPart);
+  std::vector<Part> prepared(parts);
+  ForEachPart(raw_.Count(), parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+    Part& part = prepared[k];
+    std::string folded;  // reused for every entry
+    for (std::size_t i = from; i < to; ++i) {
+      FoldInto(raw_.Line(i), folded);
+      const std::string_view trimmed = Trim(folded);
+      if (trimmed.empty() || trimmed.front() == ';') continue;
+      for (std::int16_t item = 1; item <= 2; ++item) {
+        const std::string_view name = Trim(ListItem(folded, item));
+        if (name.empty()) continue;
+        part.names += name;
+        part.items.push_back(Prepared{static_cast<std::int32_t>(i + 1), item, part.names.size()});
+      }
+    }
+  });
+
+  // The names go into the table in list order.
   struct Name {
     std::int32_t added;
     std::int32_t entry;
     std::int16_t item;
   };
   std::vector<Name> added;
-  added.reserve(static_cast<std::size_t>(count));
-  std::string folded;  // reused for every entry
-  for (std::int32_t entry = 1; entry <= count; ++entry) {
-    const std::string_view line = names->GetLine(entry);
-    raw_.append(line);
-    raw_end_.push_back(raw_.size());
-    FoldInto(line, folded);
-    const std::string_view trimmed = Trim(folded);
-    if (trimmed.empty() || trimmed.front() == ';') continue;
-    for (std::int16_t item = 1; item <= 2; ++item) {
-      const std::string_view name = Trim(ListItem(folded, item));
-      if (!name.empty()) added.push_back(Name{table_.Add(name), entry, item});
+  added.reserve(raw_.Count());
+  table_.Reserve(raw_.Count(), raw_.Bytes());
+  for (const Part& part : prepared) {
+    std::size_t begin = 0;
+    for (const Prepared& item : part.items) {
+      const std::string_view name = std::string_view(part.names).substr(begin, item.end - begin);
+      begin = item.end;
+      added.push_back(Name{table_.Add(name), item.entry, item.item});
     }
   }
   table_.Build(&kFoldMap);
@@ -97,10 +120,8 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uin
 }
 
 std::string_view NameSet::NameText(NameMatch match) const {
-  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_end_.size())) return {};
-  const auto index = static_cast<std::size_t>(match.entry - 1);
-  const std::size_t begin = index == 0 ? 0 : raw_end_[index - 1];
-  return Trim(ListItem(std::string_view(raw_).substr(begin, raw_end_[index] - begin), match.item));
+  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_.Count())) return {};
+  return Trim(ListItem(raw_.Line(static_cast<std::size_t>(match.entry - 1)), match.item));
 }
 
 }  // namespace quillet

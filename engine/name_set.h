@@ -14,6 +14,7 @@
 
 #include "engine/filter_flags.h"
 #include "engine/first_occurrence.h"
+#include "engine/raw_lines.h"
 #include "storage/line_list.h"
 
 namespace quillet {
@@ -48,9 +49,7 @@ class NameSet {
   std::string_view NameText(NameMatch match) const;
 
  private:
-  // The entries one after another, and where each one ends.
-  std::string raw_;
-  std::vector<std::size_t> raw_end_;
+  RawLines raw_;
   FirstOccurrenceTable table_;
   // For each text of the table and each item number, the first entry
   // holding that text as that item (0 for none).

@@ -15,6 +15,7 @@
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
 #include "support/char_class.h"
+#include "support/parallel_for.h"
 #include "support/text_search.h"
 #include "support/trimming.h"
 #include "support/word_split.h"
@@ -24,51 +25,73 @@ namespace {
 
 constexpr CharClass kWordChars = kLetterChars | kDigitChars;
 
+// The least number of rules worth a thread of their own.
+constexpr std::size_t kRulesPerPart = 8192;
+
 }  // namespace
 
 RuleSet::RuleSet() { table_.Build(&kFoldTwiceMap); }
 
-RuleSet::RuleSet(LineList* rules) {
+RuleSet::RuleSet(LineList* rules) : raw_(rules) {
   const std::string token = FoldForMatch(kNumToken);
-  const std::int32_t count = rules != nullptr ? rules->Count() : 0;
-  raw_end_.reserve(static_cast<std::size_t>(count));
-  std::size_t bytes = 0;
-  for (std::int32_t position = 1; position <= count; ++position) {
-    bytes += rules->GetLine(position).size();
-  }
-  raw_.reserve(bytes);
-  table_.Reserve(static_cast<std::size_t>(count), bytes);
-  // A rule without "@Num": the addition of its text to the table.
+
+  // Each rule's text as matching compares it, made in parts side by side:
+  // a part keeps the texts of its rules one after another.
+  struct Prepared {
+    std::int32_t position;
+    std::size_t end;       // of the text in the part's texts
+    std::size_t token_at;  // npos for a rule without "@Num"
+  };
+  struct Part {
+    std::string texts;
+    std::vector<Prepared> rules;
+  };
+  const std::size_t parts = PartCount(raw_.Count(), kRulesPerPart);
+  std::vector<Part> prepared(parts);
+  ForEachPart(raw_.Count(), parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+    Part& part = prepared[k];
+    std::string text;  // reused for every rule
+    for (std::size_t i = from; i < to; ++i) {
+      const std::string_view line = raw_.Line(i);
+      // The pass's fold, then the one that matching adds.
+      if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+        FoldInto(Unquote(line), text);
+      } else {
+        FoldInto(line, text);
+      }
+      const std::string_view trimmed = Trim(text);
+      if (trimmed.empty() || trimmed.front() == ';') continue;
+      FoldInPlace(text);
+      const std::size_t token_at = text.find(token);
+      if (token_at == 0) continue;  // nothing to find it by: never matches
+      part.texts += text;
+      part.rules.push_back(Prepared{static_cast<std::int32_t>(i + 1), part.texts.size(), token_at});
+    }
+  });
+
+  // The texts go into the table in list order. A rule without "@Num": the
+  // addition of its text to the table.
   struct PlainRule {
     std::int32_t added;
     std::int32_t position;
   };
   std::vector<PlainRule> plain;
-  plain.reserve(static_cast<std::size_t>(count));
-  std::string text;  // reused for every rule
-  for (std::int32_t position = 1; position <= count; ++position) {
-    const std::string_view line = rules->GetLine(position);
-    raw_.append(line);
-    raw_end_.push_back(raw_.size());
-    // The pass's fold, then the one that matching adds.
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
-      FoldInto(Unquote(line), text);
-    } else {
-      FoldInto(line, text);
+  plain.reserve(raw_.Count());
+  table_.Reserve(raw_.Count(), raw_.Bytes());
+  for (const Part& part : prepared) {
+    std::size_t begin = 0;
+    for (const Prepared& rule : part.rules) {
+      const std::string_view text = std::string_view(part.texts).substr(begin, rule.end - begin);
+      begin = rule.end;
+      if (rule.token_at == std::string::npos) {
+        plain.push_back(PlainRule{table_.Add(text), rule.position});
+        continue;
+      }
+      const std::int32_t prefix = table_.Add(text.substr(0, rule.token_at));
+      const std::string_view rest = text.substr(rule.token_at + token.size());
+      const std::int32_t suffix = rest.empty() ? -1 : table_.Add(rest);
+      num_rules_.push_back(NumRule{prefix, rule.position, suffix, text.size()});
     }
-    const std::string_view trimmed = Trim(text);
-    if (trimmed.empty() || trimmed.front() == ';') continue;
-    FoldInPlace(text);
-    const std::size_t token_at = text.find(token);
-    if (token_at == std::string::npos) {
-      plain.push_back(PlainRule{table_.Add(text), position});
-      continue;
-    }
-    if (token_at == 0) continue;  // nothing to find it by: never matches
-    const std::int32_t prefix = table_.Add(std::string_view(text).substr(0, token_at));
-    const std::string_view rest = std::string_view(text).substr(token_at + token.size());
-    const std::int32_t suffix = rest.empty() ? -1 : table_.Add(rest);
-    num_rules_.push_back(NumRule{prefix, position, suffix, text.size()});
   }
   table_.Build(&kFoldTwiceMap);
 
@@ -94,9 +117,7 @@ RuleSet::~RuleSet() = default;
 
 std::string_view RuleSet::RuleText(std::int32_t position) const {
   if (position < 1 || position > LineCount()) return {};
-  const auto index = static_cast<std::size_t>(position - 1);
-  const std::size_t begin = index == 0 ? 0 : raw_end_[index - 1];
-  return std::string_view(raw_).substr(begin, raw_end_[index] - begin);
+  return raw_.Line(static_cast<std::size_t>(position - 1));
 }
 
 // The number test of a rule with "@Num" whose key text ends before `after`

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/first_occurrence.h"
+#include "engine/raw_lines.h"
 #include "storage/line_list.h"
 
 namespace quillet {
@@ -40,7 +41,7 @@ class RuleSet {
 
   // The rule line at `position` as it stands in the list.
   std::string_view RuleText(std::int32_t position) const;
-  std::int32_t LineCount() const { return static_cast<std::int32_t>(raw_end_.size()); }
+  std::int32_t LineCount() const { return static_cast<std::int32_t>(raw_.Count()); }
 
  private:
   // A rule with "@Num": its text before the token is the key it is found by.
@@ -60,9 +61,7 @@ class RuleSet {
   bool NumberFollows(const NumRule& rule, std::size_t after, std::string_view line,
                      const FirstOccurrences& scan) const;
 
-  // The rule lines one after another, and where each one ends.
-  std::string raw_;
-  std::vector<std::size_t> raw_end_;
+  RawLines raw_;
   FirstOccurrenceTable table_;
   std::vector<Key> keys_;
   std::vector<NumRule> num_rules_;

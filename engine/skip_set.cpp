@@ -10,6 +10,11 @@ namespace quillet {
 
 SkipSet::SkipSet(LineList* skip) {
   const std::int32_t count = skip != nullptr ? skip->Count() : 0;
+  std::size_t bytes = 0;
+  for (std::int32_t position = 1; position <= count; ++position) {
+    bytes += skip->GetLine(position).size();
+  }
+  table_.Reserve(static_cast<std::size_t>(count), bytes);
   std::string upper;  // reused for every entry
   for (std::int32_t position = 1; position <= count; ++position) {
     const std::string_view entry = skip->GetLine(position);

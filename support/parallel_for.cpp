@@ -30,6 +30,21 @@ void ParallelFor(std::size_t begin, std::size_t end,
   for (std::thread& thread : threads) thread.join();
 }
 
+std::size_t PartCount(std::size_t count, std::size_t min_part) {
+  return std::max<std::size_t>(
+      1, std::min(WorkerThreadLimit(), count / std::max<std::size_t>(1, min_part)));
+}
+
+void ForEachPart(std::size_t count, std::size_t parts,
+                 const std::function<void(std::size_t, std::size_t, std::size_t)>& part) {
+  ParallelFor(
+      0, parts,
+      [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) part(k, count * k / parts, count * (k + 1) / parts);
+      },
+      1);
+}
+
 void RunTogether(const std::vector<std::function<void()>>& tasks) {
   if (tasks.empty()) return;
   std::vector<std::thread> threads;

@@ -24,6 +24,15 @@ void ParallelFor(std::size_t begin, std::size_t end,
                  const std::function<void(std::size_t, std::size_t)>& part,
                  std::size_t min_part = 1024);
 
+// How many parts of at least `min_part` items (one at least, one per
+// thread at most) `count` items make.
+std::size_t PartCount(std::size_t count, std::size_t min_part);
+
+// Calls part(k, from, to) for k = 0 .. parts - 1, [from, to) being the k-th
+// of `parts` shares of [0, count) in order, each on a thread of its own.
+void ForEachPart(std::size_t count, std::size_t parts,
+                 const std::function<void(std::size_t, std::size_t, std::size_t)>& part);
+
 // Runs every task, each on a thread of its own but the first, which runs
 // in the calling thread.
 void RunTogether(const std::vector<std::function<void()>>& tasks);
