@@ -1,7 +1,9 @@
 // Loading large rule sets: rule, names and skip files of 50,000 and 500,000
 // entries, read from files and prepared for matching.
 //
-// BM_LoadRuleFile reads one rule file and prepares it, the cost of one list;
+// BM_LoadRuleFile reads one rule file and prepares it, the cost of one list,
+// for generated phrases and for numbered lines ("Greeting number 17 to
+// all", a shared text around a number);
 // BM_ReadRuleFile only reads it; BM_PrepareRuleSet, BM_PrepareNameSet and BM_PrepareSkipSet prepare
 // a list already in memory; BM_LoadAllRules loads a whole rule set whose every list (line,
 // whole-message, hard header and hard footer rules, names, skip entries) has the size under test,
@@ -65,7 +67,7 @@ class EntryMaker {
   std::mt19937 random_{2024};
 };
 
-enum class Kind { kRules, kNames, kSkip };
+enum class Kind { kRules, kNumbered, kNames, kSkip };
 
 std::vector<std::string> Entries(Kind kind, std::int64_t count) {
   EntryMaker maker;
@@ -75,6 +77,9 @@ std::vector<std::string> Entries(Kind kind, std::int64_t count) {
     switch (kind) {
       case Kind::kRules:
         entries.push_back(maker.Phrase());
+        break;
+      case Kind::kNumbered:
+        entries.push_back("Greeting number " + std::to_string(i + 1) + " to all");
         break;
       case Kind::kNames:
         entries.push_back(maker.Name());
@@ -117,6 +122,7 @@ class RuleDirectory {
     for (const char* name : {"filter.dat", "filter2.dat", "filter31.dat", "filter32.dat"}) {
       WriteFile(dir_ / name, rules);
     }
+    WriteFile(dir_ / "numbered.dat", Entries(Kind::kNumbered, count));
     WriteFile(dir_ / "names.dat", Entries(Kind::kNames, count));
     WriteFile(dir_ / "skipdel.dat", Entries(Kind::kSkip, count));
     WriteFile(dir_ / "macro.dat", {});
@@ -144,7 +150,7 @@ const RuleDirectory& DirectoryOf(std::int64_t count) {
 
 void BM_LoadRuleFile(benchmark::State& state) {
   const RuleDirectory& dir = DirectoryOf(state.range(0));
-  const std::string file = dir.File("filter.dat");
+  const std::string file = dir.File(state.range(1) == 0 ? "filter.dat" : "numbered.dat");
   for (auto _ : state) {
     LineListVar list;
     if (ReadLines(file, list, kOpenRead) != 0) {
@@ -203,7 +209,11 @@ void BM_LoadAllRules(benchmark::State& state) {
   state.SetLabel("items = entries of all six lists");
 }
 
-BENCHMARK(BM_LoadRuleFile)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadRuleFile)
+    ->ArgsProduct({{50000, 500000}, {0, 1}})
+    ->ArgNames({"entries", "numbered"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ReadRuleFile)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareRuleSet)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PrepareNameSet)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -59,6 +59,7 @@ TEST(ListThreadsTest, CheckListKnowsTheListsOfEveryThread) {
   }
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int round = 0; round < kRounds; ++round) {
