@@ -89,10 +89,8 @@ class FirstOccurrenceTable::Builder {
       : table_(table), input_map_(input_map) {}
 
   void Run() {
-    AssignClasses();
     SortTexts();
     MakeStates();
-    NumberChildren();
     LinkStates();
   }
 
@@ -109,9 +107,7 @@ class FirstOccurrenceTable::Builder {
 
   // Classes numbered in the order of the byte values, so that texts sorted
   // by their bytes are sorted by their classes too.
-  void AssignClasses() {
-    std::array<bool, 256> used{};
-    for (const char byte : table_.pending_) used[static_cast<unsigned char>(byte)] = true;
+  void AssignClasses(const std::array<bool, 256>& used) {
     std::uint16_t classes = 1;
     for (unsigned b = 0; b < 256; ++b) {
       if (used[b]) text_class_[b] = classes++;
@@ -124,24 +120,30 @@ class FirstOccurrenceTable::Builder {
   }
 
   // The distinct texts in sorted order, one after another in sorted_; a
-  // text's id is its place in that order.
+  // text's id is its place in that order. The classes come out of the same
+  // walk over the texts.
   void SortTexts() {
     const std::size_t added_count = table_.pending_end_.size();
     std::vector<SortEntry> order(added_count);
-    ParallelFor(0, added_count, [&](std::size_t from, std::size_t to) {
+    const std::size_t parts = PartCount(added_count, kTextsPerPart);
+    std::vector<std::array<bool, 256>> used(parts);
+    ForEachPart(added_count, parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+      std::array<bool, 256>& part_used = used[k];
+      part_used.fill(false);
       for (std::size_t added = from; added < to; ++added) {
         const std::string_view text = Pending(static_cast<std::int32_t>(added));
+        for (const char byte : text) part_used[static_cast<unsigned char>(byte)] = true;
         order[added] =
             SortEntry{SortKey(text, 0), SortKey(text, 8), static_cast<std::int32_t>(added),
                       static_cast<std::uint32_t>(text.size())};
       }
     });
-    ParallelSort(order.begin(), order.end(), [this](const SortEntry& a, const SortEntry& b) {
-      if (a.key != b.key) return a.key < b.key;
-      if (a.key2 != b.key2) return a.key2 < b.key2;
-      if (a.length <= 16 || b.length <= 16) return a.length < b.length;
-      return Pending(a.added) < Pending(b.added);
-    });
+    std::array<bool, 256> all_used{};
+    for (const std::array<bool, 256>& part_used : used) {
+      for (unsigned b = 0; b < 256; ++b) all_used[b] = all_used[b] || part_used[b];
+    }
+    AssignClasses(all_used);
+    SortByKeys(order);
 
     // Which entries begin a text of their own (1) or repeat the one before
     // (0); then, in one pass, each entry's text id and where each distinct
@@ -149,10 +151,8 @@ class FirstOccurrenceTable::Builder {
     std::vector<TextId> id_at(added_count);
     ParallelFor(0, added_count, [&](std::size_t from, std::size_t to) {
       for (std::size_t i = from; i < to; ++i) {
-        const SortEntry& a = order[i];
-        const bool repeated = i > 0 && a.key == order[i - 1].key && a.key2 == order[i - 1].key2 &&
-                              a.length == order[i - 1].length &&
-                              (a.length <= 16 || Pending(a.added) == Pending(order[i - 1].added));
+        const bool repeated = i > 0 && order[i].length == order[i - 1].length &&
+                              Pending(order[i].added) == Pending(order[i - 1].added);
         id_at[i] = repeated ? 0 : 1;
       }
     });
@@ -184,6 +184,59 @@ class FirstOccurrenceTable::Builder {
     });
     table_.pending_ = {};
     table_.pending_end_ = {};
+  }
+
+  // Sorts the entries by their texts comparing keys only. Sorted by the keys
+  // of bytes 0 to 15 (and the length where a text ends within them), the
+  // texts that agree in all of those bytes and go on beyond them stand
+  // together; each such run is sorted again by the keys of its next 16
+  // bytes, and so on. Texts that share a long beginning (a rule text around
+  // a number, say) thus cost a few sorts by keys, never a comparison of the
+  // texts themselves.
+  void SortByKeys(std::vector<SortEntry>& order) const {
+    struct Run {
+      std::size_t begin;
+      std::size_t end;
+      std::size_t offset;  // the texts of the run agree in bytes 0 .. offset - 1
+    };
+    std::vector<Run> runs = {Run{0, order.size(), 0}};
+    while (!runs.empty()) {
+      const Run run = runs.back();
+      runs.pop_back();
+      const auto first = order.begin() + static_cast<std::ptrdiff_t>(run.begin);
+      const auto last = order.begin() + static_cast<std::ptrdiff_t>(run.end);
+      if (run.offset > 0) {
+        ParallelFor(run.begin, run.end, [&](std::size_t from, std::size_t to) {
+          for (std::size_t i = from; i < to; ++i) {
+            const std::string_view text = Pending(order[i].added);
+            order[i].key = SortKey(text, run.offset);
+            order[i].key2 = SortKey(text, run.offset + 8);
+          }
+        });
+      }
+      // Lengths beyond the keys count as one: those texts go on to the next
+      // run.
+      const std::size_t beyond = run.offset + 17;
+      const auto clamped = [beyond](const SortEntry& e) {
+        return std::min<std::size_t>(e.length, beyond);
+      };
+      ParallelSort(first, last, [&](const SortEntry& a, const SortEntry& b) {
+        if (a.key != b.key) return a.key < b.key;
+        if (a.key2 != b.key2) return a.key2 < b.key2;
+        return clamped(a) < clamped(b);
+      });
+      for (std::size_t i = run.begin; i < run.end;) {
+        std::size_t j = i + 1;
+        if (clamped(order[i]) == beyond) {
+          while (j < run.end && order[j].key == order[i].key && order[j].key2 == order[i].key2 &&
+                 clamped(order[j]) == beyond) {
+            ++j;
+          }
+          if (j - i > 1) runs.push_back(Run{i, j, run.offset + 16});
+        }
+        i = j;
+      }
+    }
   }
 
   // The states, in breadth-first order. A text makes the states of its bytes
@@ -230,15 +283,19 @@ class FirstOccurrenceTable::Builder {
     table_.class_of_ = UninitialisedArray<std::uint16_t>(count);
     table_.nodes_[0] = Node{0, 0, -1, 0, 0};
     table_.class_of_[0] = 0;
-    // Children of states that an earlier part made, counted after the parts.
-    std::vector<std::vector<State>> earlier_parents(parts);
+    // Children of states that an earlier part made, as (parent, child),
+    // counted after the parts.
+    std::vector<std::vector<std::pair<State, State>>> earlier_children(parts);
     ForEachPart(text_count, parts, [&](std::size_t k, std::size_t from, std::size_t to) {
-      MakePartStates(from, to, shared, first[k], earlier_parents[k]);
+      MakePartStates(from, to, shared, first[k], earlier_children[k]);
     });
-    for (const std::vector<State>& parents : earlier_parents) {
-      for (std::size_t i = 0; i < parents.size(); i += 2) {
-        Node& parent = NodeAt(parents[i]);
-        if (parent.children++ == 0) parent.first_class = static_cast<std::uint16_t>(parents[i + 1]);
+    for (const std::vector<std::pair<State, State>>& children : earlier_children) {
+      for (const auto& [parent, child] : children) {
+        Node& node = NodeAt(parent);
+        if (node.children++ == 0) {
+          node.first_child = child;
+          node.first_class = table_.class_of_[static_cast<std::size_t>(child)];
+        }
       }
     }
     sorted_ = {};
@@ -267,10 +324,10 @@ class FirstOccurrenceTable::Builder {
   }
 
   // The states of the texts from..to, numbered from first[d] on at depth d.
-  // A child of a state of an earlier part goes into `earlier_parents` as
-  // the pair (state, class of the child).
+  // A child of a state of an earlier part goes into `earlier_children`.
   void MakePartStates(std::size_t from, std::size_t to, const std::vector<std::uint32_t>& shared,
-                      const std::vector<std::size_t>& first, std::vector<State>& earlier_parents) {
+                      const std::vector<std::size_t>& first,
+                      std::vector<std::pair<State, State>>& earlier_children) {
     std::vector<std::size_t> next = first;
     std::vector<State> path(first.size(), 0);  // the states of the current text's prefixes
     if (from < to) {
@@ -287,31 +344,17 @@ class FirstOccurrenceTable::Builder {
         table_.class_of_[static_cast<std::size_t>(state)] = c;
         const State parent = path[depth - 1];
         if (static_cast<std::size_t>(parent) < first[depth - 1]) {
-          earlier_parents.push_back(parent);
-          earlier_parents.push_back(c);
+          earlier_children.emplace_back(parent, state);
         } else {
           Node& node = NodeAt(parent);
-          if (node.children++ == 0) node.first_class = c;
+          if (node.children++ == 0) {
+            node.first_child = state;
+            node.first_class = c;
+          }
         }
         path[depth] = state;
       }
       NodeAt(path[text.size()]).report = static_cast<TextId>(id);
-    }
-  }
-
-  // The children of the states of one depth are the states of the next, in
-  // order, so each state's first child follows from the children of the
-  // states before it in its depth.
-  void NumberChildren() {
-    for (std::size_t level = 0; level + 2 < level_begin_.size(); ++level) {
-      const std::size_t begin = level_begin_[level];
-      const std::size_t end = level_begin_[level + 1];
-      auto next = static_cast<State>(end);
-      for (std::size_t s = begin; s < end; ++s) {
-        Node& node = table_.nodes_[s];
-        node.first_child = next;
-        next += node.children;
-      }
     }
   }
 
