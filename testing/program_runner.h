@@ -22,6 +22,9 @@ struct ProgramRun {
   std::string directory;                 // working directory; empty: current
   std::string input;                     // standard input bytes (then closed)
   std::vector<std::string> environment;  // extra NAME=value entries
+  // When set, standard output is this file, opened for appending (created
+  // when missing), as `>> file` opens it; otherwise it is captured.
+  std::string output_file;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
