@@ -13,8 +13,9 @@
 
 namespace quillet {
 
-// How many threads a parallel piece of work uses at most: the cores the
-// process may use.
+// How many threads a parallel piece of work started on the calling thread
+// uses at most: the cores the process may use, or the share of them that
+// the parallel work running this thread left to it.
 std::size_t WorkerThreadLimit();
 
 // Calls part(from, to) for consecutive parts of [begin, end) that cover it,
@@ -34,7 +35,8 @@ void ForEachPart(std::size_t count, std::size_t parts,
                  const std::function<void(std::size_t, std::size_t, std::size_t)>& part);
 
 // Runs every task, each on a thread of its own but the first, which runs
-// in the calling thread.
+// in the calling thread; each has an equal share of the calling thread's
+// budget of threads for parallel work of its own.
 void RunTogether(const std::vector<std::function<void()>>& tasks);
 
 // std::sort, with the parts sorted by several threads and then merged.
