@@ -386,6 +386,13 @@ class FirstOccurrenceTable::Builder {
           },
           kStatesPerPart);
     }
+    // Now that every state has its report, the rows say which lead to one.
+    ParallelFor(0, table_.dense_next_.size(), [this](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        std::uint32_t& entry = table_.dense_next_[i];
+        if (table_.nodes_[entry].report >= 0) entry |= kReportFlag;
+      }
+    });
   }
 
   // The failure edges and report chains of the children of `parent` and,
@@ -401,7 +408,8 @@ class FirstOccurrenceTable::Builder {
         State f = parent_node.fail;
         for (;;) {
           if (static_cast<std::size_t>(f) < table_.dense_states_) {
-            fail = table_.dense_next_[(static_cast<std::size_t>(f) << table_.row_shift_) + c];
+            fail = static_cast<State>(
+                table_.dense_next_[(static_cast<std::size_t>(f) << table_.row_shift_) + c]);
             break;
           }
           const State child = table_.Child(f, c);
@@ -428,14 +436,15 @@ class FirstOccurrenceTable::Builder {
   // earlier in breadth-first order.
   void FillRow(State s) {
     const std::size_t row_size = std::size_t{1} << table_.row_shift_;
-    State* row = &table_.dense_next_[static_cast<std::size_t>(s) * row_size];
+    std::uint32_t* row = &table_.dense_next_[static_cast<std::size_t>(s) * row_size];
     const Node& node = NodeAt(s);
     if (s != 0) {
-      const State* fail_row = &table_.dense_next_[static_cast<std::size_t>(node.fail) * row_size];
+      const std::uint32_t* fail_row =
+          &table_.dense_next_[static_cast<std::size_t>(node.fail) * row_size];
       std::copy(fail_row, fail_row + row_size, row);
     }
     for (State t = node.first_child; t < node.first_child + node.children; ++t) {
-      row[table_.class_of_[static_cast<std::size_t>(t)]] = t;
+      row[table_.class_of_[static_cast<std::size_t>(t)]] = static_cast<std::uint32_t>(t);
     }
   }
 
@@ -492,7 +501,8 @@ FirstOccurrenceTable::State FirstOccurrenceTable::DeepStep(State state,
     if (child >= 0) return child;
     state = nodes_[static_cast<std::size_t>(state)].fail;
   }
-  return dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class];
+  return static_cast<State>(
+      dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class] & ~kReportFlag);
 }
 
 void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results) const {
@@ -508,21 +518,29 @@ void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results
   }
   // The walk keeps what it reads in locals and leaves the recording of a
   // found text to a call of its own, so that the loop over the bytes stays
-  // a few instructions without loads from the object.
+  // a few instructions without loads from the object; in the shallow
+  // states the row entry itself says whether a text ends.
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t size = line.size();
   const std::uint16_t* byte_class = byte_class_.data();
   const Node* nodes = nodes_.get();
-  const State* dense = dense_next_.data();
+  const std::uint32_t* dense = dense_next_.data();
   const std::size_t dense_states = dense_states_;
   const unsigned shift = row_shift_;
   std::size_t state = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint16_t c = byte_class[bytes[i]];
-    state = state < dense_states ? static_cast<std::size_t>(dense[(state << shift) + c])
-                                 : static_cast<std::size_t>(DeepStep(static_cast<State>(state), c));
-    if (nodes[state].report >= 0) [[unlikely]] {
-      Record(nodes[state].report, i, results);
+    if (state < dense_states) {
+      const std::uint32_t next = dense[(state << shift) + c];
+      state = next & ~kReportFlag;
+      if ((next & kReportFlag) != 0) [[unlikely]] {
+        Record(nodes[state].report, i, results);
+      }
+    } else {
+      state = static_cast<std::size_t>(DeepStep(static_cast<State>(state), c));
+      if (nodes[state].report >= 0) [[unlikely]] {
+        Record(nodes[state].report, i, results);
+      }
     }
   }
 }

@@ -107,10 +107,14 @@ class FirstOccurrenceTable {
     std::uint16_t first_class;
   };
 
+  // A row entry: the next state, and this bit when a text ends there.
+  static constexpr std::uint32_t kReportFlag = std::uint32_t{1} << 31;
+
   // The state after `state` on a byte of `byte_class`.
   State Step(State state, std::uint16_t byte_class) const {
     if (static_cast<std::size_t>(state) < dense_states_) {
-      return dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class];
+      return static_cast<State>(
+          dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class] & ~kReportFlag);
     }
     return DeepStep(state, byte_class);
   }
@@ -138,10 +142,12 @@ class FirstOccurrenceTable {
   std::unique_ptr<Node[]> nodes_;
   std::unique_ptr<std::uint16_t[]> class_of_;
   std::size_t state_count_ = 0;
-  // Rows are 2^row_shift_ entries long, room for every class.
+  // Rows are 2^row_shift_ entries long, room for every class; an entry
+  // carries kReportFlag when its state has a report, so that a walk in the
+  // shallow states learns it without looking at the state.
   unsigned row_shift_ = 0;
   std::size_t dense_states_ = 0;
-  std::vector<State> dense_next_;
+  std::vector<std::uint32_t> dense_next_;
   // For a text, the next shorter one that ends wherever it ends, or -1.
   std::vector<TextId> next_report_;
 };
