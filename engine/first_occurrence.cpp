@@ -50,6 +50,10 @@ constexpr std::size_t kDenseEntries = std::size_t{1} << 18;
 constexpr std::size_t kTextsPerPart = std::size_t{1} << 14;
 constexpr std::size_t kStatesPerPart = std::size_t{1} << 14;
 
+// Runs of texts that share their first bytes up to this size are sorted by
+// comparing the texts.
+constexpr std::size_t kShortRun = 16;
+
 // How many parents ahead the linking fetches a failure state.
 constexpr std::size_t kPrefetchAhead = 16;
 
@@ -206,6 +210,18 @@ class FirstOccurrenceTable::Builder {
       const auto first = order.begin() + static_cast<std::ptrdiff_t>(run.begin);
       const auto last = order.begin() + static_cast<std::ptrdiff_t>(run.end);
       if (run.offset > 0) {
+        // A few texts are compared whole; a run of one text repeated (a
+        // long line given many times) is sorted already.
+        const auto rest = [&](const SortEntry& e) { return Pending(e.added).substr(run.offset); };
+        if (run.end - run.begin <= kShortRun) {
+          std::sort(first, last,
+                    [&](const SortEntry& a, const SortEntry& b) { return rest(a) < rest(b); });
+          continue;
+        }
+        if (std::all_of(first + 1, last,
+                        [&](const SortEntry& e) { return rest(e) == rest(*first); })) {
+          continue;
+        }
         ParallelFor(run.begin, run.end, [&](std::size_t from, std::size_t to) {
           for (std::size_t i = from; i < to; ++i) {
             const std::string_view text = Pending(order[i].added);

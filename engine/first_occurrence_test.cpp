@@ -89,15 +89,20 @@ TEST(FirstOccurrenceTest, OneResultsObjectServesSeveralTables) {
 }
 
 // Against std::string_view::find on random texts over a small alphabet, where
-// texts nest in one another and occur many times: short texts, and long
-// ones over two letters that agree in their first sixteen bytes and differ
-// only further on (the zero byte among the letters).
+// texts nest in one another and occur many times: short texts; long ones
+// over two letters (the zero byte one of them) that often agree in their
+// first sixteen bytes; and texts behind one common beginning longer than
+// that, the same text many times among them.
 TEST(FirstOccurrenceTest, AgreesWithPlainSearch) {
   struct Case {
     std::string alphabet;
     std::size_t max_length;
+    std::string prefix;  // of every text
   };
-  const Case cases[] = {{"abc\xa0\xff", 5}, {std::string("a\0", 2), 24}};
+  const Case cases[] = {{"abc\xa0\xff", 5, ""},
+                        {std::string("a\0", 2), 24, ""},
+                        {"ab", 20, std::string(20, 'x')},
+                        {"a", 1, std::string(50, 'y')}};
   std::mt19937 random(12345);
   FirstOccurrences scan;
   for (const Case& c : cases) {
@@ -111,7 +116,7 @@ TEST(FirstOccurrenceTest, AgreesWithPlainSearch) {
       std::vector<std::string> texts;
       std::vector<std::int32_t> added;
       for (int i = 0; i < 40; ++i) {
-        texts.push_back(random_text(c.max_length));
+        texts.push_back(c.prefix + random_text(c.max_length));
         added.push_back(table.Add(texts.back()));
       }
       table.Build();
@@ -123,7 +128,8 @@ TEST(FirstOccurrenceTest, AgreesWithPlainSearch) {
         }
       }
       for (int k = 0; k < 20; ++k) {
-        const std::string line = random_text(60);
+        std::string line = random_text(60);
+        if (k % 2 == 1) line.insert(random() % line.size(), c.prefix);
         table.Scan(line, scan);
         std::size_t occurring = 0;
         for (std::size_t i = 0; i < texts.size(); ++i) {
