@@ -386,12 +386,12 @@ class FirstOccurrenceTable::Builder {
     table_.dense_next_.assign(table_.dense_states_ * row_size, 0);
     FillRow(0);
     for (std::size_t level = 0; level + 2 < level_begin_.size(); ++level) {
+      // First the failure edges of the next depth's states, then their
+      // reports and rows: two short loops whose steps do not wait for each
+      // other, so that many look-ups are on their way to memory at once.
       ParallelFor(
           level_begin_[level], level_begin_[level + 1],
           [this](std::size_t from, std::size_t to) {
-            // The failure state of a parent is where the walk for its
-            // children begins; fetching it a few parents ahead hides most
-            // of the wait for memory.
             for (std::size_t parent = from; parent < to; ++parent) {
               if (parent + kPrefetchAhead < to) {
                 const State ahead = table_.nodes_[parent + kPrefetchAhead].fail;
@@ -399,6 +399,12 @@ class FirstOccurrenceTable::Builder {
               }
               LinkChildren(static_cast<State>(parent));
             }
+          },
+          kStatesPerPart);
+      ParallelFor(
+          level_begin_[level + 1], level_begin_[level + 2],
+          [this](std::size_t from, std::size_t to) {
+            for (std::size_t s = from; s < to; ++s) Report(static_cast<State>(s));
           },
           kStatesPerPart);
     }
@@ -411,9 +417,8 @@ class FirstOccurrenceTable::Builder {
     });
   }
 
-  // The failure edges and report chains of the children of `parent` and,
-  // for shallow children, their rows. Needs every state up to the depth of
-  // `parent` linked.
+  // The failure edges of the children of `parent`. Needs every state up to
+  // the depth of `parent` linked.
   void LinkChildren(State parent) {
     const Node& parent_node = NodeAt(parent);
     const State end = parent_node.first_child + parent_node.children;
@@ -436,16 +441,21 @@ class FirstOccurrenceTable::Builder {
           f = NodeAt(f).fail;
         }
       }
-      Node& node = NodeAt(s);
-      node.fail = fail;
-      const TextId below = NodeAt(fail).report;
-      if (node.report >= 0) {
-        table_.next_report_[static_cast<std::size_t>(node.report)] = below;
-      } else {
-        node.report = below;
-      }
-      if (static_cast<std::size_t>(s) < table_.dense_states_) FillRow(s);
+      NodeAt(s).fail = fail;
     }
+  }
+
+  // The report chain of state s and, for a shallow state, its row. Needs its
+  // failure edge and every shallower state linked.
+  void Report(State s) {
+    Node& node = NodeAt(s);
+    const TextId below = NodeAt(node.fail).report;
+    if (node.report >= 0) {
+      table_.next_report_[static_cast<std::size_t>(node.report)] = below;
+    } else {
+      node.report = below;
+    }
+    if (static_cast<std::size_t>(s) < table_.dense_states_) FillRow(s);
   }
 
   // A state's own children, over the row of its failure state, which comes
