@@ -5,6 +5,7 @@
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/rule_file_text.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
 #include "support/flags_word.h"
@@ -12,9 +13,6 @@
 
 namespace quillet {
 namespace {
-
-// Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
 
 enum class Report { kNone, kFilterFile, kNamesFile };
 
@@ -35,7 +33,7 @@ void ReportReadError(const FilterEngine& engine, Report report, std::string_view
 ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
                         Report report) {
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, list, kPlainRead);
+  const ResultCode code = ReadRuleFile(engine, file, list);
   if (code != 0) ReportReadError(engine, report, name, code);
   return code;
 }
@@ -44,7 +42,7 @@ ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& 
 // A file that cannot be read changes nothing.
 ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list) {
   LineListVar staging;
-  const ResultCode code = ReadLines(engine.FileName(file), staging, kPlainRead);
+  const ResultCode code = ReadRuleFile(engine, file, staging);
   if (code == 0 && staging != nullptr) InsertListCopy(staging.get(), list, 1);
   return code;
 }

@@ -28,6 +28,9 @@ testing::ProgramResult ProgramTest::Run(std::vector<std::string> arguments, std:
   run.arguments = std::move(arguments);
   run.directory = dir_.path();
   run.input = std::move(input);
+  // The copy is a portable program: its home is its own directory, whatever
+  // home the environment of the tests names.
+  run.environment.emplace_back("QUILLET_HOME=");
   return testing::RunProgram(run);
 }
 
