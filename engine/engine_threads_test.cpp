@@ -30,7 +30,7 @@ std::string LineFor(int i) {
 }
 
 TEST(EngineThreadsTest, LargeListsBuiltOnSeveralThreadsNameTheMatchingEntry) {
-  constexpr int kEntries = 40000;
+  constexpr int kEntries = 70000;
   std::vector<std::string> rules;
   std::vector<std::string> names = {"; a comment line first"};
   std::vector<std::string> skip;

@@ -47,8 +47,8 @@ constexpr std::size_t kLinearChildMax = 8;
 constexpr std::size_t kDenseEntries = std::size_t{1} << 18;
 
 // The least work worth a thread of its own.
-constexpr std::size_t kTextsPerPart = std::size_t{1} << 14;
-constexpr std::size_t kStatesPerPart = std::size_t{1} << 14;
+constexpr std::size_t kTextsPerPart = std::size_t{1} << 15;
+constexpr std::size_t kStatesPerPart = std::size_t{1} << 15;
 
 // Runs of texts that share their first bytes up to this size are sorted by
 // comparing the texts.

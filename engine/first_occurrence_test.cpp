@@ -162,8 +162,8 @@ TEST(FirstOccurrenceTest, LargeTableAgreesWithPlainSearch) {
   FirstOccurrenceTable table;
   std::vector<std::string> texts;
   std::vector<std::int32_t> added;
-  texts.reserve(40000 + alphabet.size());
-  for (int i = 0; i < 40000; ++i) texts.push_back(random_text(3, 10));
+  texts.reserve(70000 + alphabet.size());
+  for (int i = 0; i < 70000; ++i) texts.push_back(random_text(3, 10));
   for (const char c : alphabet) texts.push_back("kjihgfedcba" + std::string(1, c));
   added.reserve(texts.size());
   for (const std::string& text : texts) added.push_back(table.Add(text));

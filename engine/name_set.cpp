@@ -24,7 +24,7 @@ constexpr CharClass kNotBefore = kLetterChars | kDigitChars;
 constexpr CharClass kNotAfter = kLetterChars | kDigitChars | CharClass::Of(">");
 
 // The least number of entries worth a thread of their own.
-constexpr std::size_t kEntriesPerPart = 8192;
+constexpr std::size_t kEntriesPerPart = std::size_t{1} << 15;
 
 }  // namespace
 

@@ -26,7 +26,7 @@ namespace {
 constexpr CharClass kWordChars = kLetterChars | kDigitChars;
 
 // The least number of rules worth a thread of their own.
-constexpr std::size_t kRulesPerPart = 8192;
+constexpr std::size_t kRulesPerPart = std::size_t{1} << 15;
 
 }  // namespace
 

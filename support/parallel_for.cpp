@@ -6,6 +6,7 @@
 // to about one thread per core in all.
 #include "support/parallel_for.h"
 
+#include <atomic>
 #include <thread>
 
 #include "platform/cpu_cores.h"
@@ -14,6 +15,9 @@ namespace quillet {
 namespace {
 
 thread_local std::size_t thread_budget = 0;  // 0: not set, the usable cores
+
+// Parts of a parallel loop per thread that takes them.
+constexpr std::size_t kPartsPerThread = 4;
 
 std::size_t UsableCores() {
   static const auto cores = static_cast<std::size_t>(platform::UsableCoreCount());
@@ -42,23 +46,30 @@ void ParallelFor(std::size_t begin, std::size_t end,
     part(begin, end);
     return;
   }
+  // The parts are more than the threads, and each thread takes the next
+  // part there is: a thread that the system sets aside for a while holds up
+  // one part, not a whole share of the work.
+  std::atomic<std::size_t> next{0};
+  const auto take_parts = [&] {
+    for (std::size_t k = next.fetch_add(1); k < parts; k = next.fetch_add(1)) {
+      part(begin + size * k / parts, begin + size * (k + 1) / parts);
+    }
+  };
+  const std::size_t thread_count = std::min(parts, WorkerThreadLimit());
   std::vector<std::thread> threads;
-  threads.reserve(parts - 1);
-  for (std::size_t i = 1; i < parts; ++i) {
-    const std::size_t from = begin + size * i / parts;
-    const std::size_t to = begin + size * (i + 1) / parts;
-    threads.push_back(StartWithBudget(1, [&part, from, to] { part(from, to); }));
-  }
+  threads.reserve(thread_count - 1);
+  for (std::size_t i = 1; i < thread_count; ++i) threads.push_back(StartWithBudget(1, take_parts));
   const std::size_t own = thread_budget;
   thread_budget = 1;
-  part(begin, begin + size / parts);
+  take_parts();
   thread_budget = own;
   for (std::thread& thread : threads) thread.join();
 }
 
 std::size_t PartCount(std::size_t count, std::size_t min_part) {
-  return std::max<std::size_t>(
-      1, std::min(WorkerThreadLimit(), count / std::max<std::size_t>(1, min_part)));
+  const std::size_t limit = WorkerThreadLimit();
+  const std::size_t most = limit == 1 ? 1 : limit * kPartsPerThread;
+  return std::max<std::size_t>(1, std::min(most, count / std::max<std::size_t>(1, min_part)));
 }
 
 void ForEachPart(std::size_t count, std::size_t parts,

@@ -19,18 +19,19 @@ namespace quillet {
 std::size_t WorkerThreadLimit();
 
 // Calls part(from, to) for consecutive parts of [begin, end) that cover it,
-// each on a thread of its own, no part smaller than `min_part` (the whole
-// range in the calling thread when it is no larger).
+// no part smaller than `min_part` (the whole range in the calling thread
+// when it is no larger), on up to WorkerThreadLimit() threads, the calling
+// one among them, each taking the next part there is.
 void ParallelFor(std::size_t begin, std::size_t end,
                  const std::function<void(std::size_t, std::size_t)>& part,
-                 std::size_t min_part = 1024);
+                 std::size_t min_part = std::size_t{1} << 15);
 
-// How many parts of at least `min_part` items (one at least, one per
-// thread at most) `count` items make.
+// How many parts of at least `min_part` items `count` items make: one at
+// least, a few per thread at most.
 std::size_t PartCount(std::size_t count, std::size_t min_part);
 
 // Calls part(k, from, to) for k = 0 .. parts - 1, [from, to) being the k-th
-// of `parts` shares of [0, count) in order, each on a thread of its own.
+// of `parts` shares of [0, count) in order, as ParallelFor calls its parts.
 void ForEachPart(std::size_t count, std::size_t parts,
                  const std::function<void(std::size_t, std::size_t, std::size_t)>& part);
 
@@ -41,7 +42,7 @@ void RunTogether(const std::vector<std::function<void()>>& tasks);
 
 // std::sort, with the parts sorted by several threads and then merged.
 template <typename Iterator, typename Less>
-void ParallelSort(Iterator first, Iterator last, Less less, std::size_t min_part = 1 << 14) {
+void ParallelSort(Iterator first, Iterator last, Less less, std::size_t min_part = 1 << 15) {
   const auto size = static_cast<std::size_t>(std::distance(first, last));
   const std::size_t parts =
       std::min(WorkerThreadLimit(), size / std::max<std::size_t>(1, min_part));
