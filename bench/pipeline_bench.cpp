@@ -4,14 +4,15 @@
 //
 // The messages are those of the corpus (or of the file named by
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines, repeated 8 times so
-// that a run lasts long enough to share out. The producer copies each
-// message into a list of its own, as a reader would make it; a worker
-// filters its batch's messages in place with its own scan state; the writer
-// counts the surviving lines. Removal lines are not formatted: the passes
+// that a run lasts long enough to share out. The producer hands out batches
+// of messages; a worker copies each message of its batch into a list of its
+// own and filters it in place with its own scan state; the writer counts
+// the surviving lines. Removal lines are not formatted: the passes
 // still write them to the one console writer. The figure to watch is how
 // messages per second grow with the workers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,11 @@ void SetUpEngine(FilterEngine& engine, int extra) {
   std::filesystem::remove_all(dir, ignored);
 }
 
+// A batch names its messages; the worker that takes it makes their lists,
+// as a worker makes its own lists from a batch of input text.
 struct Batch {
+  std::size_t first = 0;
+  std::size_t count = 0;
   std::vector<LineListVar> messages;
 };
 
@@ -96,23 +101,23 @@ void BM_FilterPipeline(benchmark::State& state) {
   FilterEngine engine;
   SetUpEngine(engine, static_cast<int>(state.range(1)));
   SetLimits(engine, 12, 12, 7, kDefaultPsList, kDefaultFilterFlags & ~kLogDeletions);
-  std::vector<FirstOccurrences> scans(workers);
+  std::vector<FirstOccurrences> scans(std::max<std::size_t>(1, workers));
   std::int64_t kept = 0;
   for (auto _ : state) {
     std::size_t next = 0;
     const PipelineEnd end = RunOrderedPipeline<Batch>(
         workers,
         [&](Batch& batch, const PipelineStop&) {
-          batch.messages.resize(kMessagesPerBatch);
-          std::size_t count = 0;
-          for (; next < messages.size() && count < kMessagesPerBatch; ++next, ++count) {
-            CopyList(messages[next].get(), batch.messages[count]);
-          }
-          batch.messages.resize(count);
-          return count > 0;
+          batch.first = next;
+          batch.count = std::min(kMessagesPerBatch, messages.size() - next);
+          next += batch.count;
+          return batch.count > 0;
         },
         [&](std::size_t worker, Batch& batch, const PipelineStop&) {
-          for (LineListVar& message : batch.messages) {
+          batch.messages.resize(batch.count);
+          for (std::size_t i = 0; i < batch.count; ++i) {
+            LineListVar& message = batch.messages[i];
+            CopyList(messages[batch.first + i].get(), message);
             (void)ProcessMessage(std::as_const(engine), scans[worker], *message, InPlace::kYes);
           }
         },
