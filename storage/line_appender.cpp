@@ -7,11 +7,11 @@ namespace quillet {
 namespace {
 
 constexpr ResultCode kNoList = 204;
-constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-LineAppender::LineAppender(std::string_view name) : name_(name) {}
+LineAppender::LineAppender(std::string_view name, std::string_view line_end)
+    : name_(name), line_end_(line_end) {}
 
 LineAppender::~LineAppender() {
   if (file_.IsOpen()) (void)CloseFile(file_);
@@ -28,7 +28,7 @@ ResultCode LineAppender::Append(LineList* lines) {
   }
   for (std::int32_t p = 1; p <= lines->Count() && file_.error == 0; ++p) {
     WriteText(file_, lines->GetLine(p));
-    WriteText(file_, kLineEnd);
+    WriteText(file_, line_end_);
   }
   const ResultCode code = FlushFile(file_);
   if (code == 0) return 0;

@@ -16,13 +16,14 @@ namespace quillet {
 
 class LineAppender {
  public:
-  // The empty name is standard output.
-  explicit LineAppender(std::string_view name);
+  // The empty name is standard output. Every line is written with
+  // `line_end` after it.
+  explicit LineAppender(std::string_view name, std::string_view line_end = "\r\n");
   ~LineAppender();
   LineAppender(const LineAppender&) = delete;
   LineAppender& operator=(const LineAppender&) = delete;
 
-  // Appends every line of `lines` with CR LF. The first call opens the file
+  // Appends every line of `lines` with the line end. The first call opens the file
   // for appending (created with its directories when missing, a final
   // Ctrl-Z removed); each call's lines are written out before it returns, so
   // that its result is its own. Result codes as WriteAllLines': 0, 204 for no
@@ -33,6 +34,7 @@ class LineAppender {
 
  private:
   std::string name_;
+  std::string line_end_;
   FileVar file_;
 };
 
