@@ -101,6 +101,9 @@ class FilterEngine {
   std::unique_ptr<RuleSet> PreparedHardHeaderRules;
   std::unique_ptr<RuleSet> PreparedHardFooterRules;
 
+  // The scan state of the thread that filters with the engine's own.
+  FirstOccurrences ScanState;
+
   const std::string& FileName(RuleFile file) const {
     return FileNames[static_cast<std::size_t>(file)];
   }
@@ -167,6 +170,12 @@ LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_p
                            RemovalSink& sink);
 // The same, each removal line written to the console (ConsoleRemovalSink).
 LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place);
+// The same in a thread of its own: `engine` is only read, so that threads
+// may share one engine, each with a `scan` and a `sink` of its own.
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place, RemovalSink& sink);
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place);
 
 // Disposes of every list.
 void ReleaseEngine(FilterEngine& engine);

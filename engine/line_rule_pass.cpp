@@ -40,7 +40,7 @@ class LinePass {
  public:
   LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
            std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
-           const PassReport& report)
+           const PassReport& report, FirstOccurrences& scan)
       : lines_(lines),
         rules_(rules),
         skip_(skip),
@@ -49,7 +49,8 @@ class LinePass {
         sensitivity_(sensitivity),
         flags_(flags),
         log_(HasFlags(flags, kLogDeletions)),
-        report_(report) {
+        report_(report),
+        scan_(scan) {
     folded_.reserve(kShortTextMax);
   }
 
@@ -112,6 +113,7 @@ class LinePass {
   FilterFlags flags_;
   bool log_;
   const PassReport& report_;
+  FirstOccurrences& scan_;
 
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
@@ -129,7 +131,7 @@ bool LinePass::IsServiceInfo() {
 }
 
 std::int32_t LinePass::MatchingRule() {
-  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_);
+  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_, scan_);
   return rule_;
 }
 
@@ -226,7 +228,8 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_); name.entry > 0) {
+      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_, scan_);
+          name.entry > 0) {
         if (log_) {
           Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
                   name.item, 1});
@@ -266,10 +269,13 @@ bool PassesKindGate(std::string_view line, FilterFlags flags) {
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report) {
+                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+                   FirstOccurrences* scan) {
   if (CheckList(lines) != 0) return;
+  FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags, report);
+  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags, report,
+                scan != nullptr ? *scan : own_scan);
   pass.Run(first_line, last_line);
   if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
   pass_lines.Commit();
@@ -277,10 +283,10 @@ void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, c
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags) {
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
   ConsoleRemovalSink console;
   ApplyRuleList(lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
-                PassReport{.sink = console});
+                PassReport{.sink = console}, scan);
 }
 
 }  // namespace quillet

@@ -56,15 +56,18 @@ struct PassReport {
 // match removes. With kLogDeletions every removal is reported to
 // `report.sink` before the line goes. While a Ctrl-Break press is pending,
 // hard header and hard footer rules remove nothing more. A `lines` that is
-// not a live list is left alone.
+// not a live list is left alone. The sets are only read; the scans' results
+// go into `scan`, the calling thread's own (nullptr: the pass makes one for
+// itself).
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report);
+                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+                   FirstOccurrences* scan = nullptr);
 
 // The same, each removal line written to the console (ConsoleRemovalSink).
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags);
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan = nullptr);
 
 }  // namespace quillet
 

@@ -83,8 +83,9 @@ void RemoveControlLines(LineList& lines, RemovalSink& sink, bool log) {
 
 class MessagePasses {
  public:
-  MessagePasses(FilterEngine& engine, LineList& lines, RemovalSink& sink)
-      : engine_(engine), lines_(lines), sink_(sink) {}
+  MessagePasses(const FilterEngine& engine, FirstOccurrences& scan, LineList& lines,
+                RemovalSink& sink)
+      : engine_(engine), scan_(scan), lines_(lines), sink_(sink) {}
 
   void Run() {
     const FilterFlags flags = engine_.PassFlags;
@@ -115,12 +116,13 @@ class MessagePasses {
     WindowTally windows{.header_last = header_last_, .footer_first = footer_first_};
     ApplyRuleList(&lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
                   LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags,
-                  PassReport{.sink = sink_, .source = source, .windows = &windows});
+                  PassReport{.sink = sink_, .source = source, .windows = &windows}, &scan_);
     header_last_ -= windows.removed_in_header;
     footer_first_ -= windows.removed_above_footer;
   }
 
-  FilterEngine& engine_;
+  const FilterEngine& engine_;
+  FirstOccurrences& scan_;
   LineList& lines_;
   RemovalSink& sink_;
   std::int64_t header_last_ = 0;
@@ -129,8 +131,8 @@ class MessagePasses {
 
 }  // namespace
 
-LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place,
-                           RemovalSink& sink) {
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place, RemovalSink& sink) {
   LineListVar copy;
   LineList* work = &message;
   if (in_place == InPlace::kNo) {
@@ -138,13 +140,23 @@ LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_p
     work = copy.get();
   }
   if (CheckList(work) != 0) return copy;
-  MessagePasses(engine, *work, sink).Run();
+  MessagePasses(engine, scan, *work, sink).Run();
   return copy;
 }
 
-LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place) {
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place) {
   ConsoleRemovalSink console;
-  return ProcessMessage(engine, message, in_place, console);
+  return ProcessMessage(engine, scan, message, in_place, console);
+}
+
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place,
+                           RemovalSink& sink) {
+  return ProcessMessage(engine, engine.ScanState, message, in_place, sink);
+}
+
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place) {
+  return ProcessMessage(engine, engine.ScanState, message, in_place);
 }
 
 }  // namespace quillet
