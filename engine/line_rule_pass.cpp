@@ -72,13 +72,14 @@ class LinePass {
     Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
   }
   // Reports a removal caused by the rule at `rule`; the rule text is named
-  // for the matched line only.
-  void LogRule(Removal kind, std::string_view line, std::int32_t rule) const {
+  // for the matched line only. `count` is 0 for a matched line that stays.
+  void LogRule(Removal kind, std::string_view line, std::int32_t rule,
+               std::int32_t count = 1) const {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
                          kind == Removal::kHardFooterMatch;
     Report({kind, line, matched ? rules_->RuleText(rule) : std::string_view(), report_.source, rule,
-            0, 1});
+            0, count});
   }
   // Takes the line at `index` out, for the window tally too.
   void Drop(std::int32_t index) {
@@ -157,7 +158,9 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
 // pass the kind gate, up to a stop line (a PS text at a word start), which
 // stays.
 LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  LogRule(Removal::kHardFooterMatch, line, rule);
+  // A matched line that is a stop line itself is reported as matched and
+  // then as the stop, and stays: its report removes nothing.
+  LogRule(Removal::kHardFooterMatch, line, rule, AnyItemAtWordStart(ps_list_, line) ? 0 : 1);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k <= lines_.Count();) {
     if (local > 0 && BreakPending()) break;

@@ -51,7 +51,9 @@ struct RemovalEvent {
   RuleSource source = RuleSource::kNone;
   std::int32_t entry = 0;
   std::int16_t item = 0;   // for kNames: which name of the entry, 1 or 2
-  std::int32_t count = 1;  // lines removed: the run's count for kBlankRun, 0 for a stop
+  // Lines removed: the run's count for kBlankRun; 0 for a stop, and for a
+  // hard footer match that is a stop line itself (it stays).
+  std::int32_t count = 1;
 };
 
 class RemovalSink {

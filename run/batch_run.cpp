@@ -21,7 +21,10 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
+#include "engine/removal_log.h"
 #include "run/command_line.h"
+#include "run/message_record.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
@@ -39,13 +42,6 @@ constexpr std::uint32_t kEngineFlags = 1279;
 // A failed write to the terminal: the device write fault, negated as the
 // writer's codes are.
 constexpr ResultCode kTerminalWriteFault = -160;
-
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
-                      "!");
-  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
-}
 
 // Filtered text shown on a terminal is shown as its glyphs; everywhere else
 // it keeps its bytes.
@@ -86,26 +82,57 @@ void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current
   }
 }
 
+// Filters the message of the lines from MessageStart to `last` and writes
+// it (unless the run is dry). With a report, the removals are recorded into
+// `record` as they are shown, and the record goes to the report; without
+// one nothing is recorded or counted.
 void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
-                    LineAppender& output, std::int32_t last) {
+                    LineAppender& output, std::int32_t last, MessageRecord& record) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
   Device().GotoXY(1, 1);
   messenger.ShowPlain("");
   messenger.ShowPlain("Filtering...");
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
-  ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
   LineList& message = *state.MessageLines;
+  const std::int32_t lines_in = message.Count();
+  if (lines_in > 0) ++state.MessagesFiltered;
+  RemovalReport* report = RunReport();
+  if (report == nullptr) {
+    ProcessMessage(engine, message, InPlace::kYes);
+  } else {
+    record.Clear();
+    ConsoleRemovalSink console;
+    MessageRecorder recorder(record, &console);
+    ProcessMessage(engine, message, InPlace::kYes, recorder);
+  }
+  const std::int32_t lines_out = message.Count();
   const std::string_view form_feed_line(&kFormFeed, 1);
   if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
-  if (message.Count() > 0) {
+  const bool written = message.Count() > 0;
+  if (written && !state.DryRun) {
     message.AddLine(form_feed_line);
     AppendToOutput(state, messenger, output, &message);
   }
   FreeList(state.MessageLines);
+  if (report != nullptr && lines_in > 0) {
+    record.number = state.MessagesFiltered;
+    record.first_line = state.MessageStart;
+    record.lines_in = lines_in;
+    record.lines_out = lines_out;
+    record.written = written;
+    report->Add(record);
+  }
 }
 
 }  // namespace
+
+void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
+                     ResultCode code) {
+  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
+                      "!");
+  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
+}
 
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
@@ -123,6 +150,11 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
             settings.ps_list, kEngineFlags);
   engine.KeepControlLines = settings.keep_control_lines;
   LoadAllRules(engine);
+  if (!state.ReportName.empty() &&
+      !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
+                      engine, messenger)) {
+    state.InputOrOutputFailed = true;
+  }
 
   const InputLength length =
       state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
@@ -132,16 +164,20 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
                          : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
+    state.InputUnread = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
 
   // The output always gains one empty line ahead of the first message.
   LineAppender output(state.OutputName, LineEndText(input_end));
-  NewList(state.MessageLines);
-  state.MessageLines->AddLine("");
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
-  FreeList(state.MessageLines);
+  if (!state.DryRun) {
+    NewList(state.MessageLines);
+    state.MessageLines->AddLine("");
+    AppendToOutput(state, messenger, output, state.MessageLines.get());
+    FreeList(state.MessageLines);
+  }
+  MessageRecord record;
 
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
@@ -158,10 +194,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1);
+      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record);
       state.MessageStart = state.CurrentLine;
     }
-    if (last) FilterAndWrite(state, messenger, engine, output, state.CurrentLine);
+    if (last) FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record);
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();
@@ -174,6 +210,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       Device().GotoXY(1, 25);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
+      state.Stopped = true;
       break;
     }
   }

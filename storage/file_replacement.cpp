@@ -57,12 +57,14 @@ ResultCode CopyToBackup(const std::string& target) {
 }  // namespace
 
 ResultCode BeginReplacement(std::string_view name, platform::HostFile& file,
-                            Replacement& replacement) {
+                            Replacement& replacement, Backup backup) {
   replacement = Replacement{};
   file = platform::HostFile{};
   const std::string target = platform::LinkTarget(name);
-  (void)CopyToBackup(target);
-  Step(ReplaceStep::kBackupMade);
+  if (backup == Backup::kMake) {
+    (void)CopyToBackup(target);
+    Step(ReplaceStep::kBackupMade);
+  }
   std::string temporary;
   const ResultCode code = platform::CreateFileBeside(target, target, file, temporary);
   if (code != 0) return code;
