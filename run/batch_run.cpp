@@ -57,13 +57,14 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
   return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
 }
 
-// Appends `lines` to the output; a failure is reported and remembered.
-void AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
+// Appends `lines` to the output. A failure is reported and remembered, and
+// ends the batch (false): the output keeps the whole messages before it.
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
   state.ResultCode = WriteOutput(state, output, lines);
-  if (state.ResultCode != 0) {
-    state.InputOrOutputFailed = true;
-    ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
-  }
+  if (state.ResultCode == 0) return true;
+  state.InputOrOutputFailed = true;
+  ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
+  return false;
 }
 
 void DrawProgress(Messenger& messenger, std::int32_t current, std::int32_t total) {
@@ -72,7 +73,8 @@ void DrawProgress(Messenger& messenger, std::int32_t current, std::int32_t total
   messenger.Progress(current, total);
 }
 
-void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
+// False when the output failed: the batch ends.
+bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
                     LineAppender& output, std::int32_t last) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
@@ -81,9 +83,16 @@ void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   messenger.ShowPlain("Filtering...");
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
   ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
-  state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
+  // A stop that arrived meanwhile may have cut the passes short (the hard
+  // header and footer removal ends at a press): such a message is not
+  // written, and the stop test after it ends the batch.
+  bool written = true;
+  if (!StopRequested()) {
+    state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
+    written = AppendToOutput(state, messenger, output, state.MessageLines.get());
+  }
   FreeList(state.MessageLines);
+  return written;
 }
 
 }  // namespace
@@ -99,8 +108,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   LoadAllRules(engine);
+  HonourEndRequest();
 
   state.ResultCode = ReadLines(state.InputName, state.InputLines, kOpenRead);
+  HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
@@ -111,8 +122,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   LineAppender output(state.OutputName);
   NewList(state.MessageLines);
   state.MessageLines->AddLine("");
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
+  const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
   FreeList(state.MessageLines);
+  if (!output_open) return;
 
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
@@ -129,14 +141,16 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1);
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1)) break;
       state.MessageStart = state.CurrentLine;
     } else if (last) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine);
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine)) break;
     }
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();
+    // SIGTERM and SIGHUP end the program here, between two lines.
+    HonourEndRequest();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, state.CurrentLine, total);
       // In the one-row window of the progress line the stop message would
@@ -146,6 +160,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       Device().GotoXY(1, 25);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
+      state.Stopped = true;
       break;
     }
   }

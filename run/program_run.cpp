@@ -40,7 +40,7 @@ void StartModules() {
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
   // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1);
+  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
   FileCacheStart();
   LogStart();
@@ -79,6 +79,7 @@ void RunProgram(std::vector<std::string> arguments) {
     RunBatch(state, *messenger, engine, settings);
   }
 
+  HonourEndRequest();
   (void)SaveSettings(settings, *messenger);
   FreeList(state.InputLines);
   Device().Window(1, 1, 80, 25);
@@ -88,7 +89,7 @@ void RunProgram(std::vector<std::string> arguments) {
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
   messenger->ShowPlain("Work done.");
   messenger.reset();
-  Halt(state.InputOrOutputFailed ? 1 : 0);
+  Halt(state.InputOrOutputFailed ? 1 : state.Stopped ? kStoppedExitCode : 0);
 }
 
 }  // namespace quillet

@@ -219,7 +219,7 @@ TEST_F(ProgramRunTest, MissingInputIsReportedLoggedAndEndsWithExitCodeOne) {
   }
 }
 
-TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesOn) {
+TEST_F(ProgramRunTest, AnUnwritableOutputIsReportedOnceAndEndsTheBatch) {
   NoRules();
   Put("in.txt", Lines({"A", "\f", "B"}));
   Put("out.txt/keep", "");  // out.txt is a directory
@@ -227,8 +227,7 @@ TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesO
   EXPECT_EQ(result.exit_code, 1);
   const std::string failure = "Error writing file \"out.txt\" #-5!\r\n(" +
                               std::string("Отказано в доступе к файлу"_cp866) + ")\r\n";
-  EXPECT_EQ(result.err,
-            kBanner + failure + kFiltering + failure + kFiltering + failure + End(-5, 1));
+  EXPECT_EQ(result.err, kBanner + failure + End(-5, 1));
 }
 
 TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn) {

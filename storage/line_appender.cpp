@@ -1,17 +1,20 @@
 #include "storage/line_appender.h"
 
+#include "platform/file_system.h"
 #include "storage/file_cache.h"
 #include "storage/text_file.h"
+#include "support/ctrl_break.h"
 
 namespace quillet {
 namespace {
 
 constexpr ResultCode kNoList = 204;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr ResultCode kFileNotFound = 2;
 
 }  // namespace
 
-LineAppender::LineAppender(std::string_view name) : name_(name) {}
+LineAppender::LineAppender(std::string_view name, std::string_view line_end)
+    : name_(name), line_end_(line_end) {}
 
 LineAppender::~LineAppender() {
   if (file_.IsOpen()) (void)CloseFile(file_);
@@ -25,12 +28,22 @@ ResultCode LineAppender::Append(LineList* lines) {
     const ResultCode open_code =
         OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
     if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  } else if (!file_.host.standard && !platform::HostFileHasName(file_.host, name_)) {
+    // Whatever went on into the file would be lost with it.
+    (void)CloseFile(file_);
+    file_ = FileVar{};
+    return -kFileNotFound;
   }
-  for (std::int32_t p = 1; p <= lines->Count() && file_.error == 0; ++p) {
-    WriteText(file_, lines->GetLine(p));
-    WriteText(file_, kLineEnd);
+  bytes_.clear();
+  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
+    bytes_ += lines->GetLine(p);
+    bytes_ += line_end_;
   }
-  const ResultCode code = FlushFile(file_);
+  ResultCode code = 0;
+  {
+    const ForcedEndHold hold;
+    code = platform::AppendWhole(file_.host, bytes_);
+  }
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};

@@ -122,20 +122,23 @@ struct FaultCase {
   std::string first_line_marker;  // the source line that faults
   std::string last_line_marker;   // the end of the range it may lie in, or empty
   bool under_address_sanitizer;   // whether the case can run there
+  // A fault reports from its signal handler, which runs none of the exit
+  // procedures that write files; the others end in the program's own flow.
+  bool from_signal;
 };
 
 TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
   const std::vector<FaultCase> cases = {
-      {"--divide", 200, "FAULT-LINE: divide", "", true},
-      {"--null", 216, "FAULT-LINE: null", "", true},
-      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true},
+      {"--divide", 200, "FAULT-LINE: divide", "", true, true},
+      {"--null", 216, "FAULT-LINE: null", "", true, true},
+      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true, true},
       // AddressSanitizer's allocator ends the program itself when an
       // allocation fails, and its shadow memory does not fit an
       // address-space limit: operator new never gets to fail there.
-      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false},
-      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false},
-      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true},
-      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true},
+      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false, false},
+      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false, false},
+      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true, false},
+      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true, false},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.option);
@@ -171,8 +174,7 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
     EXPECT_EQ(report[3].rfind("FreeMem = ", 0), 0u) << report[3];
     EXPECT_NE(report[3].find("  MaxMemBlock = "), std::string::npos) << report[3];
     EXPECT_EQ(report[4], std::string(80, '-'));
-    // The exit procedures ran before the final message.
-    EXPECT_EQ(Exits(), "exit procedure ran\n");
+    EXPECT_EQ(Exits(), c.from_signal ? "" : "exit procedure ran\n");
   }
 }
 
@@ -257,10 +259,25 @@ TEST_F(FaultProbeTest, EndRequestsStopTheProgramThroughTheTerminationSequence) {
   for (const SignalToSend signal : {SignalToSend::kTerminate, SignalToSend::kHangup}) {
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
     const ProgramResult result =
-        RunWithSignals({"--busy-loop", "20"}, {"Loop started.", {signal}, 30, 10000});
+        RunWithSignals({"--poll-loop", "400"}, {"Loop started.", {signal}, 30, 10000});
     EXPECT_EQ(result.exit_code, 255);
     EXPECT_EQ(result.err, "Loop started.\r\n\r\nProgram was stopped by <Ctrl-Break> !\r\n");
     EXPECT_EQ(Exits(), "exit procedure ran\n");
+  }
+}
+
+// A run that never looks is ended two seconds after the request, at once:
+// no exit procedure runs, the terminal is handed back.
+TEST_F(FaultProbeTest, AnEndRequestThatIsNotTakenEndsTheProgramAtOnce) {
+  for (const SignalToSend signal : {SignalToSend::kTerminate, SignalToSend::kHangup}) {
+    std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
+    int ms_after = 0;
+    const ProgramResult result =
+        RunWithSignals({"--busy-loop", "30"}, {"Loop started.", {signal}, 30, 15000}, &ms_after);
+    EXPECT_EQ(result.exit_code, 255);
+    EXPECT_EQ(result.err, "Loop started.\r\n");
+    EXPECT_EQ(Exits(), "");
+    EXPECT_LT(ms_after, 10000);
   }
 }
 
@@ -280,16 +297,16 @@ TEST_F(FaultProbeTest, OnePressStopsALoopThatLooksAtTheCountAfterItsStep) {
 
 TEST_F(FaultProbeTest, TheNinthUnconsumedPressEndsARunThatNeverLooks) {
   const std::vector<SignalToSend> nine(9, SignalToSend::kInterrupt);
-  // In its own code the program stops at the press; blocked in the C
-  // library it stops after the grace of two seconds.
+  // Busy in its own code or blocked in the C library, the program ends two
+  // seconds after the ninth press, at once.
   for (const std::string loop : {"--busy-loop", "--sleep-loop"}) {
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
     int ms_after = 0;
     const ProgramResult result =
         RunWithSignals({loop, "30"}, {"Loop started.", nine, 20, 15000}, &ms_after);
-    EXPECT_EQ(result.exit_code, 0) << loop;
-    EXPECT_EQ(result.err, "Loop started.\r\n\r\nNormal shutdown. Exit code: 0.\r\n") << loop;
-    EXPECT_EQ(Exits(), "exit procedure ran\n") << loop;
+    EXPECT_EQ(result.exit_code, 130) << loop;
+    EXPECT_EQ(result.err, "Loop started.\r\n") << loop;
+    EXPECT_EQ(Exits(), "") << loop;
     EXPECT_LT(ms_after, 10000) << loop;
   }
 }

@@ -10,7 +10,8 @@
 //   --throw-bad-alloc, --throw-range   throws and catches nothing (203, 201)
 //   --double-fault   faults, and faults again in an exit procedure
 //   --halt N         ends normally with exit code N
-//   --poll-loop N    N steps of 50 ms, looking at Ctrl-Break after each
+//   --poll-loop N    N steps of 50 ms, looking at Ctrl-Break and the end
+//                    requests after each
 //   --busy-loop S    S seconds of work in its own code, never looking
 //   --sleep-loop S   S seconds of sleeping in the C library, never looking
 //   --debug          keeps the error address (the "Runtime error" line)
@@ -129,6 +130,7 @@ void PollLoop(int steps) {
   LoopStarted();
   for (int step = 1; step <= steps; ++step) {
     Step();
+    HonourEndRequest();
     if (CtrlBreakPressed()) {
       WriteOutLn("Process stopped by user! Step " + RealToStr(step, 1) + ", count " +
                  RealToStr(CtrlBreakCount(), 1) + ".");
@@ -165,7 +167,7 @@ void Start() {
   SetErrorReportFile(ChangeExt(program, ".err"));
   SetDefaultMapFile(ChangeExt(program, ".map"));
   ErrorStart();
-  AddExitProcAt(&ErrorDone, 1);
+  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
   AddExitProc(&ExitProcRan);
   ErrorUseEnglish = true;
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
     if (option == "--throw-bad-alloc") ThrowBadAlloc();
     if (option == "--throw-range") ThrowRange();
     if (option == "--double-fault") {
-      AddExitProc(&FaultInExitProc);
+      AddExitProc(&FaultInExitProc, OnFault::kRun);
       TouchNull();
     }
     if (option == "--halt") Halt(Number(argc, argv, i + 1));
