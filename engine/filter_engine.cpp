@@ -68,7 +68,9 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
 
   for (const RuleFileRow& row : kRuleFileTable) {
     std::string name = (row.user_dir ? engine.UserDir : data) + std::string(row.base_name);
-    if (!FileExists(name)) name = ChangeExt(program, row.fallback_ext);
+    // Only a file that is not there falls back: one that is there but
+    // cannot be read is reported as itself when it is loaded.
+    if (!EntryExists(name)) name = ChangeExt(program, row.fallback_ext);
     engine.FileNames[static_cast<std::size_t>(row.file)] = std::move(name);
   }
   SetLimits(engine, kDefaultMaxHeaderLines, kDefaultMaxFooterLines, kDefaultSensitivity,

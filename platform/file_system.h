@@ -76,6 +76,9 @@ std::int16_t RenameHostFile(std::string_view from, std::string_view to);
 std::int16_t MakeHostDirectory(std::string_view name);
 // A regular file that this process may read.
 bool IsReadableFile(std::string_view name);
+// Whether there is anything at all under `name` (a file, a directory, a
+// link, readable or not).
+bool EntryExists(std::string_view name);
 bool IsDirectory(std::string_view name);
 
 // The running executable's real path. Where the host gives no direct way to

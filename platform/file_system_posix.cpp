@@ -326,6 +326,13 @@ bool IsReadableFile(std::string_view name) {
   return true;
 }
 
+bool EntryExists(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path(name);
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool IsDirectory(std::string_view name) {
   const std::string path = name.empty() ? std::string(".") : std::string(name);
   struct stat info {};

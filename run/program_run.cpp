@@ -68,7 +68,7 @@ void RunProgram(std::vector<std::string> arguments) {
   state.InputName = FileParam(1);
   state.OutputName = FileParam(2);
   Settings& settings = ProgramSettings();
-  state.ResultCode = LoadSettings(settings);
+  state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
   if (state.InputName.empty() || state.HelpSwitch) {

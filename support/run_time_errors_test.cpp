@@ -17,6 +17,7 @@
 #include "support/map_lookup.h"
 #include "support/number_text.h"
 #include "testing/crlf_lines.h"
+#include "testing/pipe_source.h"
 #include "testing/program_runner.h"
 #include "testing/signal_runner.h"
 #include "testing/temp_dir.h"
@@ -213,6 +214,20 @@ TEST_F(FaultProbeTest, WithoutTheMapTheLineIsTheNegatedErrorCode) {
   EXPECT_EQ(result.exit_code, 200);
   EXPECT_NE(result.err.find(" !\r\nLine # -2 in \r\n"), std::string::npos) << result.err;
   EXPECT_NE(Report().find("\r\nLine # -2 in module \r\n"), std::string::npos) << Report();
+}
+
+TEST_F(FaultProbeTest, AMapThatNeverEndsDoesNotHoldUpTheReport) {
+  std::filesystem::remove(MapFile());
+  ASSERT_TRUE(testing::MakeFifo(MapFile()));  // no writer ever comes
+  const ProgramResult from_fifo = RunWithSignals({"--divide"}, {"", {}, 0, 10000});
+  EXPECT_EQ(from_fifo.exit_code, 200);
+  EXPECT_NE(from_fifo.err.find(" !\r\nLine # -106 in \r\n"), std::string::npos) << from_fifo.err;
+
+  std::filesystem::remove(MapFile());
+  std::filesystem::create_symlink("/dev/zero", MapFile());  // bytes without end
+  const ProgramResult from_zero = RunWithSignals({"--divide"}, {"", {}, 0, 10000});
+  EXPECT_EQ(from_zero.exit_code, 200);
+  EXPECT_NE(Report().find("\r\nLine # -106 in module \r\n"), std::string::npos) << Report();
 }
 
 TEST_F(FaultProbeTest, AnErrFileThatCannotBeWrittenLeavesOnlyTheMessage) {

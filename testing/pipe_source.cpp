@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillet::testing {
@@ -35,5 +36,7 @@ PipeSource::~PipeSource() {
   writer_.join();
   ::close(read_fd_);
 }
+
+bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
 }  // namespace quillet::testing

@@ -1,5 +1,6 @@
 // A pipe that a background thread fills with given bytes, named so that a
-// file operation can open it: a stream whose size is not known up front.
+// file operation can open it: a stream whose size is not known up front;
+// and a named pipe that never delivers anything.
 #ifndef QUILLET_TESTING_PIPE_SOURCE_H_
 #define QUILLET_TESTING_PIPE_SOURCE_H_
 
@@ -25,6 +26,10 @@ class PipeSource {
   std::string name_;
   std::thread writer_;
 };
+
+// Makes a named pipe (FIFO) at `path` that nobody writes: opening it for
+// reading waits for a writer. False when the host refused.
+bool MakeFifo(const std::string& path);
 
 }  // namespace quillet::testing
 
