@@ -125,11 +125,10 @@ TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
   EXPECT_THAT(dir_.Read("jestsift.ini"),
               ::testing::HasSubstr(
                   Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
-  EXPECT_THAT(
-      messenger_.warnings,
-      ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
-                  "Setting \"Max header size=65535\" is out of range: -1 is used.",
-                  "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
+  EXPECT_THAT(messenger_.warnings,
+              ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
+                          "Setting \"Max header size=65535\" is out of range: -1 is used.",
+                          "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {

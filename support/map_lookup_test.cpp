@@ -164,8 +164,8 @@ TEST_F(MapLookupTest, NoStreamDeviceOrOversizedFileIsRead) {
   ASSERT_TRUE(testing::MakeFifo(dir_.File("fifo.map")));
   WriteMap("");
   std::filesystem::resize_file(dir_.File("probe.map"), kMapFileMax + 1);  // sparse
-  for (const std::string& name : {dir_.File("fifo.map"), std::string("/dev/zero"),
-                                  dir_.File("probe.map")}) {
+  for (const std::string& name :
+       {dir_.File("fifo.map"), std::string("/dev/zero"), dir_.File("probe.map")}) {
     module_ = "stale";
     EXPECT_EQ(MapLineOf(name, 0x10, module_), -106) << name;
     EXPECT_EQ(module_, "") << name;

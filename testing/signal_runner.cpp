@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,17 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
     err_open = Drain(err_fd, result.err, 20);
     Drain(out_fd, result.out, 0);
   }
+  if (plan.delay_ms > 0) {
+    const Clock::time_point waited = Clock::now();
+    while (MsSince(waited) < plan.delay_ms) {
+      const int left = plan.delay_ms - MsSince(waited);
+      if (err_open) {
+        err_open = Drain(err_fd, result.err, left > 0 ? left : 0);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(left > 0 ? left : 0));
+      }
+    }
+  }
   for (const SignalToSend signal : plan.signals) {
     ::kill(pid, SignalNumber(signal));
     std::this_thread::sleep_for(std::chrono::milliseconds(plan.gap_ms));
@@ -94,6 +106,54 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (ms_after_last_signal != nullptr) *ms_after_last_signal = MsSince(last_signal);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  int out_pipe[2], err_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = StartChild(run, null_input, out_pipe[1], err_pipe[1]);
+  ::close(null_input);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  ProgramResult result;
+  bool out_open = true;
+  bool err_open = true;
+  bool meddled = false;
+  bool killed = false;
+  const Clock::time_point started = Clock::now();
+  while (out_open || err_open) {
+    if (!meddled) {
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= bytes) {
+        ::kill(pid, SIGSTOP);
+        action();
+        ::kill(pid, SIGCONT);
+        meddled = true;
+      }
+    }
+    if (!killed && MsSince(started) > timeout_ms) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    // Short waits while the file is watched, so that the child is caught
+    // early in its work.
+    const int wait_ms = meddled ? 20 : 1;
+    if (err_open) err_open = Drain(err_pipe[0], result.err, wait_ms);
+    if (out_open) out_open = Drain(out_pipe[0], result.out, 0);
+  }
+  ::close(out_pipe[0]);
+  ::close(err_pipe[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
   return result;
