@@ -11,7 +11,7 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-program-screen
+socket=quillet-program-screen-$$
 work=$(mktemp -d)
 # shellcheck source=../testing/tmux_session.sh
 . "$(dirname "$0")/../testing/tmux_session.sh"
