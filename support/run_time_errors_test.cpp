@@ -326,6 +326,18 @@ TEST_F(FaultProbeTest, TheNinthUnconsumedPressEndsARunThatNeverLooks) {
   }
 }
 
+TEST_F(FaultProbeTest, TakingThePressesCallsTheForcedEndOff) {
+  // All nine land before the run looks; once it has taken them, it works on
+  // for longer than the forced end would have waited.
+  const std::vector<SignalToSend> nine(9, SignalToSend::kInterrupt);
+  const ProgramResult result =
+      RunWithSignals({"--take-then-busy", "3"}, {"Loop started.", nine, 10, 15000});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            "Loop started.\r\nTook the presses.\r\nLoop done.\r\n\r\n"
+            "Normal shutdown. Exit code: 0.\r\n");
+}
+
 TEST_F(FaultProbeTest, EightPressesDoNotStopARunThatNeverLooks) {
   const std::vector<SignalToSend> eight(8, SignalToSend::kInterrupt);
   const ProgramResult result = RunWithSignals({"--busy-loop", "2"}, {"Loop started.", eight});
