@@ -34,8 +34,8 @@ class PressingSink final : public TextSink {
 class BatchRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter32.dat",
-                             "skipdel.dat"}) {
+    for (const char* name :
+         {"names.dat", "filter.dat", "filter2.dat", "filter32.dat", "skipdel.dat"}) {
       dir_.Write(name, "");
     }
     dir_.Write("filter31.dat", "Subj :\r\n");
