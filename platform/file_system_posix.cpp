@@ -208,7 +208,11 @@ std::int16_t LockHostFile(HostFile file) {
   // What cannot be locked at all is used without a lock; a lock that the
   // host refuses for want of room (ENOLCK) or a deadlock it saw is a
   // failure.
-  if (error == EINVAL || error == EBADF || error == EOPNOTSUPP || error == ENOTSUP) return 0;
+  // (ENOTSUP and EOPNOTSUPP are one value on Linux, two on some hosts.)
+  if (error == EINVAL || error == EBADF || error == ENOTSUP) return 0;
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+  if (error == EOPNOTSUPP) return 0;
+#endif
   return OsErrorCode(error, OsAction::kWrite);
 }
 

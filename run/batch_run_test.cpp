@@ -74,7 +74,7 @@ TEST_F(BatchRunTest, AMessageWhoseFilteringAPressCutShortIsNotWritten) {
 
   // A press as the first header line goes leaves the lines above it; the
   // message is not written and the batch stops after it.
-  std::remove(dir_.File("out.txt").c_str());
+  (void)std::remove(dir_.File("out.txt").c_str());
   sink_.press_at = "Deleted (hh)";
   RunState stopped = Run();
   EXPECT_TRUE(stopped.Stopped);
