@@ -53,8 +53,9 @@ bool StandardOutputIsTerminal();
 // write failed.
 [[nodiscard]] bool WriteToStandardOutput(std::string_view text);
 
-// Test seam: binds `device`, `output` and `progress` (none owned; nullptr
-// progress shows no progress line) in place of what ConsoleStart chose.
+// Binds `device`, `output` and `progress` (none owned; nullptr progress
+// shows no progress line) in place of what ConsoleStart chose: the quiet
+// console does, and tests do.
 void BindConsole(ConsoleDevice* device, TextSink* output, TextSink* progress);
 
 }  // namespace quillet

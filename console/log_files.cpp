@@ -61,10 +61,13 @@ void Record(LineListVar& buffer, const std::string& name, std::string_view text)
 }  // namespace
 
 void LogStart() {
-  const std::string program = ProgramPath();
-  LogStartAt(ChangeExt(program, ".log"), ChangeExt(program, ".err"));
+  LogStartAt(DefaultLogFileName(), DefaultErrorLogFileName());
   AddExitProc(&LogFlush);
 }
+
+std::string DefaultLogFileName() { return ChangeExt(ProgramPath(), ".log"); }
+
+std::string DefaultErrorLogFileName() { return ChangeExt(ProgramPath(), ".err"); }
 
 void LogStartAt(std::string_view log_file, std::string_view error_log_file) {
   log_file_name = log_file;

@@ -28,9 +28,14 @@ inline constexpr bool kLogImmediate = false;
 // The highest level the log file takes.
 inline constexpr std::uint8_t kLogMaxLevel = 9;
 
-// Start-up step: computes the two file names from the program's path, creates
-// the two buffers and registers LogFlush as an exit procedure.
+// Start-up step: takes the two default file names, creates the two buffers
+// and registers LogFlush as an exit procedure.
 void LogStart();
+
+// The files LogStart writes to: "<program>.log" and "<program>.err" beside
+// the executable.
+std::string DefaultLogFileName();
+std::string DefaultErrorLogFileName();
 
 // A record of `level` for the log file; dropped above kLogMaxLevel and after
 // LogFlush has run.

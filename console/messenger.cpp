@@ -9,6 +9,7 @@
 #include "console/console_start.h"
 #include "console/log_files.h"
 #include "console/message_catalogue.h"
+#include "console/quiet_console.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
 #include "support/date_time.h"
@@ -93,6 +94,11 @@ void Messenger::Progress(std::int32_t current, std::int32_t total) {
   RestoreColor();
 }
 
+void Messenger::ProgressCount(std::int32_t current) {
+  TextSink* const sink = ProgressSink();
+  if (sink != nullptr) sink->Write("\r" + RealToStr(current, 3) + " lines read");
+}
+
 void Messenger::ShowInfo(std::string_view text) {
   ShowLogged(*this, text, text, kWhite, kLogInfo, EmptyText::kNotRecorded, ErrorLog::kNot);
 }
@@ -109,6 +115,7 @@ void Messenger::ShowWarning(std::string_view text) {
 }
 
 void Messenger::ShowError(std::string_view text) {
+  const ErrorText shown;
   ShowLogged(*this, text, text, kLightRed, kLogError, EmptyText::kRecorded, ErrorLog::kAlso);
 }
 

@@ -24,6 +24,9 @@ class Messenger {
   virtual void WriteLn(std::string_view text);
   // The progress line; 1 <= current <= total.
   virtual void Progress(std::int32_t current, std::int32_t total);
+  // The progress line of an input whose length is not known up front (a
+  // stream): the lines read so far, "\r" + count + " lines read".
+  virtual void ProgressCount(std::int32_t current);
   virtual void ShowInfo(std::string_view text);     // white, log level 5
   virtual void ShowDetail(std::string_view text);   // light grey, 3 blanks, level 7
   virtual void ShowWarning(std::string_view text);  // yellow, level 3

@@ -167,11 +167,22 @@ TEST_F(MessengerTest, ProgressLineByteForByte) {
   EXPECT_EQ(log, "");
 }
 
+TEST_F(MessengerTest, ProgressOfAStreamCountsTheLinesRead) {
+  Messenger messenger(true, true);
+  for (const auto& [current, counts] :
+       {std::pair{1, "\r  1 lines read"}, {7, "\r  7 lines read"}, {12345, "\r12345 lines read"}}) {
+    console_.pieces.clear();
+    messenger.ProgressCount(current);
+    EXPECT_EQ(console_.Text(), counts);
+  }
+}
+
 TEST_F(MessengerTest, NoProgressLineWhereTheConsoleShowsNone) {
   BindConsole(&device_, &console_, nullptr);
   Messenger messenger(true, true);
   messenger.Progress(1, 2);
   messenger.Progress(1, 0);
+  messenger.ProgressCount(1);
   EXPECT_EQ(console_.Text(), "");
 }
 

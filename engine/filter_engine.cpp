@@ -1,5 +1,7 @@
 #include "engine/filter_engine.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include "storage/file_operations.h"
@@ -67,14 +69,23 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
   if (engine.UserDir.empty()) engine.UserDir = data;
 
   for (const RuleFileRow& row : kRuleFileTable) {
-    std::string name = (row.user_dir ? engine.UserDir : data) + std::string(row.base_name);
     // Only a file that is not there falls back: one that is there but
     // cannot be read is reported as itself when it is loaded.
-    if (!EntryExists(name)) name = ChangeExt(program, row.fallback_ext);
-    engine.FileNames[static_cast<std::size_t>(row.file)] = std::move(name);
+    RuleFileChoice choice = RuleFileChoices(engine, row.file, program);
+    engine.FileNames[static_cast<std::size_t>(row.file)] =
+        EntryExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
   }
   SetLimits(engine, kDefaultMaxHeaderLines, kDefaultMaxFooterLines, kDefaultSensitivity,
             kDefaultPsList, kDefaultFilterFlags);
+}
+
+RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
+                               std::string_view program_path) {
+  const std::string program = program_path.empty() ? ProgramPath() : std::string(program_path);
+  const RuleFileRow& row = *std::find_if(std::begin(kRuleFileTable), std::end(kRuleFileTable),
+                                         [file](const RuleFileRow& r) { return r.file == file; });
+  return {(row.user_dir ? engine.UserDir : engine.DataDir) + std::string(row.base_name),
+          ChangeExt(program, row.fallback_ext)};
 }
 
 void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,

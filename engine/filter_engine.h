@@ -115,6 +115,18 @@ class FilterEngine {
 void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
                 Messenger* messenger, std::string_view program_path = {});
 
+// The two names InitEngine chooses from for `file`: its name in the
+// engine's data or user directory (`own`), taken when anything is there
+// under that name (readable or not), and
+// the executable's name with the file's fallback extension. Call it after
+// InitEngine, with the same `program_path`.
+struct RuleFileChoice {
+  std::string own;
+  std::string fallback;
+};
+RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
+                               std::string_view program_path = {});
+
 // Stores the limits unchanged; nothing is validated.
 void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,
                std::uint8_t sensitivity, std::string_view ps_list, FilterFlags flags);

@@ -17,6 +17,7 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
+#include "run/command_line.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/path_names.h"
@@ -67,10 +68,19 @@ bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output,
   return false;
 }
 
-void DrawProgress(Messenger& messenger, std::int32_t current, std::int32_t total) {
+// Standard input is a stream: its progress line counts the lines, as it
+// will once the input is filtered while it is still being read.
+enum class InputLength { kKnown, kStream };
+
+void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current,
+                  std::int32_t total) {
   Device().Window(1, 25, 80, 25);
   Device().GotoXY(1, 1);
-  messenger.Progress(current, total);
+  if (length == InputLength::kStream) {
+    messenger.ProgressCount(current);
+  } else {
+    messenger.Progress(current, total);
+  }
 }
 
 // False when the output failed: the batch ends.
@@ -102,15 +112,23 @@ bool EscPressed() {
   return Device().ReadKey() == 27;
 }
 
+void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
+  InitEngine(engine, ProgramDir(), "", messenger);
+}
+
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
-  InitEngine(engine, ProgramDir(), "", &messenger);
+  InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   LoadAllRules(engine);
   HonourEndRequest();
 
-  state.ResultCode = ReadLines(state.InputName, state.InputLines, kOpenRead);
+  const InputLength length =
+      state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
+  state.ResultCode = length == InputLength::kStream
+                         ? ReadStandardInput(state.InputLines, kOpenRead)
+                         : ReadLines(state.InputName, state.InputLines, kOpenRead);
   HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
@@ -138,7 +156,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     // A completed message clears the rows above; the progress row must show
     // this line by then, as it would with a redraw after every line.
     const bool drawn = pacer.ProgressDue(state.CurrentLine, total) || separator || last;
-    if (drawn) DrawProgress(messenger, state.CurrentLine, total);
+    if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
       if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1)) break;
@@ -152,7 +170,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     // SIGTERM and SIGHUP end the program here, between two lines.
     HonourEndRequest();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
-      if (!drawn) DrawProgress(messenger, state.CurrentLine, total);
+      if (!drawn) DrawProgress(messenger, length, state.CurrentLine, total);
       // In the one-row window of the progress line the stop message would
       // scroll away with its own line end: it goes below the whole screen's
       // last row, as the end steps' lines do.

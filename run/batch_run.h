@@ -18,7 +18,7 @@ class Messenger;
 struct Settings;
 
 struct RunState {
-  std::string InputName;        // first file parameter
+  std::string InputName;        // first file parameter; "-": standard input
   std::string OutputName;       // second file parameter; empty: standard output
   std::int16_t ResultCode = 0;  // the last result code of a file operation
   LineListVar InputLines;
@@ -33,6 +33,10 @@ struct RunState {
   // Whether the user stopped the batch (Esc, Ctrl-C): exit code 130.
   bool Stopped = false;
 };
+
+// InitEngine as the batch calls it: the rule files of the program's
+// directory, errors reported through `messenger` (may be null).
+void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
 // Runs the batch with `engine` (constructed here and released by the
 // caller's end steps) and the settings' limits. The first failure to write

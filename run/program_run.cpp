@@ -1,18 +1,25 @@
-// The program's spine. Start-up runs the modules' start steps in their fixed
-// order; the banner follows; the dispatch shows the help, the about text or
-// runs the batch; the end steps save the settings, release the engine and
-// show the result; the process then ends through the termination sequence
-// (log files, cached files such as the settings file, the final message).
+// The program's spine. The command line is read first: a usage problem,
+// --help and --version end the program before any module starts, so that
+// they read and write nothing else. Start-up then runs the modules' start
+// steps in their fixed order; the banner follows; the dispatch shows the
+// help, the about text or runs the batch; the end steps save the settings,
+// release the engine and show the result; the process then ends through the
+// termination sequence (log files, cached files such as the settings file,
+// the final message).
 #include "run/program_run.h"
 
+#include <string_view>
 #include <utility>
 
 #include "console/console_start.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
+#include "console/quiet_console.h"
 #include "engine/filter_engine.h"
+#include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
+#include "run/own_files.h"
 #include "run/program_texts.h"
 #include "run/settings.h"
 #include "storage/exit_registry.h"
@@ -29,13 +36,74 @@
 namespace quillet {
 namespace {
 
+constexpr int kUsageExitCode = 2;
+constexpr int kOutputFailedExitCode = 1;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A usage problem ends the program before any module has started: nothing
+// is read or written but these two lines.
+[[noreturn]] void UsageError(std::string_view problem) {
+  (void)platform::WriteStandard(platform::StandardStream::kError,
+                                "jestsift: " + std::string(problem) + "\nTry 'jestsift --help'.\n");
+  Halt(kUsageExitCode);
+}
+
+// The answer to --help or --version, on standard output and nowhere else.
+[[noreturn]] void Answer(const std::vector<std::string>& lines) {
+  if (!platform::WriteStandard(platform::StandardStream::kOutput, Joined(lines))) {
+    (void)platform::WriteStandard(platform::StandardStream::kError,
+                                  "jestsift: standard output cannot be written\n");
+    Halt(kOutputFailedExitCode);
+  }
+  Halt(0);
+}
+
+// What stands in the way of a batch from `input_name` to `output_name`
+// ("-" for a standard stream); empty when nothing does.
+std::string BatchProblem(std::string_view input_name, std::string_view output_name) {
+  if (output_name == kStandardStreamName && SwitchPresent("/StdOut")) {
+    return "/StdOut sends the console text to standard output, where the messages go: give an "
+           "outfile";
+  }
+  if (input_name == kStandardStreamName && platform::IsTerminal(platform::StandardStream::kInput)) {
+    return "standard input is a terminal: pipe the messages in or give an infile";
+  }
+  std::string problem = OutputProblem(input_name, output_name);
+  // With /StdOut the console text is output as well.
+  if (problem.empty() && SwitchPresent("/StdOut")) {
+    problem = OutputProblem(input_name, kStandardStreamName);
+  }
+  return problem;
+}
+
+// Reads the command line. A usage problem, --help and --version end the
+// program here, before anything else happens.
+void ReadCommandLine(std::vector<std::string> arguments) {
+  SetCommandLineArguments(std::move(arguments));
+  if (!CommandLineProblem().empty()) UsageError(CommandLineProblem());
+  if (SwitchPresent("--help")) Answer(HelpLines());
+  if (SwitchPresent("--version")) {
+    SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
+    Answer(VersionLines());
+  }
+  const bool batch = !FileParam(1).empty() && !SwitchPresent("/Help") && !SwitchPresent("/About");
+  if (!batch) return;
+  const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
+  const std::string problem = BatchProblem(FileParam(1), output);
+  if (!problem.empty()) UsageError(problem);
+}
+
 void StartModules() {
   ConsoleStart();
   ExitRegistryStart();
   OpenFilesStart();
-  const std::string program = ProgramPath();
-  SetErrorReportFile(ChangeExt(program, ".err"));
-  SetDefaultMapFile(ChangeExt(program, ".map"));
+  SetErrorReportFile(DefaultErrorLogFileName());
+  SetDefaultMapFile(ProgramMapFileName());
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
@@ -49,14 +117,15 @@ void StartModules() {
 }  // namespace
 
 void RunProgram(std::vector<std::string> arguments) {
-  SetCommandLineArguments(std::move(arguments));
+  ReadCommandLine(std::move(arguments));
   StartModules();
 
   RunState state;
   state.DebugSwitch = SwitchPresent("/Debug");
-  state.HelpSwitch = SwitchPresent("/Help") || SwitchPresent("/?");
-  SetProgramIdentity("Quillet", "1.02", "20000512");
+  state.HelpSwitch = SwitchPresent("/Help");
+  SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
   if (SwitchPresent("/StdOut")) UseStandardOutput();
+  if (SwitchPresent("--quiet")) QuietConsole();
 
   ErrorUseEnglish = true;
   ErrorShowOnConsole = true;
@@ -66,14 +135,15 @@ void RunProgram(std::vector<std::string> arguments) {
   ShowBanner(*messenger);
 
   state.InputName = FileParam(1);
-  state.OutputName = FileParam(2);
+  // "-" as OUTFILE is standard output, as no OUTFILE is.
+  state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
   Settings& settings = ProgramSettings();
   state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
   if (state.InputName.empty() || state.HelpSwitch) {
     ShowHelp(*messenger);
-  } else if (SwitchPresent("/A") || SwitchPresent("/About")) {
+  } else if (SwitchPresent("/About")) {
     ShowAbout(*messenger);
   } else {
     RunBatch(state, *messenger, engine, settings);

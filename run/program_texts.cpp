@@ -1,6 +1,9 @@
 #include "run/program_texts.h"
 
+#include <utility>
+
 #include "console/messenger.h"
+#include "run/command_line.h"
 #include "support/console_device.h"
 #include "support/short_text.h"
 
@@ -8,6 +11,10 @@ namespace quillet {
 namespace {
 
 ProgramIdentity identity;
+
+constexpr std::string_view kEngineName = "Quillet engine";
+constexpr std::string_view kEngineVersion = "1.11";
+constexpr std::string_view kEngineDate = "20000709";
 
 }  // namespace
 
@@ -24,21 +31,29 @@ void ShowBanner(Messenger& messenger) {
   Device().SetTextColor(kWhite);
   messenger.WriteLn(">>>  " + identity.name + ", v" + identity.version + " dd " + identity.date +
                     "  <<<");
-  messenger.WriteLn("{ Using Quillet engine, v1.11 dd 20000709 }");
+  messenger.WriteLn("{ Using " + std::string(kEngineName) + ", v" + std::string(kEngineVersion) +
+                    " dd " + std::string(kEngineDate) + " }");
   Device().SetTextColor(kLightGray);
   messenger.WriteLn("");
 }
 
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
+  for (std::string& line : SwitchHelpLines()) lines.push_back(std::move(line));
+  lines.insert(lines.end(), {"", "", "You must have names.dat and filter.dat to work!",
+                             "Russian \"H\" and \"p\" are changing to English!", ""});
+  return lines;
+}
+
+std::vector<std::string> VersionLines() {
+  return {"jestsift (" + identity.name + ") " + identity.version + ", " + identity.date,
+          std::string(kEngineName) + " " + std::string(kEngineVersion) + ", " +
+              std::string(kEngineDate)};
+}
+
 void ShowHelp(Messenger& messenger) {
   Device().SetTextColor(kBlue);
-  messenger.WriteLn("Run: JestSift.exe infile.ext [outfile.ext]");
-  messenger.WriteLn("/?, /Help       - show this help and exit");
-  messenger.WriteLn("/A, /About      - some words about author");
-  messenger.WriteLn("");
-  messenger.WriteLn("");
-  messenger.WriteLn("You must have names.dat and filter.dat to work!");
-  messenger.WriteLn("Russian \"H\" and \"p\" are changing to English!");
-  messenger.WriteLn("");
+  for (const std::string& line : HelpLines()) messenger.WriteLn(line);
   Device().SetTextColor(kLightGray);
 }
 

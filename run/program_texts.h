@@ -4,10 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
 class Messenger;
+
+inline constexpr std::string_view kProgramName = "Quillet";
+inline constexpr std::string_view kProgramVersion = "1.02";
+inline constexpr std::string_view kProgramDate = "20000512";
 
 struct ProgramIdentity {
   std::string name;     // at most 36 bytes
@@ -24,6 +29,12 @@ const ProgramIdentity& Identity();
 void ShowBanner(Messenger& messenger);
 void ShowHelp(Messenger& messenger);
 void ShowAbout(Messenger& messenger);
+
+// The help's lines: the usage line, the table of every switch, the notes.
+std::vector<std::string> HelpLines();
+// The lines of --version: the program's name, version and date, and the
+// engine's.
+std::vector<std::string> VersionLines();
 
 }  // namespace quillet
 

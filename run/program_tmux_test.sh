@@ -88,4 +88,27 @@ wait_for '^Normal shutdown. Exit code: 130.$'
 expect_exit_code 130 "nine Ctrl-C"
 check_restored "nine Ctrl-C"
 
+# 6. Standard input as the input: the progress line counts the lines read.
+type_line "clear; cat long.txt | ./jestsift - long-out.txt"
+wait_for 'Deleted \('
+row 25 | grep -q -E '^ *[0-9]+ lines read$' || fail "no line count on the bottom row"
+tmx send-keys -t t Escape
+wait_for '^Normal shutdown. Exit code: [0-9]+.$'
+check_restored "standard input"
+
+# 7. Quiet: only the final message, no banner, no removal lines, no
+#    progress line.
+type_line "clear; ./jestsift -q messages.txt out.txt"
+wait_for '^Normal shutdown. Exit code: 0.$'
+screen | grep -q -E 'Quillet|Deleted|Filtering|Result=|lines read|%' && fail "quiet run showed more"
+check_restored "a quiet run"
+
+# 8. A terminal as standard input is refused: there is no way to end it
+#    while the keys stop the run.
+type_line "clear; ./jestsift - out.txt; echo rc=\$?"
+wait_for '^rc=2$'
+screen | grep -q -x 'jestsift: standard input is a terminal: pipe the messages in or give an infile' ||
+  fail "no usage error for a terminal as standard input"
+screen | grep -q -x "Try 'jestsift --help'." || fail "no hint after the usage error"
+
 echo "jestsift on a terminal: all checks passed"

@@ -128,6 +128,21 @@ bool ShapeForWriting(std::string_view text, std::string_view prefix, TextFileMod
   return !(line.empty() && (mode & kSkipEmptyLines) != 0);
 }
 
+// Opens `name` (the opener's empty name: standard input) and reads it into
+// `lines`.
+ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode) {
+  FileVar file;
+  const ResultCode open_code =
+      OpenFile(file, 0, name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
+  if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  TextData data = ReadText(file);
+  const ResultCode close_code = CloseFile(file);
+  AddScannedLines(lines, std::move(data.text), mode,
+                  data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
+  if (data.error != 0) return static_cast<ResultCode>(-data.error);
+  return static_cast<ResultCode>(-close_code);
+}
+
 }  // namespace
 
 void SetMemoryProbe(MemoryProbe probe) { memory_probe = probe; }
@@ -144,16 +159,13 @@ ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mod
       return 0;
     }
   }
-  FileVar file;
-  const ResultCode open_code =
-      OpenFile(file, 0, file_name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
-  if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  TextData data = ReadText(file);
-  const ResultCode close_code = CloseFile(file);
-  AddScannedLines(*lines, std::move(data.text), mode,
-                  data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
-  if (data.error != 0) return static_cast<ResultCode>(-data.error);
-  return static_cast<ResultCode>(-close_code);
+  return ReadOpened(file_name, *lines, mode);
+}
+
+ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode) {
+  NewList(lines);
+  if (BelowReserve()) return kTooLittleMemory;
+  return ReadOpened("", *lines, mode);
 }
 
 ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from, std::int32_t to,

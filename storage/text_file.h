@@ -25,6 +25,10 @@ namespace quillet {
 // owned by the caller. A cached name gives a copy of the cached lines.
 [[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode);
 
+// Reads standard input to its end as ReadLines reads a file (never from the
+// cache). Same results, but no 3.
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode);
+
 // Writes lines from..to (from below 1: 1; to negative or beyond Count:
 // Count) of `lines`, each with `prefix` in front. Without kOpenRewrite the file is appended to
 // (created when missing); with it the file is created anew, keeping a backup

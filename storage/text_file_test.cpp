@@ -145,6 +145,8 @@ TEST_F(TextFileTest, TooLittleMemoryStartsNothing) {
   dir_.Write("in.txt", "a\r\n");
   EXPECT_EQ(Read("in.txt"), 203);
   EXPECT_EQ(lines_->Count(), 0);
+  EXPECT_EQ(ReadStandardInput(lines_, kOpenRead), 203);
+  EXPECT_EQ(lines_->Count(), 0);
   EXPECT_EQ(Write(dir_.File("out.txt"), {"a"}), 203);
   EXPECT_FALSE(fs::exists(dir_.File("out.txt")));
   SetMemoryProbe([] { return kMemoryReserve; });

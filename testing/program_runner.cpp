@@ -61,10 +61,16 @@ ProgramResult RunProgram(const ProgramRun& run) {
       ::pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  const int pid = StartChild(run, in_pipe[0], out_pipe[1], err_pipe[1]);
+  int output_fd = out_pipe[1];
+  if (!run.output_file.empty()) {
+    output_fd = ::open(run.output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (output_fd < 0) throw std::runtime_error("cannot open " + run.output_file);
+  }
+  const int pid = StartChild(run, in_pipe[0], output_fd, err_pipe[1]);
   ::close(in_pipe[0]);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  if (output_fd != out_pipe[1]) ::close(output_fd);
 
   ProgramResult result;
   std::size_t written = 0;

@@ -23,6 +23,9 @@ struct ProgramRun {
   std::string directory;                 // working directory; empty: current
   std::string input;                     // standard input bytes (then closed)
   std::vector<std::string> environment;  // extra NAME=value entries
+  // When set, standard output is this file, opened for appending (created
+  // when missing), as `>> file` opens it; otherwise it is captured.
+  std::string output_file;
   // Standard streams (0, 1, 2) closed in the child, as `2>&-` closes them.
   std::vector<int> closed_streams;
   // A limit on the size of every file the child writes (0: none), so that a

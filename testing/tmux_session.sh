@@ -55,7 +55,8 @@ expect_exit_code() {
 
 check_restored() {
   type_line "clear; stty -a | tr -s ' ;' '\n\n' | grep -x -E -- '-?(icanon|echo)' | tr '\n' ' '; echo MODE"
-  wait_for 'MODE$'
+  # The answer's own line, not the typed command that ends with "MODE" too.
+  wait_for '^-?icanon -?echo MODE$'
   screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
   type_line "seq 1 30"
   wait_for '^30$'

@@ -1,0 +1,399 @@
+// The command line end to end: the built jestsift run with the commands
+// users type, each in a directory of its own, checking what it answers,
+// which files it writes, and that it writes nothing else anywhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+#include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
+#include "testing/program_runner.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBanner =
+    "\r\n>>>  Quillet, v1.02 dd 20000512  <<<\r\n"
+    "{ Using Quillet engine, v1.11 dd 20000709 }\r\n\r\n";
+const std::string kFiltering = "\r\nFiltering...\r\n";
+const std::string kEnd = "\r\nResult=0\r\nWork done.\r\n\r\nNormal shutdown. Exit code: 0.\r\n";
+// The console text of a run over kMessages without rules.
+const std::string kBatchConsole = kBanner + kFiltering + kFiltering + kEnd;
+
+const std::string kMessages = "A\r\n\f\r\nB\r\n";
+const std::string kCleaned = "\r\nA\r\n\f\r\n\f\r\nB\r\n\f\r\n";
+
+const std::string kHelp =
+    "Run: JestSift.exe infile.ext [outfile.ext]\n"
+    "/?, /Help       - show this help and exit\n"
+    "/A, /About      - some words about author\n"
+    "/StdOut         - console text to standard output (give an outfile)\n"
+    "/Debug          - show the fault address after a run-time error\n"
+    "-h, --help      - show this help on standard output and exit\n"
+    "--version       - show the program's and the engine's versions and exit\n"
+    "-q, --quiet     - show only error lines and the final message\n"
+    "--              - end of switches: the words after it are file names\n"
+    "-               - as infile: standard input; as outfile: standard output\n"
+    "\n\n"
+    "You must have names.dat and filter.dat to work!\n"
+    "Russian \"H\" and \"p\" are changing to English!\n"
+    "\n";
+
+std::string Usage(const std::string& problem) {
+  return "jestsift: " + problem + "\nTry 'jestsift --help'.\n";
+}
+
+// Every file and link under `root`, by its path relative to it: a file by
+// its bytes, a link by its target.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      entries[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } else {
+      entries[name] = "(directory)";
+    }
+  }
+  return entries;
+}
+
+// A run of the program: "run/" holds the program, empty rule files and the
+// input files and is the working directory; HOME, XDG_CONFIG_HOME and
+// TMPDIR lie in "elsewhere/", so that a file written anywhere but in the
+// run's directory shows.
+class CommandRun {
+ public:
+  CommandRun() {
+    const fs::path built = fs::path(testing::BinaryDir()) / "jestsift";
+    fs::create_directories(Dir());
+    fs::copy_file(built, Dir() + "jestsift");
+    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
+                             "filter32.dat", "skipdel.dat"}) {
+      Put(name, "");
+    }
+    for (const char* name : {"in.txt", "-dash.txt", "a.txt", "b.txt", "c.txt"}) {
+      Put(name, kMessages);
+    }
+    fs::create_hard_link(Dir() + "in.txt", Dir() + "hard.txt");
+    fs::create_symlink("in.txt", Dir() + "soft.txt");
+    for (const char* name : {"elsewhere/home/.config", "elsewhere/tmp"}) {
+      fs::create_directories(root_.File(name));
+    }
+  }
+
+  std::string Dir() const { return root_.File("run/"); }
+  void Put(const std::string& name, const std::string& bytes) { root_.Write("run/" + name, bytes); }
+  std::string Get(const std::string& name) const { return root_.Read("run/" + name); }
+  std::map<std::string, std::string> Files() const { return Snapshot(root_.path()); }
+
+  testing::ProgramResult Run(std::vector<std::string> arguments, std::string input,
+                             const std::string& output_file) const {
+    testing::ProgramRun run;
+    run.program = Dir() + "jestsift";
+    run.arguments = std::move(arguments);
+    run.directory = Dir();
+    run.input = std::move(input);
+    run.output_file = output_file.empty() ? "" : Dir() + output_file;
+    run.environment = {"HOME=" + root_.File("elsewhere/home"),
+                       "XDG_CONFIG_HOME=" + root_.File("elsewhere/home/.config"),
+                       "TMPDIR=" + root_.File("elsewhere/tmp")};
+    return testing::RunProgram(run);
+  }
+
+ private:
+  testing::TempDir root_;
+};
+
+// "{dir}" in `text` becomes the run's directory.
+std::string InDir(std::string text, const std::string& dir) {
+  for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+  return text;
+}
+
+struct CommandCase {
+  CommandCase(const char* what, std::vector<std::string> arguments, int exit_code, std::string out,
+              std::string err, std::vector<std::string> written, std::string input = {},
+              std::string output_file = {})
+      : what(what),
+        arguments(std::move(arguments)),
+        exit_code(exit_code),
+        out(std::move(out)),
+        err(std::move(err)),
+        written(std::move(written)),
+        input(std::move(input)),
+        output_file(std::move(output_file)) {}
+
+  const char* what;
+  std::vector<std::string> arguments;
+  int exit_code;
+  std::string out, err;  // "{dir}" stands for the run's directory
+  // The files that the run creates or changes, in their order by name; an
+  // "out.txt" among them must hold the cleaned messages.
+  std::vector<std::string> written;
+  std::string input;        // standard input, a pipe; empty: none
+  std::string output_file;  // standard output appended to this file
+};
+
+TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
+  const std::vector<std::string> kBatchWrites = {"run/jestsift.ini", "run/out.txt"};
+  const CommandCase cases[] = {
+      {"an unknown switch before the files",
+       {"-o", "cleaned.txt", "in.txt"},
+       2,
+       "",
+       Usage("unknown switch \"-o\""),
+       {}},
+      {"an unknown long switch",
+       {"in.txt", "--bogus"},
+       2,
+       "",
+       Usage("unknown switch \"--bogus\""),
+       {}},
+      {"a switch with an argument it does not take",
+       {"--quiet=yes", "in.txt"},
+       2,
+       "",
+       Usage("switch \"--quiet\" takes no argument"),
+       {}},
+      {"three files, as *.txt gives them",
+       {"a.txt", "b.txt", "c.txt"},
+       2,
+       "",
+       Usage("a third file name \"c.txt\": give INFILE and at most OUTFILE"),
+       {}},
+      {"the input as the output",
+       {"in.txt", "in.txt"},
+       2,
+       "",
+       Usage("the output file \"in.txt\" is the input file \"in.txt\""),
+       {}},
+      {"the input by another path",
+       {"in.txt", "./new/../in.txt"},
+       2,
+       "",
+       Usage("the output file \"./new/../in.txt\" is the input file \"in.txt\""),
+       {}},
+      {"a hard link of the input",
+       {"in.txt", "hard.txt"},
+       2,
+       "",
+       Usage("the output file \"hard.txt\" is the input file \"in.txt\""),
+       {}},
+      {"the input through a symbolic link",
+       {"soft.txt", "in.txt"},
+       2,
+       "",
+       Usage("the output file \"in.txt\" is the input file \"soft.txt\""),
+       {}},
+      {"standard output appended to the input",
+       {"in.txt"},
+       2,
+       "",
+       Usage("standard output is the input file \"in.txt\""),
+       {},
+       "",
+       "in.txt"},
+      {"/StdOut appended to the input",
+       {"in.txt", "out.txt", "/StdOut"},
+       2,
+       "",
+       Usage("standard output is the input file \"in.txt\""),
+       {},
+       "",
+       "in.txt"},
+      {"the settings file, not there yet",
+       {"in.txt", "jestsift.ini"},
+       2,
+       "",
+       Usage("the output file \"jestsift.ini\" is the program's settings file "
+             "({dir}jestsift.ini)"),
+       {}},
+      {"a rule file",
+       {"in.txt", "filter.dat"},
+       2,
+       "",
+       Usage("the output file \"filter.dat\" is a rule file of the program ({dir}filter.dat)"),
+       {}},
+      {"a rule file's fallback name",
+       {"in.txt", "jestsift.nam"},
+       2,
+       "",
+       Usage("the output file \"jestsift.nam\" is a rule file of the program ({dir}jestsift.nam)"),
+       {}},
+      {"the log file",
+       {"in.txt", "jestsift.log"},
+       2,
+       "",
+       Usage("the output file \"jestsift.log\" is the program's log file ({dir}jestsift.log)"),
+       {}},
+      {"/StdOut with the messages on standard output",
+       {"in.txt", "/StdOut"},
+       2,
+       "",
+       Usage("/StdOut sends the console text to standard output, where the messages go: give an "
+             "outfile"),
+       {}},
+      {"/StdOut with - as the output",
+       {"in.txt", "-", "-stdout"},
+       2,
+       "",
+       Usage("/StdOut sends the console text to standard output, where the messages go: give an "
+             "outfile"),
+       {}},
+      {"--help", {"--help"}, 0, kHelp, "", {}},
+      {"-h among file names", {"in.txt", "out.txt", "-h"}, 0, kHelp, "", {}},
+      {"--version",
+       {"--version"},
+       0,
+       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n",
+       "",
+       {}},
+      {"a usage problem before --help",
+       {"--help", "-x"},
+       2,
+       "",
+       Usage("unknown switch \"-x\""),
+       {}},
+      {"a file", {"in.txt", "out.txt"}, 0, "", kBatchConsole, kBatchWrites},
+      {"a file by its absolute path",
+       {"{dir}in.txt", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       kBatchWrites},
+      {"a file into standard output", {"in.txt"}, 0, kCleaned, kBatchConsole, {"run/jestsift.ini"}},
+      {"a file into - ", {"in.txt", "-"}, 0, kCleaned, kBatchConsole, {"run/jestsift.ini"}},
+      {"- from a pipe", {"-", "out.txt"}, 0, "", kBatchConsole, kBatchWrites, kMessages},
+      {"-- before a name that begins with -",
+       {"--", "-dash.txt", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       kBatchWrites},
+      {"a name that begins with - without --",
+       {"-dash.txt", "out.txt"},
+       2,
+       "",
+       Usage("unknown switch \"-dash.txt\""),
+       {}},
+      {"/StdOut with an output file",
+       {"in.txt", "out.txt", "/StdOut"},
+       0,
+       kBatchConsole,
+       "",
+       kBatchWrites},
+      {"--quiet",
+       {"in.txt", "out.txt", "--quiet"},
+       0,
+       "",
+       "\r\nNormal shutdown. Exit code: 0.\r\n",
+       kBatchWrites},
+  };
+  for (const CommandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandRun run;
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(InDir(argument, run.Dir()));
+    const auto before = run.Files();
+    const auto result = run.Run(arguments, c.input, c.output_file);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.out, InDir(c.out, run.Dir()));
+    EXPECT_EQ(result.err, InDir(c.err, run.Dir()));
+
+    const auto after = run.Files();
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : after) {
+      const auto earlier = before.find(name);
+      if (earlier == before.end() || earlier->second != bytes) written.push_back(name);
+    }
+    for (const auto& [name, bytes] : before) EXPECT_TRUE(after.contains(name)) << name;
+    EXPECT_EQ(written, c.written);
+    if (after.contains("run/out.txt")) {
+      EXPECT_EQ(run.Get("out.txt"), kCleaned);
+    }
+  }
+}
+
+class StandardStreamRunTest : public ProgramTest {};
+
+TEST_F(StandardStreamRunTest, AFileThroughAPipeGivesWhatTheFileGives) {
+  const std::string examples = testing::SourceDir() + "/examples/";
+  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
+    if (entry.path().extension() == ".dat") {
+      fs::copy_file(entry.path(), File(entry.path().filename().string()));
+    }
+  }
+  std::ifstream in(examples + "messages.txt", std::ios::binary);
+  const std::string messages{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(messages.empty());
+  Put("in.txt", messages);
+
+  const auto file = Run({"in.txt", "out.txt"});
+  ASSERT_EQ(file.exit_code, 0) << file.err;
+  ASSERT_NE(file.err.find("Deleted ("), std::string::npos) << file.err;
+  const auto pipe = Run({"-", "-"}, messages);
+  EXPECT_EQ(pipe.exit_code, 0);
+  EXPECT_EQ(pipe.out, Get("out.txt"));
+  EXPECT_EQ(pipe.err, file.err);
+}
+
+TEST_F(StandardStreamRunTest, QuietRunsShowOnlyErrorLinesAndTheFinalMessage) {
+  // No rule files: each line-rule and names file is reported, and the run
+  // goes on removing blank lines, which it does not show.
+  Put("in.txt", Lines({"text", "", "", "more"}));
+  const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")\r\n";
+  std::string rules_missing;
+  for (const auto& [kind, ext] : {std::pair{"filter", "flt"},
+                                  {"filter", "fl2"},
+                                  {"filter", "f31"},
+                                  {"filter", "f32"},
+                                  {"names", "nam"}}) {
+    rules_missing += std::string("Error reading ") + kind + " file \"" +
+                     File(std::string("jestsift.") + ext) + "\" #-2!\r\n" + not_found;
+  }
+  const auto quiet = Run({"-q", "in.txt", "out.txt"});
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, rules_missing + "\r\nNormal shutdown. Exit code: 0.\r\n");
+  EXPECT_EQ(Get("out.txt"), Lines({"", "text", "", "more", "\f"}));
+  // The log files take the records as ever.
+  for (const char* log : {"jestsift.log", "jestsift.err"}) {
+    EXPECT_EQ(testing::CrLfLines(Get(log)).size(), 10u) << log;
+  }
+
+  const auto failed = Run({"--quiet", "missing.txt", "out2.txt"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.err, rules_missing + "Error reading file \"missing.txt\" #-2!\r\n" + not_found +
+                            "\r\nNormal shutdown. Exit code: 1.\r\n");
+}
+
+TEST_F(StandardStreamRunTest, AnAnswerThatCannotBeWrittenEndsWithExitCodeOne) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
+  testing::ProgramRun run;
+  run.program = File("jestsift");
+  run.directory = dir_.path();
+  run.output_file = "/dev/full";
+  for (const char* answer : {"--help", "--version"}) {
+    run.arguments = {answer};
+    const auto result = testing::RunProgram(run);
+    EXPECT_EQ(result.exit_code, 1) << answer;
+    EXPECT_EQ(result.err, "jestsift: standard output cannot be written\n") << answer;
+  }
+}
+
+}  // namespace
+}  // namespace quillet

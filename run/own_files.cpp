@@ -1,0 +1,68 @@
+#include "run/own_files.h"
+
+#include "console/log_files.h"
+#include "engine/filter_engine.h"
+#include "platform/file_identity.h"
+#include "run/batch_run.h"
+#include "run/command_line.h"
+#include "run/ini_file.h"
+#include "storage/path_names.h"
+
+namespace quillet {
+namespace {
+
+using platform::FileIdentity;
+using platform::StandardStream;
+
+struct Named {
+  FileIdentity identity;
+  std::string description;  // "the output file \"x\"", "standard input"
+};
+
+Named Identify(std::string_view name, StandardStream stream, std::string_view what) {
+  if (name == kStandardStreamName) {
+    return {platform::IdentifyStream(stream),
+            stream == StandardStream::kInput ? "standard input" : "standard output"};
+  }
+  return {platform::IdentifyFile(name), std::string(what) + " \"" + std::string(name) + "\""};
+}
+
+}  // namespace
+
+std::string ProgramMapFileName() { return ChangeExt(ProgramPath(), ".map"); }
+
+std::vector<OwnFile> ProgramOwnFiles() {
+  const std::string settings = DefaultIniName();
+  std::vector<OwnFile> files = {
+      {ProgramPath(), "the program itself"},
+      {ProgramMapFileName(), "the program's map file"},
+      {settings, "the program's settings file"},
+      {BackupName(settings), "the backup of the program's settings file"},
+      {DefaultLogFileName(), "the program's log file"},
+      {DefaultErrorLogFileName(), "the program's error log"},
+  };
+  FilterEngine engine;
+  InitRunEngine(engine, nullptr);
+  for (std::size_t i = 0; i < kRuleFileCount; ++i) {
+    RuleFileChoice choice = RuleFileChoices(engine, static_cast<RuleFile>(i));
+    files.push_back({std::move(choice.own), "a rule file of the program"});
+    files.push_back({std::move(choice.fallback), "a rule file of the program"});
+  }
+  return files;
+}
+
+std::string OutputProblem(std::string_view input_name, std::string_view output_name) {
+  const Named output = Identify(output_name, StandardStream::kOutput, "the output file");
+  const Named input = Identify(input_name, StandardStream::kInput, "the input file");
+  if (platform::SameFile(output.identity, input.identity)) {
+    return output.description + " is " + input.description;
+  }
+  for (const OwnFile& own : ProgramOwnFiles()) {
+    if (platform::SameFile(output.identity, platform::IdentifyFile(own.name))) {
+      return output.description + " is " + std::string(own.role) + " (" + own.name + ")";
+    }
+  }
+  return {};
+}
+
+}  // namespace quillet

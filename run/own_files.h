@@ -1,0 +1,37 @@
+// The program's own files, and the check that keeps a run's output off them
+// and off its input.
+#ifndef QUILLET_RUN_OWN_FILES_H_
+#define QUILLET_RUN_OWN_FILES_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+struct OwnFile {
+  std::string name;
+  std::string_view role;  // "the program's settings file"
+};
+
+// The files the program itself reads or writes, by the names its modules
+// use: the executable and its map file, the settings file and its backup,
+// the log file and the error log, and every rule file under both names it
+// may have (in its directory, and the executable's name with its fallback
+// extension).
+std::vector<OwnFile> ProgramOwnFiles();
+
+// The map file of the executable, which names source lines in reports.
+std::string ProgramMapFileName();
+
+// What is wrong with appending the run's output to `output_name` ("-":
+// standard output) while reading `input_name` ("-": standard input): the
+// output is the input, or one of the program's own files, however either is
+// named (other paths, hard or symbolic links; a standard stream counts as
+// the regular file it is open on). One line naming the problem; empty when
+// there is none.
+std::string OutputProblem(std::string_view input_name, std::string_view output_name);
+
+}  // namespace quillet
+
+#endif  // QUILLET_RUN_OWN_FILES_H_
