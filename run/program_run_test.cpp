@@ -264,8 +264,7 @@ TEST_F(ProgramRunTest, AnUnreadableRuleFileAndAnOutOfRangeSettingAreReportedAsTh
   EXPECT_EQ(result.err,
             kBanner + "Setting \"Max header size=70000\" is out of range: 4464 is used.\r\n" +
                 "Error reading filter file \"" + File("filter2.dat") + "\" #-5!\r\n(" +
-                std::string("Отказано в доступе к файлу"_cp866) + ")\r\n" + kFiltering +
-                End(0, 0));
+                std::string("Отказано в доступе к файлу"_cp866) + ")\r\n" + kFiltering + End(0, 0));
   EXPECT_NE(Get("jestsift.ini").find("Max header size=4464\r\n"), std::string::npos);
 }
 

@@ -1,6 +1,6 @@
 // A pipe that a background thread fills with given bytes, named so that a
 // file operation can open it: a stream whose size is not known up front;
-// and a named pipe that never delivers anything.
+// a named pipe that never delivers anything, and a slow reader of one.
 #ifndef QUILLET_TESTING_PIPE_SOURCE_H_
 #define QUILLET_TESTING_PIPE_SOURCE_H_
 
@@ -30,6 +30,24 @@ class PipeSource {
 // Makes a named pipe (FIFO) at `path` that nobody writes: opening it for
 // reading waits for a writer. False when the host refused.
 bool MakeFifo(const std::string& path);
+
+// A slow reader of a named pipe: from `delay_ms` after it is made, a
+// background thread reads the pipe at `path` until its last writer has
+// closed it, or `timeout_ms` after it began.
+class FifoReader {
+ public:
+  FifoReader(std::string path, int delay_ms, int timeout_ms);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Waits for the reader and returns what it read.
+  std::string Bytes();
+
+ private:
+  std::string bytes_;
+  std::thread reader_;
+};
 
 }  // namespace quillet::testing
 
