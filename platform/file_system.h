@@ -18,6 +18,7 @@ namespace quillet::platform {
 struct HostFile {
   int descriptor = -1;
   bool standard = false;
+  bool appending = false;  // every write goes to the end of the file
 };
 
 enum class HostOpen {
@@ -59,12 +60,10 @@ void UnlockHostFile(HostFile file);
 // appending the same way neither interleave with it nor lose a byte: at the
 // file's end when it was opened for appending, else at its position. When
 // the write fails part way, a regular file is cut back to where it ended
-// before, so that it holds all of `bytes` or none. 0 or the write's code.
+// before, so that it holds all of `bytes` or none. 0, the write's code, or
+// 2 (file not found), with nothing written, for a file that has been
+// removed since it was opened (no name leads to it any more).
 std::int16_t AppendWhole(HostFile file, std::string_view bytes);
-
-// Whether `name` still leads to the open `file`: false once the file was
-// removed or another file was put in its place under that name.
-bool HostFileHasName(HostFile file, std::string_view name);
 
 // Whole-file helpers for the lower layers (error report, map lookup).
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes);

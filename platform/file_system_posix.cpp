@@ -107,6 +107,8 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   if (name.empty()) {
     file.descriptor = how == HostOpen::kRead ? STDIN_FILENO : STDOUT_FILENO;
     file.standard = true;
+    const int flags = ::fcntl(file.descriptor, F_GETFL);
+    file.appending = flags >= 0 && (flags & O_APPEND) != 0;
     return 0;
   }
   const std::string path(name);
@@ -131,6 +133,7 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   }
   file.descriptor = fd;
+  file.appending = how == HostOpen::kAppend;
   return 0;
 }
 
@@ -224,14 +227,16 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
   std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
   struct stat info {};
-  const bool regular = ::fstat(file.descriptor, &info) == 0 && S_ISREG(info.st_mode);
-  off_t start = -1;
-  bool appending = false;
-  if (regular) {
-    const int flags = ::fcntl(file.descriptor, F_GETFL);
-    appending = flags >= 0 && (flags & O_APPEND) != 0;
-    start = appending ? info.st_size : ::lseek(file.descriptor, 0, SEEK_CUR);
+  const bool known = ::fstat(file.descriptor, &info) == 0;
+  const bool regular = known && S_ISREG(info.st_mode);
+  if (regular && info.st_nlink == 0) {
+    // Whatever went on into it would be lost with it.
+    UnlockHostFile(file);
+    return OsErrorCode(ENOENT, OsAction::kWrite);
   }
+  const off_t start = !regular         ? -1
+                      : file.appending ? info.st_size
+                                       : ::lseek(file.descriptor, 0, SEEK_CUR);
   code = WriteHostFile(file, bytes);
   if (code != 0 && start >= 0) {
     // Bytes that lay beyond the position stay: only what this write added
@@ -239,19 +244,10 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     const off_t cut = start > info.st_size ? start : info.st_size;
     while (::ftruncate(file.descriptor, cut) != 0 && errno == EINTR) {
     }
-    if (!appending) (void)::lseek(file.descriptor, start, SEEK_SET);
+    if (!file.appending) (void)::lseek(file.descriptor, start, SEEK_SET);
   }
   UnlockHostFile(file);
   return code;
-}
-
-bool HostFileHasName(HostFile file, std::string_view name) {
-  struct stat open_file {};
-  struct stat named {};
-  const std::string path(name);
-  if (::fstat(file.descriptor, &open_file) != 0 || open_file.st_nlink == 0) return false;
-  if (::stat(path.c_str(), &named) != 0) return false;
-  return named.st_dev == open_file.st_dev && named.st_ino == open_file.st_ino;
 }
 
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {

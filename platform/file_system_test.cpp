@@ -104,18 +104,14 @@ TEST(FileSystemDeathTest, AFailedAppendLeavesNothingOfItsBytes) {
   EXPECT_EQ(dir.Read("out"), std::string(60, 'a'));
 }
 
-TEST(FileSystemTest, AnOpenFileKnowsWhetherItsNameStillLeadsToIt) {
+TEST(FileSystemTest, AppendingToARemovedFileFailsAndAMovedOneStillTakesIt) {
   testing::TempDir dir;
-  dir.Write("out", "x");
   HostFile file;
   ASSERT_EQ(OpenHostFile(dir.File("out"), HostOpen::kAppend, file), 0);
-  EXPECT_TRUE(HostFileHasName(file, dir.File("out")));
   std::filesystem::rename(dir.File("out"), dir.File("moved"));
-  dir.Write("out", "another file");
-  EXPECT_FALSE(HostFileHasName(file, dir.File("out")));
-  EXPECT_TRUE(HostFileHasName(file, dir.File("moved")));
+  EXPECT_EQ(AppendWhole(file, "kept\r\n"), 0);
   std::filesystem::remove(dir.File("moved"));
-  EXPECT_FALSE(HostFileHasName(file, dir.File("moved")));
+  EXPECT_EQ(AppendWhole(file, "lost\r\n"), 2);
   EXPECT_EQ(CloseHostFile(file), 0);
 }
 

@@ -9,7 +9,6 @@ namespace quillet {
 namespace {
 
 constexpr ResultCode kNoList = 204;
-constexpr ResultCode kFileNotFound = 2;
 
 }  // namespace
 
@@ -28,11 +27,6 @@ ResultCode LineAppender::Append(LineList* lines) {
     const ResultCode open_code =
         OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
     if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  } else if (!file_.host.standard && !platform::HostFileHasName(file_.host, name_)) {
-    // Whatever went on into the file would be lost with it.
-    (void)CloseFile(file_);
-    file_ = FileVar{};
-    return -kFileNotFound;
   }
   bytes_.clear();
   for (std::int32_t p = 1; p <= lines->Count(); ++p) {

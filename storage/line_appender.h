@@ -30,9 +30,9 @@ class LineAppender {
   // appending (created with its directories when missing, never truncated
   // but for a trailing Ctrl-Z run, open_files.h); each call's lines are on
   // disk before it returns, so that its result is its own. Result codes: 0;
-  // 204 for no list; -2 when the file was removed (or another put in its
-  // place) since it was opened; or the negated code of the failed open or
-  // write, which left nothing of `lines` in the file. After a failure the
+  // 204 for no list; -2 when the file was removed since it was opened (a
+  // file renamed or moved still takes the lines); or the negated code of the
+  // failed open or write, which left nothing of `lines` in the file. After a failure the
   // file is closed and the next call opens it again. A cached name replaces
   // the cached lines, as WriteAllLines does.
   [[nodiscard]] ResultCode Append(LineList* lines);
