@@ -18,8 +18,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,6 +25,7 @@
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "fuzz/fuzz_files.h"
 #include "run/batch_run.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
@@ -39,7 +38,6 @@ namespace {
 
 using quillet::LineListVar;
 
-constexpr std::string_view kMarker("\x00\x01", 2);
 constexpr const char* kFiles[] = {"jestsift.ini", "filter.dat", "filter2.dat", "filter31.dat",
                                   "filter32.dat", "names.dat",  "skipdel.dat", "in.txt"};
 
@@ -48,28 +46,9 @@ class QuietMessenger final : public quillet::Messenger {
   QuietMessenger() : Messenger(false, false) {}
 };
 
-class DiscardingSink final : public quillet::TextSink {
- public:
-  void Write(std::string_view bytes) override { written += bytes.size(); }
-  std::size_t written = 0;
-};
-
 // The scratch directory, which stands in for the program's own: rule files,
-// settings and output all lie there. Removed when the process ends.
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path* const dir = [] {
-    std::random_device random;
-    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("quillet-batch-fuzz-" + std::to_string(random())));
-    std::filesystem::create_directories(*path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Dir(), ignored);
-    });
-    return path;
-  }();
-  return *dir;
-}
+// settings and output all lie there.
+const std::filesystem::path& Dir() { return quillet::fuzz::ScratchDir("quillet-batch-fuzz-"); }
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -133,23 +112,13 @@ bool SameSettings(const quillet::Settings& a, const quillet::Settings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (const char* file : kFiles) {
-    const std::filesystem::path path = Dir() / file;
-    const std::size_t cut = rest.find(kMarker);
-    const std::string_view part = rest.substr(0, cut);
-    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kMarker.size());
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    if (part.empty()) continue;
-    std::ofstream(path, std::ios::binary)
-        .write(part.data(), static_cast<std::streamsize>(part.size()));
-  }
+  quillet::fuzz::WriteFiles(std::string_view(reinterpret_cast<const char*>(data), size), kFiles,
+                            Dir());
   const std::string output_name = (Dir() / "out.txt").string();
   std::error_code ignored;
   std::filesystem::remove(output_name, ignored);
 
-  DiscardingSink sink;
+  quillet::fuzz::DiscardingSink sink;
   quillet::BindOutput(&sink);
   quillet::SetProgramPathForTesting((Dir() / "jestsift").string());
   QuietMessenger messenger;
