@@ -14,7 +14,7 @@ if command -v clang-format >/dev/null; then
   fi
 fi
 
-os_headers='#include <(unistd\.h|termios\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|pwd\.h|poll\.h|sys/[a-z_]+\.h)>'
+os_headers='#include <(unistd\.h|langinfo\.h|termios\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|pwd\.h|poll\.h|sys/[a-z_]+\.h)>'
 offenders=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|testing)/' | xargs grep -l -E "$os_headers" || true)
 if [ -n "$offenders" ]; then
   echo "lint: only platform/ may include operating-system headers:" >&2

@@ -32,3 +32,11 @@ endif()
 
 # The CI build type keeps assertions on with optimisation.
 set(CMAKE_CXX_FLAGS_CI "-O2 -g" CACHE STRING "Flags of the CI build type" FORCE)
+
+# Optimised builds are hardened as Debian hardens its packages: fortified
+# C library calls, and a read-only GOT bound at start-up.
+if(NOT QUILLET_SANITIZE AND NOT QUILLET_FUZZ)
+  target_compile_options(quillet_settings INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+target_link_options(quillet_settings INTERFACE -Wl,-z,relro -Wl,-z,now)

@@ -1,6 +1,6 @@
 #include "console/key_reader.h"
 
-#include "console/terminal_text.h"
+#include "support/code_page.h"
 
 namespace quillet {
 namespace {
@@ -34,6 +34,11 @@ int KeyReader::Decode(int timeout_ms) {
   pushed_byte_ = -1;
   if (byte < 0) byte = terminal_.ReadByte(timeout_ms);
   if (byte < 0) return kNoKey;
+  if (byte >= 0x80 && charset_ == Charset::kCp866) return byte;
+  if (byte >= 0x80 && charset_ == Charset::kKoi8r) {
+    const int cp866 = Cp866ByteOf(Koi8rCodePoint(static_cast<unsigned char>(byte)));
+    return cp866 >= 0 ? cp866 : kDiscarded;
+  }
   if (byte >= 0xC0) return DecodeUtf8(byte);
   if (byte >= 0x80) return kDiscarded;  // a stray continuation byte
   if (byte != kEsc) return byte;

@@ -10,6 +10,7 @@
 #include "storage/line_appender.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 #include "support/error_text.h"
@@ -65,9 +66,9 @@ void LogStart() {
   AddExitProc(&LogFlush);
 }
 
-std::string DefaultLogFileName() { return ChangeExt(ProgramPath(), ".log"); }
+std::string DefaultLogFileName() { return ChangeExt(HomeProgramPath(), ".log"); }
 
-std::string DefaultErrorLogFileName() { return ChangeExt(ProgramPath(), ".err"); }
+std::string DefaultErrorLogFileName() { return ChangeExt(HomeProgramPath(), ".err"); }
 
 void LogStartAt(std::string_view log_file, std::string_view error_log_file) {
   log_file_name = log_file;
@@ -95,6 +96,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
   // Opening for appending creates a missing file; an existing one is never
   // created anew, which would wipe it.
   std::int16_t code = platform::OpenHostFile(file_name, platform::HostOpen::kAppend, file);
+  if (code != 0 && HomeWriteFailed(file_name, code)) return;
   if (code != 0) {
     report(FailureText("Ошибка открытия"_cp866, code, "log-файла "_cp866, file_name));
     return;
@@ -102,7 +104,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
   std::string line(text);
   line += "\r\n";
   code = platform::AppendWhole(file, line);
-  if (code != 0) {
+  if (code != 0 && !HomeWriteFailed(file_name, code)) {
     report(FailureText("Ошибка записи"_cp866, code, "log-record в файл "_cp866, file_name));
   }
   (void)platform::CloseHostFile(file);
@@ -110,7 +112,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
 
 void LogFlush() {
   const ResultCode log_code = AppendBuffer(log_file_name, log_buffer);
-  if (log_code != 0) {
+  if (log_code != 0 && !HomeWriteFailed(log_file_name, log_code)) {
     const std::string message =
         FailureText("Ошибка записи"_cp866, log_code, "протокола в файл "_cp866, log_file_name);
     WriteOutLn(message);
@@ -119,7 +121,7 @@ void LogFlush() {
   if (log_buffer != nullptr) FreeList(log_buffer);
 
   const ResultCode error_code = AppendBuffer(error_log_file_name, error_log_buffer);
-  if (error_code != 0) {
+  if (error_code != 0 && !HomeWriteFailed(error_log_file_name, error_code)) {
     WriteOutLn(FailureText("Ошибка записи"_cp866, error_code, "протокола ошибок в файл "_cp866,
                            error_log_file_name));
   }

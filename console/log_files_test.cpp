@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/program_home.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 #include "support/error_text.h"
@@ -89,6 +90,20 @@ TEST_F(LogFilesTest, AnErrorLogThatCannotBeWrittenIsShownOnTheConsoleOnly) {
             Join({"Ошибка записи ("_cp866, ErrorText(5), ") протокола ошибок в файл "_cp866,
                   dir_.File("prog.err"), "!\r\n"}));
   EXPECT_EQ(dir_.Read("prog.log"), "t1 bad\r\n");
+}
+
+TEST_F(LogFilesTest, BothLogsOfAHomeThatCannotBeWrittenMakeOneReport) {
+  dir_.Write("plain", "");
+  ProgramHome home;
+  home.dir = dir_.File("plain/home/");  // beneath a file: never a directory
+  UseProgramHome(home);
+  LogStartAt(home.dir + "prog.log", home.dir + "prog.err");
+  LogRecord("t1 bad", kLogError);
+  ErrorLogRecord("t1 bad");
+  LogFlush();
+  SetProgramHome("");
+  EXPECT_EQ(console_.text, Join({"Cannot write into the home ", home.dir, " (", ErrorText(3),
+                                 "): the settings and logs of this run are not saved.\r\n"}));
 }
 
 TEST_F(LogFilesTest, AppendRecordWritesAtOnceAndReportsItsFailures) {

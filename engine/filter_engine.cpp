@@ -6,6 +6,7 @@
 
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/trimming.h"
 
 namespace quillet {
@@ -58,7 +59,7 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
   engine.Reporter = messenger;
   ReleaseEngine(engine);
 
-  const std::string program = program_path.empty() ? ProgramPath() : std::string(program_path);
+  const std::string program = program_path.empty() ? HomeProgramPath() : std::string(program_path);
   const std::string program_dir = DirPart(program);
   std::string& data = engine.DataDir;
   if (data.empty()) {

@@ -105,13 +105,12 @@ class FilterEngine {
 // Clears the load results, normalises both directories (blanks trimmed, a
 // '/' appended to a non-empty one), stores the messenger, makes every list
 // absent, resolves the fourteen file names and sets the default limits.
-// A relative data directory is taken relative to the executable's directory;
-// an empty one is the executable's directory; an empty user directory is the
-// data directory. A rule file that is not there under its name is looked
-// for beside the executable under the executable's name with the file's
-// fallback extension; one that is there keeps its name, readable or not.
-// `program_path` is the executable's full path; empty
-// means the running program's (ProgramPath).
+// A relative data directory is taken relative to the directory of
+// `program_path`; an empty one is that directory; an empty user directory is
+// the data directory. A rule file that is not there under its name is looked
+// for as `program_path` with the file's fallback extension; one that is there
+// keeps its name, readable or not. `program_path` is the executable's name in
+// the program's home; empty means the running program's (HomeProgramPath).
 void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
                 Messenger* messenger, std::string_view program_path = {});
 

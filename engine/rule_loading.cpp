@@ -5,6 +5,7 @@
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/rule_file_text.h"
 #include "storage/file_operations.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
@@ -13,9 +14,6 @@
 
 namespace quillet {
 namespace {
-
-// Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
 
 // What a file is called in its messages.
 enum class Kind { kFilterFile, kNamesFile, kSkipFile, kMacroFile };
@@ -55,7 +53,7 @@ void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::
 ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                         Report report) {
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, list, kPlainRead);
+  const ResultCode code = ReadRuleFile(engine, file, list);
   if (code != 0) ReportReadError(engine, kind, report, name, code);
   return code;
 }
@@ -65,7 +63,7 @@ ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& 
 ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind) {
   LineListVar staging;
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, staging, kPlainRead);
+  const ResultCode code = ReadRuleFile(engine, file, staging);
   if (code == 0 && staging != nullptr) InsertListCopy(staging.get(), list, 1);
   if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
   return code;

@@ -4,9 +4,9 @@
 // filtered and appended, settings saved and written back).
 //
 // The input is cut at each two-byte marker 0x00 0x01 into the files
-// jestsift.ini, filter.dat, filter2.dat, filter31.dat, filter32.dat,
-// names.dat, skipdel.dat and the message file; a file whose part is empty or
-// absent is missing. The checks:
+// <program>.ini (the settings), filter.dat, filter2.dat, filter31.dat,
+// filter32.dat, names.dat, skipdel.dat and the message file; a file whose
+// part is empty or absent is missing. The checks:
 // - the output starts with its empty line and, when it holds more, ends
 //   with a form-feed line;
 // - every written line is a line of its message, in the message's order:
@@ -31,6 +31,7 @@
 #include "storage/file_cache.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_writer.h"
 
@@ -38,15 +39,22 @@ namespace {
 
 using quillet::LineListVar;
 
-constexpr const char* kFiles[] = {"jestsift.ini", "filter.dat", "filter2.dat", "filter31.dat",
-                                  "filter32.dat", "names.dat",  "skipdel.dat", "in.txt"};
+// The settings file's name in the home follows the executable's.
+const std::vector<const char*>& Files() {
+  static const std::string settings =
+      std::filesystem::path(quillet::ProgramPath()).filename().string() + ".ini";
+  static const std::vector<const char*> files = {
+      settings.c_str(), "filter.dat", "filter2.dat", "filter31.dat", "filter32.dat",
+      "names.dat",      "skipdel.dat", "in.txt"};
+  return files;
+}
 
 class QuietMessenger final : public quillet::Messenger {
  public:
   QuietMessenger() : Messenger(false, false) {}
 };
 
-// The scratch directory, which stands in for the program's own: rule files,
+// The scratch directory, the program's home for the run: rule files,
 // settings and output all lie there.
 const std::filesystem::path& Dir() { return quillet::fuzz::ScratchDir("quillet-batch-fuzz-"); }
 
@@ -112,7 +120,7 @@ bool SameSettings(const quillet::Settings& a, const quillet::Settings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quillet::fuzz::WriteFiles(std::string_view(reinterpret_cast<const char*>(data), size), kFiles,
+  quillet::fuzz::WriteFiles(std::string_view(reinterpret_cast<const char*>(data), size), Files(),
                             Dir());
   const std::string output_name = (Dir() / "out.txt").string();
   std::error_code ignored;
@@ -120,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quillet::fuzz::DiscardingSink sink;
   quillet::BindOutput(&sink);
-  quillet::SetProgramPathForTesting((Dir() / "jestsift").string());
+  quillet::UseProgramHome(quillet::ProgramHome{Dir().string() + "/"});
   QuietMessenger messenger;
 
   quillet::FileCacheStart();
@@ -150,7 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(SameSettings(read_back, settings));
   quillet::FlushFileCache();
 
-  quillet::SetProgramPathForTesting("");
   quillet::BindOutput(nullptr);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::platform {
 
@@ -79,6 +80,17 @@ bool IsReadableFile(std::string_view name);
 // link, readable or not).
 bool EntryExists(std::string_view name);
 bool IsDirectory(std::string_view name);
+// A directory in which this process may create and delete entries (its
+// permissions allow it and its file system is not mounted read-only).
+bool IsWritableDirectory(std::string_view name);
+// The names of the regular files in directory `name`, sorted bytewise.
+std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files);
+// Makes a new directory, readable and writable by the user only, whose name
+// is `prefix` followed by a few characters that no entry has yet; `made` is
+// its path.
+std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made);
+// Removes an empty directory.
+std::int16_t RemoveHostDirectory(std::string_view name);
 
 // The running executable's real path. Where the host gives no direct way to
 // it, the program's argument 0 (remembered with RememberArgumentZero) is

@@ -1,11 +1,13 @@
 // Files and directories on a POSIX host. Every call is retried on EINTR and
 // every failure goes through the errno table of os_error.h, so that callers
 // only ever see codes of the system's number space.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,6 +339,50 @@ bool IsDirectory(std::string_view name) {
   const std::string path = name.empty() ? std::string(".") : std::string(name);
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableDirectory(std::string_view name) {
+  const std::string path = name.empty() ? std::string(".") : std::string(name);
+  return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
+  files.clear();
+  std::string path = name.empty() ? std::string(".") : std::string(name);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return PathErrorCode(errno, path, OsAction::kOpen);
+  if (path.back() != '/') path += '/';
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string file = path + entry->d_name;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      files.emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) return OsErrorCode(error, OsAction::kRead);
+  std::sort(files.begin(), files.end());
+  return 0;
+}
+
+std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
+  made.clear();
+  std::string pattern(prefix);
+  pattern += "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return PathErrorCode(errno, pattern, OsAction::kOther);
+  }
+  made = pattern;
+  return 0;
+}
+
+std::int16_t RemoveHostDirectory(std::string_view name) {
+  const std::string path(name);
+  if (::rmdir(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  return 0;
 }
 
 void RememberArgumentZero(std::string_view argument) { ArgumentZero() = std::string(argument); }

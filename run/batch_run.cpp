@@ -20,7 +20,7 @@
 #include "run/command_line.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
@@ -113,7 +113,7 @@ bool EscPressed() {
 }
 
 void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
-  InitEngine(engine, ProgramDir(), "", messenger);
+  InitEngine(engine, Home().dir, "", messenger);
 }
 
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,

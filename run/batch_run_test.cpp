@@ -10,7 +10,7 @@
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "run/settings.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/console_writer.h"
 #include "support/ctrl_break.h"
 #include "testing/temp_dir.h"
@@ -39,12 +39,13 @@ class BatchRunTest : public ::testing::Test {
       dir_.Write(name, "");
     }
     dir_.Write("filter31.dat", "Subj :\r\n");
-    SetProgramPathForTesting(dir_.File("jestsift"));
+    saved_home_ = Home();
+    UseProgramHome(ProgramHome{dir_.path()});
     BindOutput(&sink_);
   }
   void TearDown() override {
     BindOutput(nullptr);
-    SetProgramPathForTesting("");
+    UseProgramHome(saved_home_);
     SetCtrlBreakCountForTesting(0);
   }
 
@@ -62,6 +63,7 @@ class BatchRunTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  ProgramHome saved_home_;
   PressingSink sink_;
 };
 

@@ -42,11 +42,13 @@ const std::string kHelp =
     "-h, --help      - show this help on standard output and exit\n"
     "--version       - show the program's and the engine's versions and exit\n"
     "-q, --quiet     - show only error lines and the final message\n"
+    "--home DIR      - keep rule files, settings and logs in DIR\n"
     "--              - end of switches: the words after it are file names\n"
     "-               - as infile: standard input; as outfile: standard output\n"
     "\n\n"
     "You must have names.dat and filter.dat to work!\n"
     "Russian \"H\" and \"p\" are changing to English!\n"
+    "Home: {dir} (the program's own directory)\n"
     "\n";
 
 std::string Usage(const std::string& problem) {
@@ -110,7 +112,7 @@ class CommandRun {
     run.output_file = output_file.empty() ? "" : Dir() + output_file;
     run.environment = {"HOME=" + root_.File("elsewhere/home"),
                        "XDG_CONFIG_HOME=" + root_.File("elsewhere/home/.config"),
-                       "TMPDIR=" + root_.File("elsewhere/tmp")};
+                       "TMPDIR=" + root_.File("elsewhere/tmp"), "QUILLET_HOME="};
     return testing::RunProgram(run);
   }
 
@@ -259,8 +261,29 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
       {"--version",
        {"--version"},
        0,
-       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n",
+       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n"
+       "Home: {dir} (the program's own directory)\n",
        "",
+       {}},
+      {"--version with --home, which it names but does not make",
+       {"--home", "{dir}rules", "--version"},
+       0,
+       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n"
+       "Home: {dir}rules/ (given with --home)\n",
+       "",
+       {}},
+      {"--home without a directory",
+       {"--home=", "in.txt"},
+       2,
+       "",
+       Usage("switch \"--home\" needs a directory"),
+       {}},
+      {"the settings file of the home given with --home",
+       {"--home", "rules", "in.txt", "rules/jestsift.ini"},
+       2,
+       "",
+       Usage("the output file \"rules/jestsift.ini\" is the program's settings file "
+             "({dir}rules/jestsift.ini)"),
        {}},
       {"a usage problem before --help",
        {"--help", "-x"},

@@ -9,8 +9,10 @@
 #include <array>
 
 #include "storage/file_cache.h"
+#include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "storage/text_file_mode.h"
 #include "support/cp866_literal.h"
@@ -100,6 +102,7 @@ class IniLines {
       return;
     }
     result_ = ReadLines(name_, fresh_, kIniRead);
+    charset_ = DecodeLines(fresh_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);
       lines_ = fresh_.get();
@@ -114,12 +117,14 @@ class IniLines {
   // After a change: a cached file is written at the end, a fresh copy now.
   ResultCode Finish() {
     if (cached_) return 0;
-    return WriteAllLines(name_, fresh_.get(), "", kIniWriteBack);
+    const LineListVar lines = EncodeLines(fresh_.get(), charset_);
+    return WriteAllLines(name_, lines.get(), "", kIniWriteBack);
   }
 
  private:
   std::string name_;
   LineListVar fresh_;
+  FileCharset charset_;
   LineList* lines_ = nullptr;
   ResultCode result_ = 0;
   bool cached_ = false;
@@ -171,7 +176,7 @@ bool ParseNumber(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-std::string DefaultIniName() { return ChangeExt(ProgramPath(), ".ini"); }
+std::string DefaultIniName() { return ChangeExt(HomeProgramPath(), ".ini"); }
 
 ResultCode IniOpen(std::string_view file_name) {
   const std::string name = NameOrDefault(file_name);

@@ -17,6 +17,9 @@
 // - other lines are ignored when reading and kept when writing;
 // - only the first section of a name is read or written.
 // Sections and keys compare without regard to letter case (code page 866).
+// A file in UTF-8 is read as code page 866 and written back in UTF-8, a
+// byte order mark and the lines that hold characters code page 866 lacks
+// kept as they were.
 //
 // An empty file name means the default settings file, DefaultIniName().
 // Section, key and value arguments are bounded texts (cut at 255 bytes).

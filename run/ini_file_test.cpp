@@ -259,6 +259,29 @@ TEST_F(IniFileTest, CachedWritesChangeTheFileOnlyWhenTheCacheWritesItBack) {
   FileCacheStart();
 }
 
+TEST_F(IniFileTest, AUtf8FileIsReadAsCp866AndWrittenBackAsUtf8CachedOrNot) {
+  const std::string original =
+      Crlf({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ,P.S.", "Флаг=да"});
+  for (const bool cached : {false, true}) {
+    Given(original);
+    if (cached) {
+      ASSERT_EQ(IniOpen(Name()), 0);
+    }
+    EXPECT_EQ(Read("ТЕКСТ"_cp866, "PS"), std::string("ЗЫ,P.S."_cp866)) << cached;
+    EXPECT_TRUE(IniReadBool("Текст"_cp866, "флаг"_cp866, false, Name())) << cached;
+    Write("Текст"_cp866, "PS", "ЗЫ"_cp866);
+    Write("Текст"_cp866, "Ключ"_cp866, "№ 1"_cp866);
+    if (cached) {
+      EXPECT_EQ(OnDisk(), original);
+      FlushFileCache();
+      FileCacheStart();
+    }
+    EXPECT_EQ(OnDisk(),
+              Crlf({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ", "Флаг=да", "Ключ=№ 1"}))
+        << cached;
+  }
+}
+
 TEST_F(IniFileTest, WritingTheStoredValueStillMarksTheCachedFileModified) {
   Given(Crlf({"[A]", "k=1", "  "}));
   ASSERT_EQ(IniOpen(Name()), 0);

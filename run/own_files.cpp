@@ -7,6 +7,7 @@
 #include "run/command_line.h"
 #include "run/ini_file.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 
 namespace quillet {
 namespace {
@@ -29,13 +30,11 @@ Named Identify(std::string_view name, StandardStream stream, std::string_view wh
 
 }  // namespace
 
-std::string ProgramMapFileName() { return ChangeExt(ProgramPath(), ".map"); }
-
 std::vector<OwnFile> ProgramOwnFiles() {
   const std::string settings = DefaultIniName();
   std::vector<OwnFile> files = {
       {ProgramPath(), "the program itself"},
-      {ProgramMapFileName(), "the program's map file"},
+      {MapFileName(), "the program's map file"},
       {settings, "the program's settings file"},
       {BackupName(settings), "the backup of the program's settings file"},
       {DefaultLogFileName(), "the program's log file"},

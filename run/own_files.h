@@ -21,9 +21,6 @@ struct OwnFile {
 // extension).
 std::vector<OwnFile> ProgramOwnFiles();
 
-// The map file of the executable, which names source lines in reports.
-std::string ProgramMapFileName();
-
 // What is wrong with appending the run's output to `output_name` ("-":
 // standard output) while reading `input_name` ("-": standard input): the
 // output is the input, or one of the program's own files, however either is

@@ -19,13 +19,14 @@
 #include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
+#include "run/home_setup.h"
 #include "run/own_files.h"
 #include "run/program_texts.h"
 #include "run/settings.h"
 #include "storage/exit_registry.h"
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
 #include "support/error_report.h"
@@ -86,6 +87,10 @@ std::string BatchProblem(std::string_view input_name, std::string_view output_na
 void ReadCommandLine(std::vector<std::string> arguments) {
   SetCommandLineArguments(std::move(arguments));
   if (!CommandLineProblem().empty()) UsageError(CommandLineProblem());
+  if (SwitchPresent("--home") && SwitchArgument("--home").empty()) {
+    UsageError("switch \"--home\" needs a directory");
+  }
+  SetProgramHome(SwitchArgument("--home"));
   if (SwitchPresent("--help")) Answer(HelpLines());
   if (SwitchPresent("--version")) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
@@ -103,7 +108,7 @@ void StartModules() {
   ExitRegistryStart();
   OpenFilesStart();
   SetErrorReportFile(DefaultErrorLogFileName());
-  SetDefaultMapFile(ProgramMapFileName());
+  SetDefaultMapFile(MapFileName());
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
@@ -138,6 +143,7 @@ void RunProgram(std::vector<std::string> arguments) {
   // "-" as OUTFILE is standard output, as no OUTFILE is.
   state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
   Settings& settings = ProgramSettings();
+  MakeHomeOnFirstUse(*messenger);
   state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "support/charset_convert.h"
 #include "support/cp866_literal.h"
+#include "testing/test_locales.h"
 
 namespace quillet {
 namespace {
@@ -18,21 +20,27 @@ const std::string kBanner =
     "\r\n>>>  Quillet, v1.02 dd 20000512  <<<\r\n"
     "{ Using Quillet engine, v1.11 dd 20000709 }\r\n\r\n";
 
-const std::string kHelp =
-    "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
-    "/?, /Help       - show this help and exit\r\n"
-    "/A, /About      - some words about author\r\n"
-    "/StdOut         - console text to standard output (give an outfile)\r\n"
-    "/Debug          - show the fault address after a run-time error\r\n"
-    "-h, --help      - show this help on standard output and exit\r\n"
-    "--version       - show the program's and the engine's versions and exit\r\n"
-    "-q, --quiet     - show only error lines and the final message\r\n"
-    "--              - end of switches: the words after it are file names\r\n"
-    "-               - as infile: standard input; as outfile: standard output\r\n"
-    "\r\n\r\n"
-    "You must have names.dat and filter.dat to work!\r\n"
-    "Russian \"H\" and \"p\" are changing to English!\r\n"
-    "\r\n";
+// The help of a program whose home is `dir`.
+std::string Help(const std::string& dir) {
+  return "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
+         "/?, /Help       - show this help and exit\r\n"
+         "/A, /About      - some words about author\r\n"
+         "/StdOut         - console text to standard output (give an outfile)\r\n"
+         "/Debug          - show the fault address after a run-time error\r\n"
+         "-h, --help      - show this help on standard output and exit\r\n"
+         "--version       - show the program's and the engine's versions and exit\r\n"
+         "-q, --quiet     - show only error lines and the final message\r\n"
+         "--home DIR      - keep rule files, settings and logs in DIR\r\n"
+         "--              - end of switches: the words after it are file names\r\n"
+         "-               - as infile: standard input; as outfile: standard output\r\n"
+         "\r\n\r\n"
+         "You must have names.dat and filter.dat to work!\r\n"
+         "Russian \"H\" and \"p\" are changing to English!\r\n"
+         "Home: " +
+         dir +
+         " (the program's own directory)\r\n"
+         "\r\n";
+}
 
 std::string End(int result, int exit_code) {
   return "\r\nResult=" + std::to_string(result) +
@@ -58,7 +66,8 @@ TEST_F(ProgramRunTest, HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithou
     // Without a settings file the load result is the read's -2.
     (void)std::remove(File("jestsift.ini").c_str());
     const auto result = Run(arguments);
-    EXPECT_EQ(result.err, kBanner + kHelp + End(-2, 0)) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.err, kBanner + Help(dir_.path()) + End(-2, 0))
+        << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.exit_code, 0);
   }
@@ -82,7 +91,7 @@ TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
                    "Use hard removal=Yes", "Use macros=Yes"}));
   // A second run finds the file and rewrites it, keeping the old one.
   const auto second = Run({});
-  EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
+  EXPECT_EQ(second.err, kBanner + Help(dir_.path()) + End(0, 0));
   EXPECT_EQ(Get("jestsift.~in"), Get("jestsift.ini"));
 }
 
@@ -94,6 +103,21 @@ TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
   EXPECT_NE(ini.find("Sensitivity=300\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Skip blanks=Yes\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Use macros=No\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string original = Lines(
+      {mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=нет"});
+  Put("jestsift.ini", original);
+  ASSERT_EQ(Run({}).exit_code, 0);
+  // "нет" was read as the word for No; the rest stays as it was written.
+  EXPECT_EQ(Get("jestsift.ini"),
+            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
+                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
+                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
+                   "Separate blocks=Yes", "Use hard removal=Yes"}));
+  EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
 TEST_F(ProgramRunTest, SensitivityTakesItsLowByte) {
@@ -266,6 +290,53 @@ TEST_F(ProgramRunTest, AnUnreadableRuleFileAndAnOutOfRangeSettingAreReportedAsTh
                 "Error reading filter file \"" + File("filter2.dat") + "\" #-5!\r\n(" +
                 std::string("Отказано в доступе к файлу"_cp866) + ")\r\n" + kFiltering + End(0, 0));
   EXPECT_NE(Get("jestsift.ini").find("Max header size=4464\r\n"), std::string::npos);
+}
+
+TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
+  struct Locale {
+    const char* name;
+    std::vector<std::string> environment;
+    Charset charset;
+  };
+  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kCp866},
+                                 {"C.UTF-8", {"LC_ALL=C.UTF-8"}, Charset::kUtf8}};
+  if (!testing::Koi8rLocale().empty()) {
+    locales.push_back({"ru_RU.KOI8-R", testing::Koi8rLocale(), Charset::kKoi8r});
+  }
+  const std::string greeting(std::string("Привет, Вася!"_cp866));
+  const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")";
+  for (const Locale& locale : locales) {
+    SCOPED_TRACE(locale.name);
+    for (const char* name : {"jestsift.log", "jestsift.err", "out.txt"}) Put(name, "");
+    for (const char* name :
+         {"filter.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {  // no names.dat
+      Put(name, "");
+    }
+    Put("filter2.dat", Lines({std::string("Привет"_cp866)}));
+    Put("in.txt", Lines({greeting, std::string("Текст"_cp866)}));
+    testing::ProgramRun run;
+    run.program = File("jestsift");
+    run.arguments = {"in.txt", "out.txt"};
+    run.directory = dir_.path();
+    run.environment = locale.environment;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    ASSERT_EQ(result.exit_code, 0);
+    const std::string names_error =
+        "Error reading names file \"" + File("jestsift.nam") + "\" #-2!";
+    std::string console = kBanner;
+    console += names_error + "\r\n";
+    console += not_found + "\r\n";
+    console += kFiltering;
+    console += "Deleted (f)\"" + greeting + "\" cause of \"";
+    console += "Привет"_cp866;
+    console += "\"!\r\n" + End(0, 0);
+    std::string expected;
+    AppendFromCp866(console, locale.charset, expected);
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(Get("out.txt"), Lines({"", std::string("Текст"_cp866), "\f"}));
+    const std::string log = Get("jestsift.log");
+    EXPECT_NE(log.find(not_found + "\r\n"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ testing::ProgramRun ProgramTest::RunOf(std::vector<std::string> arguments) const
 testing::ProgramResult ProgramTest::Run(std::vector<std::string> arguments, std::string input) {
   testing::ProgramRun run = RunOf(std::move(arguments));
   run.input = std::move(input);
+  // The copy is a portable program: its home is its own directory, whatever
+  // home the environment of the tests names.
+  run.environment.emplace_back("QUILLET_HOME=");
   return testing::RunProgram(run);
 }
 

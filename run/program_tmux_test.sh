@@ -34,12 +34,18 @@ progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
 
 wait_for '^\$'
 
-# 1. The banner and the help in their colours.
-type_line "./jestsift"
+# 1. The banner and the help in their colours. The banner is looked at above
+#    the about text: the help is long enough to scroll its first line away.
+type_line "clear; ./jestsift x /A"
 wait_for '^Normal shutdown. Exit code: 0.$'
 screen | grep -q -x '>>>  Quillet, v1.02 dd 20000512  <<<' || fail "banner"
 colours=$(tmx capture-pane -p -e -t t)
 grep -q -F $'\e[97m>>>  Quillet' <<<"$colours" || fail "banner not in white"
+grep -q -F $'\e[93mQuillet cleans Fidonet echomail' <<<"$colours" || fail "about not in yellow"
+check_restored "the about text"
+type_line "clear; ./jestsift"
+wait_for '^Normal shutdown. Exit code: 0.$'
+colours=$(tmx capture-pane -p -e -t t)
 grep -q -F $'\e[34mRun: JestSift.exe' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 
@@ -52,6 +58,15 @@ screen | grep -q -F 'Deleted (si)" * Origin:' || fail "no removal lines"
 screen | grep -q -x 'Result=0' || fail "no result line"
 [ -s out.txt ] 2>/dev/null || [ -s "$work/prog/out.txt" ] || fail "no output written"
 check_restored "a whole run"
+
+# 2a. Russian removal lines read as Russian, in a UTF-8 locale and in the C
+#     locale alike (a terminal gets UTF-8 there too).
+for locale in C.UTF-8 C; do
+  type_line "clear; LC_ALL=$locale ./jestsift messages.txt out-$locale.txt"
+  wait_for '^Normal shutdown. Exit code: 0.$'
+  screen | grep -q -x -F 'Deleted (si)" * Origin: Веб-гейт (2:5020/400)" as a service info!' ||
+    fail "Russian removal line in the $locale locale"
+done
 
 # 3. During a long run the bottom row keeps the progress line while the
 #    removal lines scroll above it; Esc stops the run.

@@ -8,6 +8,7 @@
 
 #include "storage/exit_registry.h"
 #include "storage/item_list.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
@@ -31,7 +32,8 @@ std::int32_t FindPosition(std::string_view name) {
 }
 
 ResultCode WriteBack(CachedFile& entry) {
-  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+  const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
+  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
 }
 
 }  // namespace
@@ -53,6 +55,7 @@ ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*&
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
   const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  entry->Charset = DecodeLines(entry->Lines);
   entry->OpenMode = mode;
   entry->SaveMode = mode;
   record = entry.get();
@@ -82,7 +85,7 @@ void FlushFileCache() {
     CachedFile& entry = *file_cache->ItemData(p);
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
-      if (code != 0) {
+      if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
         if (!failed) WriteOut("\r\n");
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));

@@ -1,7 +1,8 @@
 // The text-file cache: files read once, then read and changed in memory and
 // written back when released or when the program ends.
 //
-// Names are compared exactly as given.
+// Names are compared exactly as given. A file in UTF-8 is held as code page
+// 866 and written back in UTF-8 (file_charset.h).
 #ifndef QUILLET_STORAGE_FILE_CACHE_H_
 #define QUILLET_STORAGE_FILE_CACHE_H_
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
 #include "support/short_text.h"
@@ -17,8 +19,9 @@ namespace quillet {
 
 struct CachedFile {
   std::string FileName;
-  LineListVar Lines;
-  std::string Prefix;  // always empty
+  LineListVar Lines;    // code page 866
+  FileCharset Charset;  // what the file was written in
+  std::string Prefix;   // always empty
   TextFileMode OpenMode = 0;
   TextFileMode SaveMode = 0;
   bool Modified = false;
@@ -39,6 +42,9 @@ ResultCode CacheFile(std::string_view name, TextFileMode mode);
 // -1 when the name is not cached, 204 when the cache no longer exists.
 ResultCode ReleaseCachedFile(std::string_view name);
 // The exit procedure: writes back every modified entry and ends the cache.
+// A file that cannot be written is reported on the console, or, when its
+// directory is a home that cannot be written, once for the run
+// (HomeWriteFailed).
 void FlushFileCache();
 
 }  // namespace quillet

@@ -26,19 +26,9 @@ std::size_t ExtStart(std::string_view path) {
   return dot;
 }
 
-std::string& ProgramPathForTesting() {
-  static std::string path;
-  return path;
-}
-
 }  // namespace
 
-std::string ProgramPath() {
-  const std::string& for_testing = ProgramPathForTesting();
-  return for_testing.empty() ? platform::ExecutablePath() : for_testing;
-}
-
-void SetProgramPathForTesting(std::string_view path) { ProgramPathForTesting() = path; }
+std::string ProgramPath() { return platform::ExecutablePath(); }
 
 std::string ProgramDir() { return DirPart(ProgramPath()); }
 

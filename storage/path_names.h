@@ -12,10 +12,6 @@ namespace quillet {
 
 // The full real path of the running executable.
 std::string ProgramPath();
-// Test seam: ProgramPath gives `path` from now on (the empty text: the real
-// path again), so that an in-process run finds its rule files, settings and
-// logs in a scratch directory.
-void SetProgramPathForTesting(std::string_view path);
 // Its directory, ending with '/'.
 std::string ProgramDir();
 // The current directory, ending with '/'.

@@ -44,6 +44,9 @@ int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd)
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
       (void)::signal(signal_number, SIG_DFL);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    // The C locale unless the test asks for another: console text is then
+    // the same code page 866 bytes whatever locale the tests run in.
+    ::setenv("LC_ALL", "C", 1);
     for (const std::string& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(run.program.c_str()));

@@ -22,7 +22,8 @@ struct ProgramRun {
   std::vector<std::string> arguments;    // without the program name
   std::string directory;                 // working directory; empty: current
   std::string input;                     // standard input bytes (then closed)
-  std::vector<std::string> environment;  // extra NAME=value entries
+  std::vector<std::string> environment;  // extra NAME=value entries (LC_ALL is
+                                         // C unless one of them sets it)
   // When set, standard output is this file, opened for appending (created
   // when missing), as `>> file` opens it; otherwise it is captured.
   std::string output_file;
