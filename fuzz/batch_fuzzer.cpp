@@ -43,9 +43,9 @@ using quillet::LineListVar;
 const std::vector<const char*>& Files() {
   static const std::string settings =
       std::filesystem::path(quillet::ProgramPath()).filename().string() + ".ini";
-  static const std::vector<const char*> files = {
-      settings.c_str(), "filter.dat", "filter2.dat", "filter31.dat", "filter32.dat",
-      "names.dat",      "skipdel.dat", "in.txt"};
+  static const std::vector<const char*> files = {settings.c_str(), "filter.dat",   "filter2.dat",
+                                                 "filter31.dat",   "filter32.dat", "names.dat",
+                                                 "skipdel.dat",    "in.txt"};
   return files;
 }
 
@@ -128,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quillet::fuzz::DiscardingSink sink;
   quillet::BindOutput(&sink);
-  quillet::UseProgramHome(quillet::ProgramHome{Dir().string() + "/"});
+  quillet::ProgramHome home;
+  home.dir = Dir().string() + "/";
+  quillet::UseProgramHome(home);
   QuietMessenger messenger;
 
   quillet::FileCacheStart();

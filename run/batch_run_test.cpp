@@ -40,7 +40,9 @@ class BatchRunTest : public ::testing::Test {
     }
     dir_.Write("filter31.dat", "Subj :\r\n");
     saved_home_ = Home();
-    UseProgramHome(ProgramHome{dir_.path()});
+    ProgramHome home;
+    home.dir = dir_.path();
+    UseProgramHome(home);
     BindOutput(&sink_);
   }
   void TearDown() override {
