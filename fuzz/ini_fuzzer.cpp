@@ -43,8 +43,8 @@ void RemoveWorkDir() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Free of line breaks and of the end-of-file byte, no blank at either end,
-// and short enough not to be cut.
+// Free of line ends and of Ctrl-Z (which ends the file when only line ends
+// follow it), no blank at either end, and short enough not to be cut.
 bool IsPlainText(std::string_view text) {
   if (text.size() > quillet::kShortTextMax) return false;
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) return false;
@@ -61,9 +61,9 @@ bool IsOrdinaryKey(std::string_view key) {
 }
 
 // Whether the text holds a byte that a write-back and a new read turn into
-// something else (a line end splits the line, Ctrl-Z ends the file).
+// something else (a CR or an LF splits the line, Ctrl-Z may end the file).
 bool ChangesOnRereading(std::string_view text) {
-  return text.find_first_of("\r\x1a") != std::string_view::npos;
+  return text.find_first_of("\r\n\x1a") != std::string_view::npos;
 }
 
 [[noreturn]] void Fail(const char* what, std::string_view section, std::string_view key,

@@ -1,8 +1,12 @@
 // The batch loop walks the input lines once. A separator line (first byte a
 // form feed) completes the message before it and becomes the first line of
-// the next; the last line of the file completes the last message. Each
-// message is copied into a list of its own, filtered in place, followed by a
-// form-feed line and appended to the output.
+// the next; the last line of the file completes the last message, also when
+// it is a separator itself. Each message is copied into a list of its own,
+// filtered in place, followed by a form-feed line and appended to the output,
+// whose lines end as the input's first line does. A bare form-feed line
+// that survives at the top of a message is not written (the form-feed line
+// after the message before already separates it), and a message left with
+// no line at all is not written either.
 //
 // The progress line and the Esc key cost a terminal write and a system call;
 // they are drawn and polled when the pacer says the visible text would
@@ -96,13 +100,16 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   // A stop that arrived meanwhile may have cut the passes short (the hard
   // header and footer removal ends at a press): such a message is not
   // written, and the stop test after it ends the batch.
-  bool written = true;
-  if (!StopRequested()) {
-    state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
-    written = AppendToOutput(state, messenger, output, state.MessageLines.get());
+  bool output_ok = true;
+  LineList& message = *state.MessageLines;
+  const std::string_view form_feed_line(&kFormFeed, 1);
+  if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
+  if (!StopRequested() && message.Count() > 0) {
+    message.AddLine(form_feed_line);
+    output_ok = AppendToOutput(state, messenger, output, &message);
   }
   FreeList(state.MessageLines);
-  return written;
+  return output_ok;
 }
 
 }  // namespace
@@ -126,9 +133,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
 
   const InputLength length =
       state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
+  LineEnd input_end = LineEnd::kNone;
   state.ResultCode = length == InputLength::kStream
-                         ? ReadStandardInput(state.InputLines, kOpenRead)
-                         : ReadLines(state.InputName, state.InputLines, kOpenRead);
+                         ? ReadStandardInput(state.InputLines, kOpenRead, input_end)
+                         : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
   HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
@@ -137,7 +145,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   }
 
   // The output always gains one empty line ahead of the first message.
-  LineAppender output(state.OutputName);
+  LineAppender output(state.OutputName, LineEndText(input_end));
   NewList(state.MessageLines);
   state.MessageLines->AddLine("");
   const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
@@ -161,9 +169,8 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (separator) {
       if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1)) break;
       state.MessageStart = state.CurrentLine;
-    } else if (last) {
-      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine)) break;
     }
+    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine)) break;
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();

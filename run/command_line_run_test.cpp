@@ -31,7 +31,8 @@ const std::string kEnd = "\r\nResult=0\r\nWork done.\r\n\r\nNormal shutdown. Exi
 const std::string kBatchConsole = kBanner + kFiltering + kFiltering + kEnd;
 
 const std::string kMessages = "A\r\n\f\r\nB\r\n";
-const std::string kCleaned = "\r\nA\r\n\f\r\n\f\r\nB\r\n\f\r\n";
+// The second message's bare form-feed line is not written again.
+const std::string kCleaned = "\r\nA\r\n\f\r\nB\r\n\f\r\n";
 
 const std::string kHelp =
     "Run: JestSift.exe infile.ext [outfile.ext]\n"

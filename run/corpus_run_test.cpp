@@ -1,6 +1,7 @@
 // The program over every message of the real-message corpus with the sample
 // rule set: it must end normally, and what it writes for each message must
-// be lines of that message, in their order.
+// be lines of that message, in their order. A copy of the corpus with LF line
+// ends gives the same lines and the same removals.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,34 +17,73 @@
 namespace quillet {
 namespace {
 
+using Block = std::vector<std::string>;
+
 // The messages of the input as the program cuts them: a separator line opens
 // the next message; the first message holds the lines before the first one.
-std::vector<std::vector<std::string>> Messages(const std::vector<std::string>& lines) {
-  std::vector<std::vector<std::string>> messages(1);
+std::vector<Block> Messages(const std::vector<std::string>& lines) {
+  std::vector<Block> messages(1);
   for (const std::string& line : lines) {
     if (!line.empty() && line.front() == '\f') messages.emplace_back();
     messages.back().push_back(line);
   }
-  if (!lines.empty() && messages.back().size() == 1 && messages.back().front().front() == '\f') {
-    messages.pop_back();  // a final separator opens no message
-  }
   return messages;
 }
 
-class CorpusRunTest : public ProgramTest {};
-
-TEST_F(CorpusRunTest, EveryOutputLineIsAnInputLineOfItsMessageInOrder) {
-  const std::filesystem::path corpus =
-      std::filesystem::path(testing::SourceDir()) / ".." / "shared" / "corpus";
-  if (!std::filesystem::exists(corpus)) {
-    GTEST_SKIP() << "no corpus at " << corpus << " (it exists beside the project's own checkouts)";
-  }
-  for (const auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(testing::SourceDir()) / "examples")) {
-    if (entry.path().extension() == ".dat") {
-      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+// The output's messages: the lines before each form-feed line, after the
+// empty line that starts the output.
+std::vector<Block> OutputBlocks(const std::vector<std::string>& lines) {
+  std::vector<Block> blocks;
+  Block block;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] == "\f") {
+      blocks.push_back(block);
+      block.clear();
+    } else {
+      block.push_back(lines[i]);
     }
   }
+  if (!block.empty()) blocks.push_back(block);
+  return blocks;
+}
+
+// How many lines of `block`, from the first on, `message` holds in their
+// order (each after the one before).
+std::size_t LinesInOrder(const Block& block, const Block& message) {
+  std::size_t m = 0, found = 0;
+  for (const std::string& line : block) {
+    while (m < message.size() && message[m] != line) ++m;
+    if (m == message.size()) break;
+    ++m;
+    ++found;
+  }
+  return found;
+}
+
+// Runs in a program directory that holds the sample rules; skipped without
+// the corpus.
+class CorpusRunTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    corpus_ = std::filesystem::path(testing::SourceDir()) / ".." / "shared" / "corpus";
+    if (!std::filesystem::exists(corpus_)) {
+      GTEST_SKIP() << "no corpus at " << corpus_
+                   << " (it exists beside the project's own checkouts)";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(testing::SourceDir()) / "examples")) {
+      if (entry.path().extension() == ".dat") {
+        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+      }
+    }
+  }
+
+  std::filesystem::path corpus_;
+};
+
+TEST_F(CorpusRunTest, EveryOutputLineIsAnInputLineOfItsMessageInOrder) {
+  const std::filesystem::path& corpus = corpus_;
   for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
     const std::string input_path = (corpus / name).string();
     (void)std::remove(File("out.txt").c_str());
@@ -57,30 +97,64 @@ TEST_F(CorpusRunTest, EveryOutputLineIsAnInputLineOfItsMessageInOrder) {
     const std::vector<std::string> output = testing::CrLfLines(Get("out.txt"));
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.front(), "") << name;
-    // The output is, per message, its surviving lines and one form-feed
-    // line. A block that begins with a form-feed line keeps its separator,
-    // unless that line is the last of the output.
-    std::size_t i = 1, removed = 0, total = 0;
-    for (const std::vector<std::string>& message : messages) {
-      std::size_t m = 0, kept = 0;
-      for (;;) {
-        ASSERT_LT(i, output.size()) << name << ": the output ends inside a message";
-        const std::string& line = output[i++];
-        const bool separator_kept = line == "\f" && m == 0 && !message.empty() &&
-                                    message.front() == "\f" && i < output.size();
-        if (line == "\f" && !separator_kept) break;
-        while (m < message.size() && message[m] != line) ++m;
-        ASSERT_LT(m, message.size()) << name << ": a line that its message does not hold: " << line;
-        ++m;
-        ++kept;
-      }
-      removed += message.size() - kept;
+    // The output is, per message that keeps a line, its surviving lines and
+    // one form-feed line; a bare form-feed line at the top of a message is
+    // not written. A message that keeps nothing writes nothing, so each
+    // block belongs to the next message that holds all its lines in order.
+    const std::vector<Block> blocks = OutputBlocks(output);
+    std::size_t b = 0, removed = 0, total = 0;
+    for (const Block& message : messages) {
       total += message.size();
+      Block text = message;
+      if (!text.empty() && text.front() == "\f") text.erase(text.begin());
+      if (b < blocks.size() && LinesInOrder(blocks[b], text) == blocks[b].size()) {
+        ASSERT_FALSE(blocks[b].empty()) << name << ": an empty message was written";
+        removed += message.size() - blocks[b].size();
+        ++b;
+      } else {
+        removed += message.size();
+      }
     }
-    EXPECT_EQ(i, output.size()) << name << ": more written than read";
+    ASSERT_EQ(b, blocks.size()) << name << ": a block that no message holds: "
+                                << (b < blocks.size() ? blocks[b].front() : "");
+    EXPECT_EQ(output.back(), "\f") << name;
     EXPECT_GT(removed, 0u) << name << ": the sample rules removed nothing";
     std::cout << name << ": " << messages.size() << " messages, " << removed << " of " << total
               << " lines removed\n";
+  }
+}
+
+// Saved by Linux tools, the corpus has LF line ends: the program must keep
+// and remove exactly what it does for the CR LF original, and write its
+// output with LF.
+TEST_F(CorpusRunTest, AnLfCopyGivesTheSameLinesAndRemovalsAsTheCrLfOriginal) {
+  for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
+    testing::TempDir scratch;
+    std::filesystem::copy_file(corpus_ / name, scratch.File("crlf.txt"));
+    const std::string crlf = scratch.Read("crlf.txt");
+    std::string lf;
+    for (const char c : crlf) {
+      if (c != '\r') lf += c;
+    }
+    scratch.Write("lf.txt", lf);
+
+    (void)std::remove(File("out.txt").c_str());
+    const auto original = Run({scratch.File("crlf.txt"), "out.txt"});
+    const std::string original_output = Get("out.txt");
+    (void)std::remove(File("out.txt").c_str());
+    const auto copy = Run({scratch.File("lf.txt"), "out.txt"});
+    const std::string copy_output = Get("out.txt");
+    ASSERT_EQ(original.exit_code, 0) << name;
+    ASSERT_EQ(copy.exit_code, 0) << name;
+
+    EXPECT_TRUE(original.err == copy.err) << name << ": the removal lines differ";
+    std::string expected;
+    for (const char c : original_output) {
+      if (c != '\r') expected += c;
+    }
+    EXPECT_EQ(copy_output.find('\r'), std::string::npos) << name;
+    EXPECT_TRUE(copy_output == expected) << name << ": the output lines differ";
+    EXPECT_GT(original.err.size(), 100000u) << name << ": too few removals to compare";
   }
 }
 

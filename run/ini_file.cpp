@@ -22,8 +22,9 @@
 namespace quillet {
 namespace {
 
-// The cache writes the settings file back by rewriting it and keeps the
-// previous version as a backup; a fresh copy is written back the same way.
+// The cache writes the settings file back by replacing it whole, keeping the
+// previous version as a backup, with the line end of its own first line; a
+// fresh copy is written back the same way.
 constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup;
 // Lines are read as they stand: no case change, no trimming.
 constexpr TextFileMode kIniRead = kOpenRead;
@@ -101,7 +102,7 @@ class IniLines {
       cached_ = true;
       return;
     }
-    result_ = ReadLines(name_, fresh_, kIniRead);
+    result_ = ReadLines(name_, fresh_, kIniRead, line_end_);
     charset_ = DecodeLines(fresh_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);
@@ -118,7 +119,7 @@ class IniLines {
   ResultCode Finish() {
     if (cached_) return 0;
     const LineListVar lines = EncodeLines(fresh_.get(), charset_);
-    return WriteAllLines(name_, lines.get(), "", kIniWriteBack);
+    return WriteAllLines(name_, lines.get(), "", kIniWriteBack, LineEndText(line_end_));
   }
 
  private:
@@ -127,6 +128,7 @@ class IniLines {
   FileCharset charset_;
   LineList* lines_ = nullptr;
   ResultCode result_ = 0;
+  LineEnd line_end_ = LineEnd::kNone;
   bool cached_ = false;
 };
 

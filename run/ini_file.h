@@ -4,7 +4,10 @@
 // holds after IniOpen (reads and writes then change only that copy, and the
 // cache writes the file back when the program ends, keeping the previous
 // version as a backup), or a copy read afresh for one call (a write then
-// rewrites the file at once, with a backup).
+// rewrites the file at once, with a backup). Either way the file is replaced
+// whole (a crash leaves the old or the new file complete), keeps the line end
+// of its first line (CR LF for a new file), and is left alone when its bytes
+// would not change.
 //
 // Layout:
 // - a section header is a line whose trimmed text begins with "[" and holds a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -290,9 +291,10 @@ TEST_F(IniFileTest, WritingTheStoredValueStillMarksTheCachedFileModified) {
   Write("A", "k", "1");
   EXPECT_TRUE(FindCachedFile(Name())->Modified);
   FlushFileCache();
-  // Rewritten: the previous version is the backup.
-  EXPECT_EQ(dir_.Read("test.~in"), Crlf({"[A]", "k=1", "  "}));
+  // Written back, but its bytes do not change: the file is left alone and
+  // needs no backup.
   EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=1", "  "}));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("test.~in")));
   FileCacheStart();
 }
 

@@ -89,10 +89,13 @@ TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
                    "Use hard removal=Yes", "Use macros=Yes"}));
-  // A second run finds the file and rewrites it, keeping the old one.
+  // A second run finds the file; nothing in it changes, so it is left as it
+  // is and no backup is made.
+  const std::string first = Get("jestsift.ini");
   const auto second = Run({});
   EXPECT_EQ(second.err, kBanner + Help(dir_.path()) + End(0, 0));
-  EXPECT_EQ(Get("jestsift.~in"), Get("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), first);
+  EXPECT_FALSE(Exists("jestsift.~in"));
 }
 
 TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
@@ -175,18 +178,20 @@ struct SeparatorCase {
 
 TEST_F(ProgramRunTest, SeparatorLinesOpenTheNextMessage) {
   NoRules();
+  // A bare form-feed line at the top of a message is not written: the
+  // form-feed line after the message before separates it already. A message
+  // left with no line is not written at all.
   const std::vector<SeparatorCase> cases = {
-      {"two messages", {"A", "\f", "B"}, {"", "A", "\f", "\f", "B", "\f"}, 2},
-      {"a final separator starts nothing", {"A", "\f"}, {"", "A", "\f"}, 1},
-      {"a separator first gives an empty first message",
-       {"\f", "A"},
-       {"", "\f", "\f", "A", "\f"},
-       2},
-      {"two separators in a row",
-       {"A", "\f", "\f", "B"},
-       {"", "A", "\f", "\f", "\f", "\f", "B", "\f"},
-       3},
+      {"two messages", {"A", "\f", "B"}, {"", "A", "\f", "B", "\f"}, 2},
+      {"a final separator is a message of its own", {"A", "\f"}, {"", "A", "\f"}, 2},
+      {"a final separator with text is written", {"A", "\fend"}, {"", "A", "\f", "\fend", "\f"}, 2},
+      {"a separator first gives an empty first message", {"\f", "A"}, {"", "A", "\f"}, 2},
+      {"two separators in a row", {"A", "\f", "\f", "B"}, {"", "A", "\f", "B", "\f"}, 3},
       {"a separator with text", {"A", "\fnext", "B"}, {"", "A", "\f", "\fnext", "B", "\f"}, 2},
+      {"a form feed with more on its line is no bare line",
+       {"\f ", "A"},
+       {"", "\f ", "A", "\f"},
+       2},
       {"an empty input", {}, {""}, 0},
   };
   for (const SeparatorCase& c : cases) {

@@ -33,7 +33,8 @@ std::int32_t FindPosition(std::string_view name) {
 
 ResultCode WriteBack(CachedFile& entry) {
   const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
-  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, entry.SaveMode | kNoCache,
+                       LineEndText(entry.FirstLineEnd));
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*&
   if (file_cache == nullptr) return kCacheGone;
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
-  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode, entry->FirstLineEnd);
   entry->Charset = DecodeLines(entry->Lines);
   entry->OpenMode = mode;
   entry->SaveMode = mode;

@@ -13,6 +13,7 @@
 #include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
+#include "storage/text_lines.h"
 #include "support/short_text.h"
 
 namespace quillet {
@@ -25,6 +26,9 @@ struct CachedFile {
   TextFileMode OpenMode = 0;
   TextFileMode SaveMode = 0;
   bool Modified = false;
+  // How the file's first line ended when it was read; the file is written
+  // back with that line end (CR LF for a new file or one without line end).
+  LineEnd FirstLineEnd = LineEnd::kNone;
 };
 
 // Creates the cache and registers FlushFileCache as an exit procedure.

@@ -1,5 +1,6 @@
 // The opener follows the order of the open bits: read, else append (creating
-// the file when it is missing), else rewrite (after the backup, when asked).
+// the file when it is missing), else rewrite (through a replacement when a
+// backup is asked for).
 // A file enters OpenFiles only once it is open, and leaves it when it is
 // closed, so the table always names exactly the files that are open.
 #include "storage/open_files.h"
@@ -83,11 +84,7 @@ ResultCode OpenForAppend(FileVar& file) {
 
 ResultCode OpenForRewrite(FileVar& file) {
   if ((file.mode & kKeepBackup) != 0 && !file.name.empty()) {
-    // There may be no old file, and an old backup may refuse to go; the
-    // create decides the result.
-    const std::string backup = BackupName(file.name);
-    (void)DeleteFile(backup);
-    (void)RenameFile(file.name, backup);
+    return BeginReplacement(file.name, file.host, file.replacement);
   }
   return platform::OpenHostFile(file.name, platform::HostOpen::kCreate, file.host);
 }
@@ -154,7 +151,14 @@ ResultCode CloseFile(FileVar& file) {
   if (position == 0 || !file.IsOpen()) return 0;
   if (file.text) (void)FlushFile(file);
   file.buffered = 0;
-  const ResultCode close_code = platform::CloseHostFile(file.host);
+  ResultCode close_code = 0;
+  if (!file.replacement.Active()) {
+    close_code = platform::CloseHostFile(file.host);
+  } else if (file.error != 0) {
+    AbandonReplacement(file.host, file.replacement);
+  } else {
+    close_code = FinishReplacement(file.host, file.replacement);
+  }
   file.buffer.reset();
   file.buffer_size = 0;
   table.DeleteItemFree(position);

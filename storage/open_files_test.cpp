@@ -143,11 +143,11 @@ TEST_F(OpenFilesTest, RewriteKeepsTheOldFileAsBackup) {
   EXPECT_EQ(dir_.Read("name.~in"), "old\r\n");
 }
 
-TEST_F(OpenFilesTest, RewriteWithBackupOfAMissingFileDeletesTheOldBackup) {
+TEST_F(OpenFilesTest, RewriteWithBackupOfAMissingFileLeavesTheOldBackupAlone) {
   dir_.Write("name.~in", "older\r\n");
   ASSERT_EQ(WriteFile(dir_.File("name.ini"), kOpenRewrite | kKeepBackup, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("name.ini"), "new\r\n");
-  EXPECT_FALSE(fs::exists(dir_.File("name.~in")));
+  EXPECT_EQ(dir_.Read("name.~in"), "older\r\n");
 }
 
 TEST_F(OpenFilesTest, RewriteGoesOnWhenTheOldBackupCannotBeDeleted) {
