@@ -19,6 +19,15 @@ if(QUILLET_SANITIZE)
   target_link_options(quillet_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(QUILLET_SANITIZE_THREADS)
+  if(QUILLET_SANITIZE)
+    message(FATAL_ERROR "QUILLET_SANITIZE_THREADS and QUILLET_SANITIZE cannot be combined")
+  endif()
+  # Data races between the threads of the pipeline and of rule loading.
+  target_compile_options(quillet_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quillet_settings INTERFACE -fsanitize=thread)
+endif()
+
 if(QUILLET_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUILLET_FUZZ needs clang (set CMAKE_CXX_COMPILER=clang++)")

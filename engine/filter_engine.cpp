@@ -1,12 +1,15 @@
 #include "engine/filter_engine.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
+#include "support/parallel_for.h"
 #include "support/trimming.h"
 
 namespace quillet {
@@ -41,6 +44,9 @@ constexpr RuleFileRow kRuleFileTable[] = {
 static_assert(std::size(kRuleFileTable) == kRuleFileCount);
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// From this many entries in all, the lists are prepared side by side.
+constexpr std::int64_t kParallelPrepareEntries = 20000;
 
 // Blanks trimmed, a separator appended to a non-empty directory.
 std::string NormalisedDir(std::string_view dir) { return AddBackslash(Trim(dir)); }
@@ -99,9 +105,18 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 }
 
 void PrepareLists(FilterEngine& engine) {
-  const auto prepare = [](auto& prepared, const LineListVar& list) {
+  // The lists are independent of each other: large ones are prepared side
+  // by side, each on a thread of its own.
+  std::vector<std::function<void()>> tasks;
+  std::int64_t entries = 0;
+  const auto prepare = [&](auto& prepared, const LineListVar& list) {
     using Set = typename std::remove_reference_t<decltype(prepared)>::element_type;
-    prepared = list != nullptr ? std::make_unique<Set>(list.get()) : nullptr;
+    if (list == nullptr) {
+      prepared = nullptr;
+      return;
+    }
+    entries += list->Count();
+    tasks.emplace_back([&prepared, &list] { prepared = std::make_unique<Set>(list.get()); });
   };
   prepare(engine.PreparedNames, engine.NamesList);
   prepare(engine.PreparedSkipList, engine.SkipList);
@@ -109,6 +124,11 @@ void PrepareLists(FilterEngine& engine) {
   prepare(engine.PreparedWholeRules, engine.WholeRules);
   prepare(engine.PreparedHardHeaderRules, engine.HardHeaderRules);
   prepare(engine.PreparedHardFooterRules, engine.HardFooterRules);
+  if (entries >= kParallelPrepareEntries) {
+    RunTogether(tasks);
+  } else {
+    for (const std::function<void()>& task : tasks) task();
+  }
 }
 
 void ReleaseEngine(FilterEngine& engine) {

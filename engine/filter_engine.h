@@ -97,6 +97,9 @@ class FilterEngine {
   std::unique_ptr<RuleSet> PreparedHardHeaderRules;
   std::unique_ptr<RuleSet> PreparedHardFooterRules;
 
+  // The scan state of the thread that filters with the engine's own.
+  FirstOccurrences ScanState;
+
   const std::string& FileName(RuleFile file) const {
     return FileNames[static_cast<std::size_t>(file)];
   }
@@ -157,6 +160,10 @@ enum class InPlace { kNo, kYes };
 // list; with InPlace::kNo `message` stays unchanged and the result is the
 // filtered copy, owned by the caller.
 LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place);
+// The same in a thread of its own: `engine` is only read, so that threads
+// may share one engine, each with a `scan` of its own.
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place);
 
 // Disposes of every list.
 void ReleaseEngine(FilterEngine& engine);

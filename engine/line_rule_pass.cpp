@@ -35,7 +35,8 @@ namespace {
 class LinePass {
  public:
   LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
-           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags)
+           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
+           FirstOccurrences& scan)
       : lines_(lines),
         rules_(rules),
         skip_(skip),
@@ -43,7 +44,8 @@ class LinePass {
         ps_list_(ps_list),
         sensitivity_(sensitivity),
         flags_(flags),
-        log_(HasFlags(flags, kLogDeletions)) {
+        log_(HasFlags(flags, kLogDeletions)),
+        scan_(scan) {
     folded_.reserve(kShortTextMax);
   }
 
@@ -86,6 +88,7 @@ class LinePass {
   std::uint8_t sensitivity_;
   FilterFlags flags_;
   bool log_;
+  FirstOccurrences& scan_;
 
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
@@ -103,7 +106,7 @@ bool LinePass::IsServiceInfo() {
 }
 
 std::int32_t LinePass::MatchingRule() {
-  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_);
+  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_, scan_);
   return rule_;
 }
 
@@ -196,7 +199,8 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_); name.entry > 0) {
+      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_, scan_);
+          name.entry > 0) {
         Log(Removal::kName, line, names_->NameText(name));
         Remove(current_);
         continue;
@@ -233,10 +237,12 @@ bool PassesKindGate(std::string_view line, FilterFlags flags) {
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags) {
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
   if (CheckList(lines) != 0) return;
+  FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags);
+  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags,
+                scan != nullptr ? *scan : own_scan);
   pass.Run(first_line, last_line);
   if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
   pass_lines.Commit();

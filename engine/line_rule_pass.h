@@ -27,10 +27,12 @@ bool PassesKindGate(std::string_view line, FilterFlags flags);
 // footer, separated by "," or ";". With kLogDeletions every removal writes
 // one line to the console (WriteOutLn) before the line goes. While a
 // Ctrl-Break press is pending, hard header and hard footer rules remove
-// nothing more. A `lines` that is not a live list is left alone.
+// nothing more. A `lines` that is not a live list is left alone. The sets
+// are only read; the scans' results go into `scan`, the calling thread's
+// own (nullptr: the pass makes one for itself).
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags);
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan = nullptr);
 
 }  // namespace quillet
 

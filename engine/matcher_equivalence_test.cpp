@@ -216,11 +216,12 @@ TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) rules.push_back(generate.Rule());
     LineListVar list = ListOf(rules);
     const RuleSet set(list.get());
+    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.LineFor(rules);
       for (const std::uint8_t sensitivity : kSensitivities) {
         const std::int32_t expected = testing::ReferenceFirstRule(rules, line, sensitivity);
-        ASSERT_EQ(set.FirstMatch(line, sensitivity), expected)
+        ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
             << "line '" << line << "' sensitivity " << int{sensitivity} << " rule '"
             << (expected > 0 ? rules[static_cast<std::size_t>(expected - 1)] : "") << "'";
         matched += expected > 0 ? 1 : 0;
@@ -243,13 +244,14 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) names.push_back(generate.NameEntry());
     LineListVar list = ListOf(names);
     const NameSet set(list.get());
+    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.NameLine();
       for (const FilterFlags flags : flag_sets) {
         for (const std::uint8_t sensitivity : kSensitivities) {
           const testing::ReferenceNameMatch expected =
               testing::ReferenceFirstName(names, line, flags, sensitivity);
-          const NameMatch got = set.FirstMatch(line, flags, sensitivity);
+          const NameMatch got = set.FirstMatch(line, flags, sensitivity, scan);
           ASSERT_EQ(got.entry, expected.entry) << "line '" << line << "' flags " << flags;
           if (expected.entry == 0) continue;
           ASSERT_EQ(got.item, expected.item) << "line '" << line << "'";

@@ -31,8 +31,8 @@ std::int32_t LineNumber(std::int64_t value) {
 
 class MessagePasses {
  public:
-  MessagePasses(FilterEngine& engine, LineList& lines)
-      : engine_(engine), lines_(lines), count_(lines.Count()) {}
+  MessagePasses(const FilterEngine& engine, FirstOccurrences& scan, LineList& lines)
+      : engine_(engine), scan_(scan), lines_(lines), count_(lines.Count()) {}
 
   void Run() {
     const FilterFlags flags = engine_.PassFlags;
@@ -63,13 +63,15 @@ class MessagePasses {
             std::int64_t first_line, std::int64_t last_line, FilterFlags flags,
             std::int32_t& removed) {
     ApplyRuleList(&lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
-                  LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags);
+                  LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags,
+                  &scan_);
     const std::int32_t now = lines_.Count();
     removed += count_ - now;
     count_ = now;
   }
 
-  FilterEngine& engine_;
+  const FilterEngine& engine_;
+  FirstOccurrences& scan_;
   LineList& lines_;
   std::int32_t count_;
   std::int32_t header_removed_ = 0;
@@ -79,6 +81,11 @@ class MessagePasses {
 }  // namespace
 
 LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place) {
+  return ProcessMessage(engine, engine.ScanState, message, in_place);
+}
+
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place) {
   LineListVar copy;
   LineList* work = &message;
   if (in_place == InPlace::kNo) {
@@ -86,7 +93,7 @@ LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_p
     work = copy.get();
   }
   if (CheckList(work) != 0) return copy;
-  MessagePasses(engine, *work).Run();
+  MessagePasses(engine, scan, *work).Run();
   return copy;
 }
 
