@@ -19,13 +19,20 @@ namespace quillet::fuzz {
 // The marker that separates the files in a fuzz input.
 inline constexpr std::string_view kFileMarker("\x00\x01", 2);
 
-// A directory of the process's own under the temporary directory, named
-// after `prefix` on the first call, removed when the process ends.
+// A directory of the process's own, named after `prefix` on the first call,
+// removed when the process ends. It lies in memory (/dev/shm) where the host
+// has that, else in the temporary directory: the settings write-back flushes
+// its file to the disk, which on a disk would cost the target most of its
+// speed.
 inline const std::filesystem::path& ScratchDir(std::string_view prefix) {
   static const std::filesystem::path* const dir = [prefix] {
     std::random_device random;
-    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           (std::string(prefix) + std::to_string(random())));
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base = std::filesystem::is_directory(memory, error)
+                                           ? memory
+                                           : std::filesystem::temp_directory_path();
+    auto* path = new std::filesystem::path(base / (std::string(prefix) + std::to_string(random())));
     std::filesystem::create_directories(*path);
     std::atexit([] {
       std::error_code ignored;
