@@ -16,6 +16,7 @@
 
 #include "engine/filter_flags.h"
 #include "engine/name_set.h"
+#include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
@@ -78,6 +79,9 @@ class FilterEngine {
   FilterFlags PassFlags = kDefaultFilterFlags;
   std::uint8_t Sensitivity = kDefaultSensitivity;
   std::string PsList;
+  // Kludge and SEEN-BY lines stay in the message and take part in the
+  // passes like any other line; by default they go before the passes.
+  bool KeepControlLines = false;
 
   // The lists as read, each line of its file exactly; absent before they
   // are loaded.
@@ -153,15 +157,26 @@ void PrepareLists(FilterEngine& engine);
 
 enum class InPlace { kNo, kYes };
 
-// Filters one message with the five passes: hard header rules on the header
-// window, hard footer rules on the footer window, line rules and names on
-// the header and then the footer window, whole-message rules on everything.
-// With InPlace::kYes the passes change `message` and the result holds no
-// list; with InPlace::kNo `message` stays unchanged and the result is the
-// filtered copy, owned by the caller.
+// Filters one message. Unless the engine keeps control lines, they go
+// first; then the five passes run: hard header rules on the header window,
+// hard footer rules on the footer window, line rules and names on the
+// header and then the footer window, whole-message rules on everything.
+// The header window is the first MaxHeaderLines lines left after the
+// control lines, the footer window the last MaxFooterLines lines when the
+// hard footer pass begins; each stays on its lines and shrinks only by the
+// lines removed inside it. With kLogDeletions every removal is reported to
+// `sink` (owned by the caller) before its line goes. With InPlace::kYes the
+// passes change `message` and the result holds no list; with InPlace::kNo
+// `message` stays unchanged and the result is the filtered copy, owned by
+// the caller.
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place,
+                           RemovalSink& sink);
+// The same, each removal line written to the console (ConsoleRemovalSink).
 LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place);
 // The same in a thread of its own: `engine` is only read, so that threads
-// may share one engine, each with a `scan` of its own.
+// may share one engine, each with a `scan` and a `sink` of its own.
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place, RemovalSink& sink);
 LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                            InPlace in_place);
 

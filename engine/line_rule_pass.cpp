@@ -14,6 +14,11 @@
 // that fails the kind gate is not looked at further. The rule set is asked
 // once per line: the line rule, hard header and hard footer tests all look
 // for the same first matching rule.
+//
+// Every removal goes through one place, which reports the line's position
+// at the start of the pass to the window tally; the lines a hard header or
+// hard footer match takes with it lie away from the current index, where
+// the index arithmetic above does not say where they stood.
 #include "engine/line_rule_pass.h"
 
 #include <string>
@@ -22,7 +27,6 @@
 #include "engine/match_fold.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "support/console_writer.h"
 #include "support/ctrl_break.h"
 #include "support/flags_word.h"
 #include "support/short_text.h"
@@ -36,7 +40,7 @@ class LinePass {
  public:
   LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
            std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
-           FirstOccurrences& scan)
+           const PassReport& report, FirstOccurrences& scan)
       : lines_(lines),
         rules_(rules),
         skip_(skip),
@@ -45,6 +49,7 @@ class LinePass {
         sensitivity_(sensitivity),
         flags_(flags),
         log_(HasFlags(flags, kLogDeletions)),
+        report_(report),
         scan_(scan) {
     folded_.reserve(kShortTextMax);
   }
@@ -59,11 +64,30 @@ class LinePass {
   bool Has(FilterFlags flag) const { return HasFlags(flags_, flag); }
   static bool BreakPending() { return CtrlBreakCount() != 0; }
 
-  void Log(Removal kind, std::string_view line, std::string_view cause = {}) const {
-    if (log_) WriteOutLn(RemovalLogLine(kind, line, cause));
+  void Report(const RemovalEvent& event) const {
+    if (log_) report_.sink.Report(event);
   }
+  // Reports a removal (or a stop) caused by no entry.
+  void Log(Removal kind, std::string_view line) const {
+    Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
+  }
+  // Reports a removal caused by the rule at `rule`; the rule text is named
+  // for the matched line only.
+  void LogRule(Removal kind, std::string_view line, std::int32_t rule) const {
+    if (!log_) return;
+    const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
+                         kind == Removal::kHardFooterMatch;
+    Report({kind, line, matched ? rules_->RuleText(rule) : std::string_view(), report_.source, rule,
+            0, 1});
+  }
+  // Takes the line at `index` out, for the window tally too.
+  void Drop(std::int32_t index) {
+    const std::int32_t origin = lines_.Remove(index);
+    if (report_.windows != nullptr) report_.windows->Count(origin);
+  }
+  // A removal of the line loop.
   void Remove(std::int32_t index) {
-    lines_.Remove(index);
+    Drop(index);
     ++removed_;
   }
 
@@ -88,6 +112,7 @@ class LinePass {
   std::uint8_t sensitivity_;
   FilterFlags flags_;
   bool log_;
+  const PassReport& report_;
   FirstOccurrences& scan_;
 
   std::int32_t current_ = 1;
@@ -113,14 +138,14 @@ std::int32_t LinePass::MatchingRule() {
 // Removes the matched line at the current index and every line above it that
 // passes the kind gate.
 void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
-  Log(Removal::kHardHeaderMatch, line, rules_->RuleText(rule));
+  LogRule(Removal::kHardHeaderMatch, line, rule);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k >= 1; --k) {
     if (k != current_) {
       if (BreakPending()) break;
       const std::string_view above = lines_.Get(k);
       if (!PassesKindGate(above, flags_)) continue;
-      Log(Removal::kHardHeaderAbove, above);
+      LogRule(Removal::kHardHeaderAbove, above, rule);
     }
     Remove(k);
     ++local;
@@ -132,7 +157,7 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
 // pass the kind gate, up to a stop line (a PS text at a word start), which
 // stays.
 LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  Log(Removal::kHardFooterMatch, line, rules_->RuleText(rule));
+  LogRule(Removal::kHardFooterMatch, line, rule);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k <= lines_.Count();) {
     if (local > 0 && BreakPending()) break;
@@ -145,7 +170,7 @@ LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::i
       Log(Removal::kHardFooterStop, below);
       return local == 0 ? FooterOutcome::kStoppedAtMatch : FooterOutcome::kStoppedBelow;
     }
-    if (local > 0) Log(Removal::kHardFooterBelow, below);
+    if (local > 0) LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
     ++local;
   }
@@ -159,7 +184,8 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
   const bool rule_tests = rules_ != nullptr;
   while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
     const std::string_view line = lines_.Get(current_);
-    if (!PassesKindGate(line, flags_)) {
+    const bool quoted = IsQuoteLine(line);
+    if (!Has(quoted ? kQuotedLines : kPlainLines)) {
       ++current_;
       continue;
     }
@@ -174,18 +200,21 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
     }
     if (rule_tests && Has(kLineRuleTest)) {
       if (const std::int32_t rule = MatchingRule(); rule > 0) {
-        Log(Removal::kLineRule, line, rules_->RuleText(rule));
+        LogRule(Removal::kLineRule, line, rule);
         Remove(current_);
         continue;
       }
     }
-    if (rule_tests && Has(kHardHeader) && !BreakPending()) {
+    // A quoted sign-off or header line is the quoted author's, not the
+    // start of this message's header or footer.
+    const bool hard_tests = rule_tests && !quoted;
+    if (hard_tests && Has(kHardHeader) && !BreakPending()) {
       if (const std::int32_t rule = MatchingRule(); rule > 0) {
         RemoveHardHeader(line, rule);
         continue;
       }
     }
-    if (rule_tests && Has(kHardFooter) && !BreakPending()) {
+    if (hard_tests && Has(kHardFooter) && !BreakPending()) {
       const std::int32_t rule = MatchingRule();
       if (rule > 0 && !AnyItemOccurs(ps_list_, Folded())) {
         const FooterOutcome outcome = RemoveHardFooter(line, rule);
@@ -201,7 +230,10 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
     if (names_ != nullptr) {
       if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_, scan_);
           name.entry > 0) {
-        Log(Removal::kName, line, names_->NameText(name));
+        if (log_) {
+          Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
+                  name.item, 1});
+        }
         Remove(current_);
         continue;
       }
@@ -220,13 +252,13 @@ void LinePass::CollapseBlankLines() {
       run = 0;
       ++i;
     } else if (++run > 1) {
-      lines_.Remove(i);
+      Drop(i);
       ++local;
     } else {
       ++i;
     }
   }
-  if (local > 0 && log_) WriteOutLn(CollapseLogLine(local));
+  if (local > 0) Report({Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, local});
 }
 
 }  // namespace
@@ -237,15 +269,24 @@ bool PassesKindGate(std::string_view line, FilterFlags flags) {
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
+                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+                   FirstOccurrences* scan) {
   if (CheckList(lines) != 0) return;
   FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags,
+  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags, report,
                 scan != nullptr ? *scan : own_scan);
   pass.Run(first_line, last_line);
   if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
   pass_lines.Commit();
+}
+
+void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
+  ConsoleRemovalSink console;
+  ApplyRuleList(lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
+                PassReport{.sink = console}, scan);
 }
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 #include "engine/removal_log.h"
 
+#include "support/console_writer.h"
 #include "support/short_text.h"
 
 namespace quillet {
@@ -38,6 +39,10 @@ std::string RemovalLogLine(Removal kind, std::string_view line, std::string_view
       return Joined({"Stopped (hf)", q, line, q, " cause of ", q, "Stop string", q, "!"});
     case Removal::kName:
       return Joined({"Deleted (nm)", q, line, q, " cause of ", q, cause, q, "!"});
+    case Removal::kControlLine:
+      return Joined({"Deleted (kl)", q, line, q, " as a control line!"});
+    case Removal::kBlankRun:
+      break;
   }
   return {};
 }
@@ -46,5 +51,12 @@ std::string CollapseLogLine(std::int32_t count) {
   const std::string number = std::to_string(count);
   return Joined({"Deleted (ob) ", number, " lines cause of \"One blank line\" mode!"});
 }
+
+std::string RemovalLogLine(const RemovalEvent& event) {
+  if (event.kind == Removal::kBlankRun) return CollapseLogLine(event.count);
+  return RemovalLogLine(event.kind, event.line, event.cause);
+}
+
+void ConsoleRemovalSink::Report(const RemovalEvent& event) { WriteOutLn(RemovalLogLine(event)); }
 
 }  // namespace quillet

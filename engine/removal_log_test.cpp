@@ -22,12 +22,15 @@ TEST(RemovalLogTest, EveryKindOfLine) {
       {Removal::kHardFooterBelow, "", "Deleted (hf)\"L i\" cause in hard footer!"},
       {Removal::kHardFooterStop, "", "Stopped (hf)\"L i\" cause of \"Stop string\"!"},
       {Removal::kName, "Ivan", "Deleted (nm)\"L i\" cause of \"Ivan\"!"},
+      {Removal::kControlLine, "", "Deleted (kl)\"L i\" as a control line!"},
   };
   for (const Case& c : cases) EXPECT_EQ(RemovalLogLine(c.kind, "L i", c.cause), c.expected);
 }
 
 TEST(RemovalLogTest, CollapseCountIsTheBareNumber) {
   EXPECT_EQ(CollapseLogLine(3), "Deleted (ob) 3 lines cause of \"One blank line\" mode!");
+  const RemovalEvent run = {Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, 12};
+  EXPECT_EQ(RemovalLogLine(run), "Deleted (ob) 12 lines cause of \"One blank line\" mode!");
   EXPECT_EQ(CollapseLogLine(1234), "Deleted (ob) 1234 lines cause of \"One blank line\" mode!");
 }
 

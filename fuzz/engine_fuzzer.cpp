@@ -2,15 +2,17 @@
 // the program loads them, and an arbitrary message filtered with them.
 //
 // The first five bytes are the limits: two bytes of pass flags (the low 16
-// bits; the high ones stay clear), the sensitivity, the max header and the
-// max footer lines (a signed byte each; -128 and 127 stand for the smallest
-// and the largest 32-bit number). The rest is cut at each two-byte marker
+// bits; the high ones stay clear; bit 15, which no pass reads, keeps the
+// control lines), the sensitivity, the max header and the max footer lines
+// (a signed byte each; -128 and 127 stand for the smallest and the largest
+// 32-bit number). The rest is cut at each two-byte marker
 // 0x00 0x01 into the files filter.dat, filter2.dat, filter31.dat,
 // filter32.dat, names.dat, names.usr, skipdel.dat and the message; a file
 // whose part is empty or absent is missing (an empty file reads as no lines,
 // as a missing one does, and the unit tests cover both). Every line left must be a line of the
 // message, in order, and filtering a copy must leave what filtering in place
-// leaves.
+// leaves. No control line is left unless they are kept, and with
+// kLogDeletions the reports account for every line removed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/line_kind.h"
+#include "engine/removal_log.h"
 #include "fuzz/fuzz_files.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
@@ -38,6 +42,17 @@ class QuietMessenger final : public quillet::Messenger {
   QuietMessenger() : Messenger(false, false) {}
   void ShowError(std::string_view text) override { errors += text.size(); }
   std::size_t errors = 0;
+};
+
+// Writes the removal lines as the console does, and counts the lines reported.
+class CountingRemovals final : public quillet::RemovalSink {
+ public:
+  void Report(const quillet::RemovalEvent& event) override {
+    console.Report(event);
+    lines += event.count;
+  }
+  quillet::ConsoleRemovalSink console;
+  std::int64_t lines = 0;
 };
 
 const std::filesystem::path& Dir() { return quillet::fuzz::ScratchDir("quillet-engine-fuzz-"); }
@@ -81,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::FilterEngine engine;
   quillet::InitEngine(engine, Dir().string(), "", &messenger, (Dir() / "jestsift").string());
   quillet::SetLimits(engine, header, footer, sensitivity, quillet::kDefaultPsList, flags);
+  engine.KeepControlLines = (flags & 0x8000) != 0;
   quillet::LoadAllRules(engine);
 
   LineListVar message;
@@ -89,9 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineListVar copy = quillet::ProcessMessage(engine, *message, quillet::InPlace::kNo);
     Check(copy != nullptr);
     Check(Lines(*message) == input);
-    (void)quillet::ProcessMessage(engine, *message, quillet::InPlace::kYes);
+    CountingRemovals removals;
+    (void)quillet::ProcessMessage(engine, *message, quillet::InPlace::kYes, removals);
     const std::vector<std::string_view> left = Lines(*message);
     Check(Lines(*copy) == left);
+    if ((flags & quillet::kLogDeletions) != 0) {
+      Check(removals.lines == static_cast<std::int64_t>(input.size() - left.size()));
+    }
+    if (!engine.KeepControlLines) {
+      for (const std::string_view line : left) Check(!quillet::IsControlLine(line));
+    }
     // Every line left is an input line, in the input's order.
     std::size_t at = 0;
     for (const std::string_view line : left) {

@@ -128,6 +128,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
+  engine.KeepControlLines = settings.keep_control_lines;
   LoadAllRules(engine);
   HonourEndRequest();
 

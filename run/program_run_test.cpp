@@ -11,6 +11,7 @@
 #include "run/program_test_fixture.h"
 #include "support/charset_convert.h"
 #include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
 #include "testing/test_locales.h"
 
 namespace quillet {
@@ -82,13 +83,19 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
   ASSERT_EQ(Run({}).exit_code, 0);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes"}));
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+  // The sample settings are these.
+  testing::TempDir sample;
+  std::filesystem::copy_file(
+      std::filesystem::path(testing::SourceDir()) / "examples" / "jestsift.ini",
+      sample.File("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), sample.Read("jestsift.ini"));
   // A second run finds the file; nothing in it changes, so it is left as it
   // is and no backup is made.
   const std::string first = Get("jestsift.ini");
@@ -119,7 +126,7 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
             Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
                    "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
                    "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes"}));
+                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
@@ -167,6 +174,55 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
   // A run without errors leaves no log files.
   EXPECT_FALSE(Exists("jestsift.log"));
   EXPECT_FALSE(Exists("jestsift.err"));
+}
+
+// The sample rule set on the sample messages leaves what the examples say
+// it leaves. Blank and form-feed lines are not compared: they show how
+// messages are separated, not what the rules removed.
+TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
+  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() == ".dat" || entry.path().filename() == "jestsift.ini") {
+      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+    }
+  }
+  const auto result = Run({(examples / "messages.txt").string(), "out.txt"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  testing::TempDir expected;
+  std::filesystem::copy_file(examples / "messages-cleaned.txt", expected.File("cleaned.txt"));
+  const auto text_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : testing::CrLfLines(text)) {
+      if (!line.empty() && line != "\f") lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(expected.Read("cleaned.txt")));
+}
+
+TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
+  NoRules();
+  const std::vector<std::string> message = {"@MSGID: 2:5020/1 4f903477", "\x01PID: Ed 1.0", "Text.",
+                                            "SEEN-BY: 46/50 50/361"};
+  Put("in.txt", Lines(message));
+  const auto removed = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(removed.exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
+  EXPECT_NE(removed.err.find("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\r\n"
+                             "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\r\n"
+                             "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\r\n"),
+            std::string::npos)
+      << removed.err;
+
+  Put("jestsift.ini", Lines({"[Filtering]", "Keep control lines=Yes"}));
+  (void)std::remove(File("out.txt").c_str());
+  const auto kept = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(kept.exit_code, 0);
+  std::vector<std::string> output = {""};
+  output.insert(output.end(), message.begin(), message.end());
+  output.push_back("\f");
+  EXPECT_EQ(Get("out.txt"), Lines(output));
+  EXPECT_EQ(kept.err.find("(kl)"), std::string::npos) << kept.err;
 }
 
 struct SeparatorCase {

@@ -19,6 +19,7 @@ constexpr std::string_view kSkipBlanksKey = "Skip blanks";
 constexpr std::string_view kSeparateBlocksKey = "Separate blocks";
 constexpr std::string_view kUseHardRemovalKey = "Use hard removal";
 constexpr std::string_view kUseMacrosKey = "Use macros";
+constexpr std::string_view kKeepControlLinesKey = "Keep control lines";
 
 // A value the program cannot take as it stands is used as it becomes (the
 // low 16 bits of a number, the low byte of the sensitivity), and the user is
@@ -74,6 +75,7 @@ ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenge
   ReadFlag(kSeparateBlocksKey, settings.separate_blocks, file_name);
   ReadFlag(kUseHardRemovalKey, settings.use_hard_removal, file_name);
   ReadFlag(kUseMacrosKey, settings.use_macros, file_name);
+  ReadFlag(kKeepControlLinesKey, settings.keep_control_lines, file_name);
   return result;
 }
 
@@ -91,6 +93,7 @@ ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
   Note(IniWriteBool(f, kSeparateBlocksKey, settings.separate_blocks, file_name), result);
   Note(IniWriteBool(f, kUseHardRemovalKey, settings.use_hard_removal, file_name), result);
   Note(IniWriteBool(f, kUseMacrosKey, settings.use_macros, file_name), result);
+  Note(IniWriteBool(f, kKeepControlLinesKey, settings.keep_control_lines, file_name), result);
   if (result != 0) {
     messenger.ShowError(TimeStamp() + " Error saving ini # " + std::to_string(result) + " !");
   }

@@ -1,9 +1,9 @@
 // The program's settings: read from the settings file at start-up, written
 // back at the end of every run.
 //
-// Four settings configure the filter engine (the PS list, the sensitivity,
-// the header and footer sizes); the other six are read, kept and written back
-// unchanged.
+// Five settings configure the filter engine (the PS list, the sensitivity,
+// the header and footer sizes, whether control lines stay); the other six are
+// read, kept and written back unchanged.
 #ifndef QUILLET_RUN_SETTINGS_H_
 #define QUILLET_RUN_SETTINGS_H_
 
@@ -38,6 +38,7 @@ struct Settings {
   bool separate_blocks = true;        // "Separate blocks"
   bool use_hard_removal = true;       // "Use hard removal"
   bool use_macros = true;             // "Use macros"
+  bool keep_control_lines = false;    // "Keep control lines"
 };
 
 // The program's one settings record, holding the defaults until loaded.
