@@ -114,7 +114,8 @@ bool SameSettings(const quillet::Settings& a, const quillet::Settings& b) {
          a.max_header_size == b.max_header_size && a.max_footer_size == b.max_footer_size &&
          a.filtering_level == b.filtering_level && a.save_second_name == b.save_second_name &&
          a.skip_blanks == b.skip_blanks && a.separate_blocks == b.separate_blocks &&
-         a.use_hard_removal == b.use_hard_removal && a.use_macros == b.use_macros;
+         a.use_hard_removal == b.use_hard_removal && a.use_macros == b.use_macros &&
+         a.keep_control_lines == b.keep_control_lines;
 }
 
 }  // namespace
