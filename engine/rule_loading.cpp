@@ -7,6 +7,7 @@
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "engine/rule_file_text.h"
+#include "storage/file_operations.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
 #include "support/flags_word.h"
@@ -15,15 +16,34 @@
 namespace quillet {
 namespace {
 
-enum class Report { kNone, kFilterFile, kNamesFile };
+// What a file is called in its messages.
+enum class Kind { kFilterFile, kNamesFile, kSkipFile, kMacroFile };
 
-void ReportReadError(const FilterEngine& engine, Report report, std::string_view name,
+// Whether a file is reported when it cannot be read: the line-rule and
+// names data files whenever they fail (a missing one is a real gap in the
+// rules), the others only when they are there but cannot be read.
+enum class Report { kAlways, kWhenPresent };
+
+std::string_view KindText(Kind kind) {
+  switch (kind) {
+    case Kind::kFilterFile:
+      return "Error reading filter file ";
+    case Kind::kNamesFile:
+      return "Error reading names file ";
+    case Kind::kSkipFile:
+      return "Error reading skip file ";
+    case Kind::kMacroFile:
+      return "Error reading macro file ";
+  }
+  return "Error reading filter file ";
+}
+
+void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::string_view name,
                      ResultCode code) {
-  if (engine.Reporter == nullptr || report == Report::kNone) return;
-  const std::string_view what =
-      report == Report::kNamesFile ? "Error reading names file " : "Error reading filter file ";
-  engine.Reporter->ShowError(ShortText(std::string(what) + "\"" + std::string(name) + "\" #" +
-                                       std::to_string(code) + "!"));
+  if (engine.Reporter == nullptr) return;
+  if (report == Report::kWhenPresent && !EntryExists(name)) return;
+  engine.Reporter->ShowError(ShortText(std::string(KindText(kind)) + "\"" + std::string(name) +
+                                       "\" #" + std::to_string(code) + "!"));
   const int absolute = std::abs(static_cast<int>(code));
   engine.Reporter->ShowError(ShortText(
       "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
@@ -34,25 +54,28 @@ std::int32_t CountOf(const LineListVar& list) { return list == nullptr ? 0 : lis
 // Reads a data file into `list`, replacing what it held, and records where
 // its lines came from in `origins` (when given). On a failure the list
 // holds what was read before it.
-ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
+ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                         Report report, EntryOrigins* origins = nullptr) {
   const std::string& name = engine.FileName(file);
   OriginPart part{.file = file, .left_out = {}};
   const ResultCode code = ReadRuleFile(engine, file, list, &part.left_out);
-  if (code != 0) ReportReadError(engine, report, name, code);
+  if (code != 0) ReportReadError(engine, kind, report, name, code);
   part.count = CountOf(list);
   part.read_code = code;
   if (origins != nullptr) origins->Replace(std::move(part));
   return code;
 }
 
-// Reads a user file and puts its lines in front of `list`, in their order.
-// A file that cannot be read changes nothing.
-ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
+// Reads a user file and puts its lines in front of `list`, in their order,
+// recording where they came from in `origins` (when given). A file that
+// cannot be read changes nothing.
+ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                          EntryOrigins* origins = nullptr) {
   LineListVar staging;
+  const std::string& name = engine.FileName(file);
   OriginPart part{.file = file, .left_out = {}};
   const ResultCode code = ReadRuleFile(engine, file, staging, &part.left_out);
+  if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
   if (code != 0 || staging == nullptr) return code;
   InsertListCopy(staging.get(), list, 1);
   part.count = CountOf(staging);
@@ -70,45 +93,51 @@ void KeepFirstError(ResultCode& result, ResultCode code) {
 void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   if (HasFlags(mask, kLoadDataRules)) {
     ResultCode result = 0;
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules,
-                                        Report::kFilterFile, &engine.LineRulesOrigins));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
-                                        Report::kFilterFile, &engine.WholeRulesOrigins));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
-                                        Report::kFilterFile, &engine.HardHeaderOrigins));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
-                                        Report::kFilterFile, &engine.HardFooterOrigins));
+    KeepFirstError(
+        result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules, Kind::kFilterFile,
+                             Report::kAlways, &engine.LineRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.WholeRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardHeaderOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardFooterOrigins));
     engine.DataRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadUserRules)) {
     ResultCode result = 0;
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules,
-                                         &engine.LineRulesOrigins));
+                                         Kind::kFilterFile, &engine.LineRulesOrigins));
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules,
-                                         &engine.WholeRulesOrigins));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules,
-                                         &engine.HardHeaderOrigins));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules,
-                                         &engine.HardFooterOrigins));
+                                         Kind::kFilterFile, &engine.WholeRulesOrigins));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules,
+                                         Kind::kFilterFile, &engine.HardHeaderOrigins));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules,
+                                         Kind::kFilterFile, &engine.HardFooterOrigins));
     engine.UserRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadNames)) {
-    ResultCode result =
-        LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList, Report::kNamesFile,
-                     &engine.NamesOrigins);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList, &engine.NamesOrigins));
+    ResultCode result = LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList,
+                                     Kind::kNamesFile, Report::kAlways, &engine.NamesOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList,
+                                         Kind::kNamesFile, &engine.NamesOrigins));
     engine.NamesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadMacros)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList,
+                                     Kind::kMacroFile, Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList, Kind::kMacroFile));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Kind::kSkipFile,
+                                     Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList, Kind::kSkipFile));
     engine.SkipListLoaded = result == 0;
   }
   PrepareLists(engine);

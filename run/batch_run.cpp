@@ -58,13 +58,14 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
   return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
 }
 
-// Appends `lines` to the output; a failure is reported and remembered.
-void AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
+// Appends `lines` to the output. A failure is reported and remembered, and
+// ends the batch (false): the output keeps the whole messages before it.
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
   state.ResultCode = WriteOutput(state, output, lines);
-  if (state.ResultCode != 0) {
-    state.InputOrOutputFailed = true;
-    ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
-  }
+  if (state.ResultCode == 0) return true;
+  state.InputOrOutputFailed = true;
+  ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
+  return false;
 }
 
 // Standard input is a stream: its progress line counts the lines, as it
@@ -85,8 +86,9 @@ void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current
 // Filters the message of the lines from MessageStart to `last` and writes
 // it (unless the run is dry). With a report, the removals are recorded into
 // `record` as they are shown, and the record goes to the report; without
-// one nothing is recorded or counted.
-void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
+// one nothing is recorded or counted. False when the output failed: the
+// batch ends.
+bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
                     LineAppender& output, std::int32_t last, MessageRecord& record) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
@@ -106,23 +108,29 @@ void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
     MessageRecorder recorder(record, &console);
     ProcessMessage(engine, message, InPlace::kYes, recorder);
   }
+  // A stop that arrived meanwhile may have cut the passes short (the hard
+  // header and footer removal ends at a press): such a message is neither
+  // written nor reported, and the stop test after it ends the batch.
+  const bool cut_short = StopRequested();
   const std::int32_t lines_out = message.Count();
   const std::string_view form_feed_line(&kFormFeed, 1);
   if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
   const bool written = message.Count() > 0;
-  if (written && !state.DryRun) {
+  bool output_ok = true;
+  if (!cut_short && written && !state.DryRun) {
     message.AddLine(form_feed_line);
-    AppendToOutput(state, messenger, output, &message);
+    output_ok = AppendToOutput(state, messenger, output, &message);
   }
   FreeList(state.MessageLines);
-  if (report != nullptr && lines_in > 0) {
+  if (report != nullptr && lines_in > 0 && !cut_short) {
     record.number = state.MessagesFiltered;
     record.first_line = state.MessageStart;
     record.lines_in = lines_in;
     record.lines_out = lines_out;
-    record.written = written;
+    record.written = written && output_ok;
     report->Add(record);
   }
+  return output_ok;
 }
 
 }  // namespace
@@ -155,6 +163,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
                       engine, messenger)) {
     state.InputOrOutputFailed = true;
   }
+  HonourEndRequest();
 
   const InputLength length =
       state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
@@ -162,6 +171,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   state.ResultCode = length == InputLength::kStream
                          ? ReadStandardInput(state.InputLines, kOpenRead, input_end)
                          : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
+  HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
     state.InputUnread = true;
@@ -174,8 +184,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   if (!state.DryRun) {
     NewList(state.MessageLines);
     state.MessageLines->AddLine("");
-    AppendToOutput(state, messenger, output, state.MessageLines.get());
+    const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
     FreeList(state.MessageLines);
+    if (!output_open) return;
   }
   MessageRecord record;
 
@@ -194,13 +205,15 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record);
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record)) break;
       state.MessageStart = state.CurrentLine;
     }
-    if (last) FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record);
+    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record)) break;
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();
+    // SIGTERM and SIGHUP end the program here, between two lines.
+    HonourEndRequest();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, length, state.CurrentLine, total);
       // In the one-row window of the progress line the stop message would

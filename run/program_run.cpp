@@ -106,8 +106,8 @@ void ReadCommandLine(std::vector<std::string> arguments) {
   const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
   std::string problem = BatchProblem(FileParam(1), output);
   if (problem.empty() && SwitchPresent("--report")) {
-    problem = ReportProblem(FileParam(1), output, SwitchArgument("--report"),
-                            SwitchPresent("/StdOut"));
+    problem =
+        ReportProblem(FileParam(1), output, SwitchArgument("--report"), SwitchPresent("/StdOut"));
   }
   if (!problem.empty()) UsageError(problem);
 }
@@ -130,7 +130,7 @@ void StartModules() {
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
   // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1);
+  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
   FileCacheStart();
   LogStart();
@@ -161,7 +161,7 @@ void RunProgram(std::vector<std::string> arguments) {
   state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
   Settings& settings = ProgramSettings();
   MakeHomeOnFirstUse(*messenger);
-  state.ResultCode = LoadSettings(settings);
+  state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
   if (state.InputName.empty() || state.HelpSwitch) {
@@ -175,6 +175,7 @@ void RunProgram(std::vector<std::string> arguments) {
     if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
   }
 
+  HonourEndRequest();
   // A dry run leaves the settings file as it is, also a missing one.
   if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
   FreeList(state.InputLines);
@@ -185,7 +186,7 @@ void RunProgram(std::vector<std::string> arguments) {
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
   messenger->ShowPlain("Work done.");
   messenger.reset();
-  Halt(state.InputOrOutputFailed ? 1 : 0);
+  Halt(state.InputOrOutputFailed ? 1 : state.Stopped ? kStoppedExitCode : 0);
 }
 
 }  // namespace quillet

@@ -16,6 +16,7 @@
 #include "support/error_text.h"
 #include "testing/dir_snapshot.h"
 #include "testing/file_size_limit.h"
+#include "testing/sanitizers.h"
 #include "testing/signal_runner.h"
 
 namespace quillet {
@@ -27,24 +28,24 @@ namespace fs = std::filesystem;
 // begins with a separator), a message of which only its form-feed line is
 // left, and a hard footer match that is its own stop line.
 const std::vector<std::string> kMessages = {
-    "\f",                                                       // 1
-    "@MSGID: 1:2/3 4",                                          // kl
-    " From : Ivan Petrov",                                      // hh above
-    " Subj : Test",                                             // hh match
-    "Hello, All!",                                              // f, filter.usr
+    "\f",                   // 1
+    "@MSGID: 1:2/3 4",      // kl
+    " From : Ivan Petrov",  // hh above
+    " Subj : Test",         // hh match
+    "Hello, All!",          // f, filter.usr
     "",
     "Text one.",
     "",
     "",  // ob
     "Text two.",
-    "With best regards,",  // hf match
-    "Ivan",                // hf below
-    "PS. Call me.",        // hf stop
-    "--- Editor",          // si
+    "With best regards,",          // hf match
+    "Ivan",                        // hf below
+    "PS. Call me.",                // hf stop
+    "--- Editor",                  // si
     " * Origin: Station (1:2/3)",  // 15, si
-    "\f",                  // 16
-    "Dear Ivan,",          // nm
-    "Page 2 of 3",         // f, filter2.dat
+    "\f",                          // 16
+    "Dear Ivan,",                  // nm
+    "Page 2 of 3",                 // f, filter2.dat
     "Text.",
     "Cheers,",  // f, filter.dat
     "ps. bye",  // 21: hf match and stop at once: removes nothing
@@ -181,13 +182,18 @@ TEST_F(ReportRunTest, EveryFormOfTheRunGivesTheSameReport) {
     const char* title;
   };
   const Case cases[] = {
-      {"a dry run", {"--dry-run", "--report", "r.txt", "in.txt", "out.txt"}, false,
+      {"a dry run",
+       {"--dry-run", "--report", "r.txt", "in.txt", "out.txt"},
+       false,
        "Removal report of \"in.txt\" (dry run: no output was written)\n"},
-      {"standard input", {"--report", "r.txt", "-", "out.txt"}, true,
+      {"standard input",
+       {"--report", "r.txt", "-", "out.txt"},
+       true,
        "Removal report of standard input\n"},
       {"quiet", {"-q", "--report=r.txt", "in.txt", "out.txt"}, false, kFileTitle.c_str()},
       {"quiet dry run from standard input to standard output",
-       {"--quiet", "--dry-run", "--report", "r.txt", "-"}, true,
+       {"--quiet", "--dry-run", "--report", "r.txt", "-"},
+       true,
        "Removal report of standard input (dry run: no output was written)\n"},
   };
   for (const Case& c : cases) {
@@ -232,9 +238,9 @@ TEST_F(ReportRunTest, ADryRunChangesNoFileButTheReport) {
   // settings and their backup.
   const auto real = Run({"in.txt", "out.txt"});
   EXPECT_EQ(quiet_dry.err, real.err);
-  EXPECT_EQ(testing::Changes(before, testing::Snapshot(dir_.path())),
-            (std::vector<std::string>{"filter.usr", "jestsift.ini", "jestsift.~in", "out.txt",
-                                      "r.txt"}));
+  EXPECT_EQ(
+      testing::Changes(before, testing::Snapshot(dir_.path())),
+      (std::vector<std::string>{"filter.usr", "jestsift.ini", "jestsift.~in", "out.txt", "r.txt"}));
 }
 
 TEST_F(ReportRunTest, AReportThatCannotBeWrittenIsShownAndEndsWithExitCodeOne) {
@@ -275,6 +281,45 @@ TEST_F(ReportRunTest, AReportThatCannotBeWrittenIsShownAndEndsWithExitCodeOne) {
   }
 }
 
+TEST_F(ReportRunTest, ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport) {
+  struct Case {
+    const char* what;
+    std::string command;  // a shell line; "$0" is the report's name
+    int exit_code;
+    const char* run_line;
+  };
+  const Case cases[] = {
+      {"an input that is not there", "exec ./jestsift --report \"$0\" missing.txt out.txt", 1,
+       "Run: the input could not be read; nothing was filtered.\n"},
+      {"an output that cannot be written", "exec ./jestsift --report \"$0\" in.txt /dev/full", 1,
+       "Run: ENDED by an output failure; the messages after the last one counted here were not "
+       "filtered.\n"},
+      {"an input larger than the memory allowed",
+       "ulimit -v 524288 && exec ./jestsift --report \"$0\" /dev/zero out.txt", 203,
+       "Run: ENDED early (exit code 203: a run-time error); the messages after the last one "
+       "counted here were not filtered.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Its shadow memory does not fit an address-space limit.
+    if (c.exit_code == 203 && testing::kAddressSanitizer) continue;
+    if (c.command.find("/dev/full") != std::string::npos && !fs::exists("/dev/full")) continue;
+    fs::remove(File("r.txt"));
+    testing::ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", c.command, "r.txt"};
+    run.directory = dir_.path();
+    run.environment = {"QUILLET_HOME="};
+    const auto result = testing::RunProgram(run);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err.substr(0, 500);
+    const std::string report = Get("r.txt");
+    const std::size_t summary = report.find("\n== Summary ==\n");
+    ASSERT_NE(summary, std::string::npos) << report.substr(0, 300);
+    EXPECT_EQ(report.substr(summary + 15, std::string_view(c.run_line).size()), c.run_line);
+    EXPECT_NE(report.find("Messages: 0 in, 0 out\n", summary), std::string::npos);
+  }
+}
+
 TEST_F(ReportRunTest, AStoppedRunReportsWhatWasDoneAndSaysSo) {
   // Sample messages many times over, so that the run is in the middle of
   // its messages when the stop comes.
@@ -286,7 +331,8 @@ TEST_F(ReportRunTest, AStoppedRunReportsWhatWasDoneAndSaysSo) {
     }
   }
   std::ifstream file(examples / "messages.txt", std::ios::binary);
-  const std::string messages{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string messages{std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>()};
   ASSERT_FALSE(messages.empty());
   constexpr int kRepeats = 3000;
   std::string input;
@@ -298,25 +344,39 @@ TEST_F(ReportRunTest, AStoppedRunReportsWhatWasDoneAndSaysSo) {
   run.arguments = {"--dry-run", "--report", "r.txt", "in.txt"};
   run.directory = dir_.path();
   run.environment = {"QUILLET_HOME="};
-  const auto result = testing::RunProgramWithSignals(
-      run, {"Filtering...", {testing::SignalToSend::kInterrupt}, 30, 20000});
-  ASSERT_NE(result.err.find("Process stopped by user!"), std::string::npos) << result.err;
+  struct Case {
+    testing::SignalToSend signal;
+    int exit_code;
+    const char* run_line;
+  };
+  const Case cases[] = {
+      {testing::SignalToSend::kInterrupt, 130,
+       "Run: STOPPED by the user (Esc or Ctrl-C); the messages after the last one counted here "
+       "were not filtered.\n"},
+      {testing::SignalToSend::kTerminate, 255,
+       "Run: ENDED early (exit code 255: SIGTERM or SIGHUP); the messages after the last one "
+       "counted here were not filtered.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.run_line);
+    fs::remove(File("r.txt"));
+    const auto result =
+        testing::RunProgramWithSignals(run, {"Filtering...", {c.signal}, 30, 20000});
+    ASSERT_EQ(result.exit_code, c.exit_code) << result.err.substr(0, 300);
 
-  const std::string report = Get("r.txt");
-  const std::size_t summary = report.find("\n== Summary ==\n");
-  ASSERT_NE(summary, std::string::npos) << report.substr(0, 300);
-  EXPECT_NE(report.find("Run: STOPPED by the user (Esc or Ctrl-C); the messages after the last "
-                        "one counted here were not filtered.\n",
-                        summary),
-            std::string::npos);
-  // Its counts are those of the messages it reports, fewer than all.
-  std::size_t headings = 0;
-  for (std::size_t at = 0; (at = report.find("\nMessage ", at)) < summary; ++at) ++headings;
-  const std::size_t in_at = report.find("Messages: ", summary);
-  ASSERT_NE(in_at, std::string::npos);
-  const long counted = std::stol(report.substr(in_at + 10));
-  EXPECT_EQ(static_cast<long>(headings), counted);
-  EXPECT_LT(counted, 10L * kRepeats);
+    const std::string report = Get("r.txt");
+    const std::size_t summary = report.find("\n== Summary ==\n");
+    ASSERT_NE(summary, std::string::npos) << report.substr(0, 300);
+    EXPECT_EQ(report.substr(summary + 15, std::string_view(c.run_line).size()), c.run_line);
+    // Its counts are those of the messages it reports, fewer than all.
+    std::size_t headings = 0;
+    for (std::size_t at = 0; (at = report.find("\nMessage ", at)) < summary; ++at) ++headings;
+    const std::size_t in_at = report.find("Messages: ", summary);
+    ASSERT_NE(in_at, std::string::npos);
+    const long counted = std::stol(report.substr(in_at + 10));
+    EXPECT_EQ(static_cast<long>(headings), counted);
+    EXPECT_LT(counted, 10L * kRepeats);
+  }
 }
 
 }  // namespace

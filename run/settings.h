@@ -49,10 +49,15 @@ std::uint8_t EngineSensitivity(const Settings& settings);
 
 // Opens the settings file into the text-file cache (IniOpen) and reads every
 // key, a key that is missing or malformed keeping its current value. Numbers
-// keep their low 16 bits. Result: IniOpen's (0, or the read's code; the
-// settings then keep their values and the file is created at the end).
-// An empty file name means the default settings file.
-[[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {});
+// keep their low 16 bits. A number that changes on the way (beyond 16 bits,
+// or a sensitivity outside 0..255, of which the engine takes the low byte)
+// is shown once as a warning through `messenger` (when given): `Setting
+// "Max header size=70000" is out of range: 4464 is used.` Result: IniOpen's
+// (0, or the read's code; the settings then keep their values and the file
+// is created at the end). An empty file name means the default settings
+// file.
+[[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {},
+                                      Messenger* messenger = nullptr);
 
 // Writes every key, in the order of the record. Result: 0, or the code of the
 // last write that failed, which is also shown with `messenger`'s ShowError as

@@ -32,7 +32,9 @@ class RecordingMessenger : public Messenger {
  public:
   RecordingMessenger() : Messenger(false, false) {}
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void ShowWarning(std::string_view text) override { warnings.emplace_back(text); }
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 };
 
 class SettingsTest : public ::testing::Test {
@@ -43,7 +45,7 @@ class SettingsTest : public ::testing::Test {
   std::string Name() const { return dir_.File("jestsift.ini"); }
   // Loads, saves and ends the run as the program does.
   ResultCode Run() {
-    const ResultCode loaded = LoadSettings(settings_, Name());
+    const ResultCode loaded = LoadSettings(settings_, Name(), &messenger_);
     EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), 0);
     FlushFileCache();
     FileCacheStart();
@@ -63,6 +65,7 @@ TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
                   "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
   EXPECT_THAT(messenger_.errors, IsEmpty());
+  EXPECT_THAT(messenger_.warnings, IsEmpty());
 }
 
 TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
@@ -99,6 +102,10 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
                   "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
                   "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
+  // What the program uses in place of what the file says is said once.
+  EXPECT_THAT(messenger_.warnings,
+              ElementsAre("Setting \"Sensitivity=300\" is out of range: 44 is used.",
+                          "Setting \"Max header size=70000\" is out of range: 4464 is used."));
 }
 
 TEST_F(SettingsTest, TheEngineGetsTheLowByteOfTheSensitivity) {
@@ -120,6 +127,10 @@ TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
   EXPECT_THAT(dir_.Read("jestsift.ini"),
               ::testing::HasSubstr(
                   Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+  EXPECT_THAT(messenger_.warnings,
+              ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
+                          "Setting \"Max header size=65535\" is out of range: -1 is used.",
+                          "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
