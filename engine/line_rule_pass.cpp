@@ -156,14 +156,19 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
 
 // Removes the matched line at the current index and the lines below it that
 // pass the kind gate, up to a stop line (a PS text at a word start), which
-// stays.
+// stays. The matched line passed the kind gate; when it is a stop line
+// itself it is reported as matched and then as the stop, and it stays: its
+// report removes nothing.
 LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  // A matched line that is a stop line itself is reported as matched and
-  // then as the stop, and stays: its report removes nothing.
-  LogRule(Removal::kHardFooterMatch, line, rule, AnyItemAtWordStart(ps_list_, line) ? 0 : 1);
-  std::int32_t local = 0;
+  const bool stops_here = AnyItemAtWordStart(ps_list_, line);
+  LogRule(Removal::kHardFooterMatch, line, rule, stops_here ? 0 : 1);
+  if (stops_here) {
+    Log(Removal::kHardFooterStop, line);
+    return FooterOutcome::kStoppedAtMatch;
+  }
+  Remove(current_);
   for (std::int32_t k = current_; k <= lines_.Count();) {
-    if (local > 0 && BreakPending()) break;
+    if (BreakPending()) break;
     const std::string_view below = lines_.Get(k);
     if (!PassesKindGate(below, flags_)) {
       ++k;
@@ -171,11 +176,10 @@ LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::i
     }
     if (AnyItemAtWordStart(ps_list_, below)) {
       Log(Removal::kHardFooterStop, below);
-      return local == 0 ? FooterOutcome::kStoppedAtMatch : FooterOutcome::kStoppedBelow;
+      return FooterOutcome::kStoppedBelow;
     }
-    if (local > 0) LogRule(Removal::kHardFooterBelow, below, rule);
+    LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
-    ++local;
   }
   return FooterOutcome::kRemovedToEnd;
 }

@@ -21,7 +21,6 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
-#include "engine/removal_log.h"
 #include "run/command_line.h"
 #include "run/message_record.h"
 #include "run/run_report.h"
@@ -104,8 +103,7 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
     ProcessMessage(engine, message, InPlace::kYes);
   } else {
     record.Clear();
-    ConsoleRemovalSink console;
-    MessageRecorder recorder(record, &console);
+    MessageRecorder recorder(record, Echo::kConsole);
     ProcessMessage(engine, message, InPlace::kYes, recorder);
   }
   // A stop that arrived meanwhile may have cut the passes short (the hard

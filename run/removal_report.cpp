@@ -44,7 +44,8 @@ ResultCode RemovalReport::Finish(ReportEnd end, int exit_code) {
     AbandonReplacement(file_, replacement_);
     return failure_;
   }
-  failure_ = FinishReplacement(file_, replacement_);
+  // A report can be made again: it is not held up until it is on the disk.
+  failure_ = FinishReplacement(file_, replacement_, Flush::kNone);
   return failure_;
 }
 

@@ -2,7 +2,9 @@
 // the report's name as the messages come, and put in place whole, by a
 // rename, when the run ends. Until then an earlier report of that name
 // stays as it was; a run that ends before it can finish leaves no part of
-// its report behind.
+// its report behind. The report is not flushed to the disk before the
+// rename (it can be made again by another run), so a crash of the system
+// right after the run may leave it empty.
 //
 // Result codes are the system's (5 access denied, 101 disk full, ...).
 #ifndef QUILLET_RUN_REMOVAL_REPORT_H_

@@ -81,7 +81,7 @@ void AppendEntry(std::int64_t removed, std::int32_t line, std::string_view text,
   out += "  line ";
   out += std::to_string(line);
   out += ": \"";
-  AppendUtf8(CutView(text), out);
+  AppendInUtf8(CutView(text), out);
   out += "\"\n";
 }
 

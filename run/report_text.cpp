@@ -1,7 +1,6 @@
 #include "run/report_text.h"
 
 #include "console/terminal_text.h"
-#include "engine/removal_log.h"
 #include "run/command_line.h"
 
 namespace quillet {
@@ -19,7 +18,7 @@ const ConsoleEncoder& Utf8Encoder() {
 
 }  // namespace
 
-void AppendUtf8(std::string_view text, std::string& out) { Utf8Encoder().Append(out, text); }
+void AppendInUtf8(std::string_view text, std::string& out) { Utf8Encoder().Append(out, text); }
 
 void AppendReportTitle(std::string_view input_name, DryRun dry_run, std::string& out) {
   out += "Removal report of ";
@@ -55,8 +54,7 @@ void AppendMessageSection(const MessageRecord& record, std::string& out) {
 
 void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
                        std::string& out) {
-  const std::string line = RemovalLogLine(record.Event(removal));
-  AppendUtf8(std::string_view(line).substr(0, kConsoleLineMax), out);
+  AppendInUtf8(record.Text(removal).substr(0, kConsoleLineMax), out);
   out += '\n';
 }
 

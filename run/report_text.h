@@ -17,7 +17,7 @@ namespace quillet {
 enum class DryRun { kNo, kYes };
 
 // Appends the code page 866 `text` in UTF-8.
-void AppendUtf8(std::string_view text, std::string& out);
+void AppendInUtf8(std::string_view text, std::string& out);
 
 // The report's first line: "Removal report of \"in.txt\"", "of standard
 // input" for "-", with a note for a dry run.
