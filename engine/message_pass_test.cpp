@@ -289,10 +289,11 @@ TEST_F(MessagePassTest, AHardFooterMatchThatIsItsOwnStopLineRemovesNothing) {
   // does not fold and stops at the matched line, which stays.
   Fill(engine_.HardFooterRules, {"bye"});
   using R = testing::RecordedRemoval;
-  EXPECT_EQ(Reported({"text", "ps. bye", "x"}),
-            (std::vector<R>{
-                {Removal::kHardFooterMatch, "ps. bye", "bye", RuleSource::kHardFooterRules, 1, 0, 0},
-                {Removal::kHardFooterStop, "ps. bye", "", RuleSource::kNone, 0, 0, 0}}));
+  EXPECT_EQ(
+      Reported({"text", "ps. bye", "x"}),
+      (std::vector<R>{
+          {Removal::kHardFooterMatch, "ps. bye", "bye", RuleSource::kHardFooterRules, 1, 0, 0},
+          {Removal::kHardFooterStop, "ps. bye", "", RuleSource::kNone, 0, 0, 0}}));
   EXPECT_EQ(Filter({"text", "ps. bye", "x"}), (Lines{"text", "ps. bye", "x"}));
 }
 

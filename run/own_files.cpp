@@ -78,7 +78,8 @@ std::string ReportProblem(std::string_view input_name, std::string_view output_n
   }
   std::vector<Named> others = {Identify(input_name, StandardStream::kInput, "the input file"),
                                Identify(output_name, StandardStream::kOutput, "the output file")};
-  if (console_on_output) others.push_back(Identify(kStandardStreamName, StandardStream::kOutput, ""));
+  if (console_on_output)
+    others.push_back(Identify(kStandardStreamName, StandardStream::kOutput, ""));
   for (const Named& other : others) {
     if (platform::SameFile(report.identity, other.identity)) {
       return report.description + " is " + other.description;

@@ -15,8 +15,8 @@ RemovalReport::~RemovalReport() {
   if (Active()) AbandonReplacement(file_, replacement_);
 }
 
-ResultCode RemovalReport::Begin(std::string_view name, std::string_view input_name,
-                                DryRun dry_run, const FilterEngine& engine) {
+ResultCode RemovalReport::Begin(std::string_view name, std::string_view input_name, DryRun dry_run,
+                                const FilterEngine& engine) {
   name_ = name;
   failure_ = 0;
   pending_.clear();

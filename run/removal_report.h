@@ -35,8 +35,8 @@ class RemovalReport {
   // `input_name` with `engine`'s lists, which must be loaded by then; the
   // engine is not needed afterwards. Result: 0, or the code of the failure
   // to make the new file (the report is then not active).
-  [[nodiscard]] ResultCode Begin(std::string_view name, std::string_view input_name,
-                                 DryRun dry_run, const FilterEngine& engine);
+  [[nodiscard]] ResultCode Begin(std::string_view name, std::string_view input_name, DryRun dry_run,
+                                 const FilterEngine& engine);
   // Between Begin and Finish.
   bool Active() const { return replacement_.Active(); }
 

@@ -75,8 +75,7 @@ std::string EndedEarlyText(int exit_code) {
          "); the messages after the last one counted here were not filtered.";
 }
 
-void AppendEntry(std::int64_t removed, std::int32_t line, std::string_view text,
-                 std::string& out) {
+void AppendEntry(std::int64_t removed, std::int32_t line, std::string_view text, std::string& out) {
   out += removed > 0 ? Column(removed, 9) : std::string(9, ' ');
   out += "  line ";
   out += std::to_string(line);
@@ -94,8 +93,8 @@ struct Entry {
 // The table of one file's entries in `list`, whose first line stands at
 // `first_position` of the list.
 void AppendFileTable(const RemovalTally& tally, const RuleCatalogue& catalogue,
-                     const CatalogueList& list, const OriginPart& part,
-                     std::int32_t first_position, std::string& out) {
+                     const CatalogueList& list, const OriginPart& part, std::int32_t first_position,
+                     std::string& out) {
   std::vector<Entry> entries;
   std::int64_t removed_in_all = 0;
   for (std::int32_t index = 1; index <= part.count; ++index) {
@@ -193,8 +192,9 @@ void AppendSummary(const RemovalTally& tally, const RuleCatalogue& catalogue, Re
   out += "Lines: " + std::to_string(tally.lines_in()) + " in, " +
          std::to_string(tally.lines_out()) + " out, " + std::to_string(tally.RemovedInAll()) +
          " removed\n";
-  out += "(Out: the lines left after filtering; the output ends each message with a form-feed "
-         "line of its own.)\n";
+  out +=
+      "(Out: the lines left after filtering; the output ends each message with a form-feed "
+      "line of its own.)\n";
   out += "\nRemoved lines by kind:\n";
   for (const KindRow& row : kKindRows) {
     out += "  ";
@@ -209,8 +209,9 @@ void AppendSummary(const RemovalTally& tally, const RuleCatalogue& catalogue, Re
          std::to_string(tally.stop_lines()) + "\n";
 
   out += "\n== Removed lines by rule file and entry ==\n";
-  out += "A line that a hard header or hard footer cut took counts for the rule that started the "
-         "cut. Blank lines and comments are no entries.\n";
+  out +=
+      "A line that a hard header or hard footer cut took counts for the rule that started the "
+      "cut. Blank lines and comments are no entries.\n";
   for (const CatalogueList& list : catalogue.lists) {
     std::int32_t first_position = 1;
     for (const OriginPart& part : list.parts) {

@@ -16,6 +16,13 @@ const ConsoleEncoder& Utf8Encoder() {
   return encoder;
 }
 
+// The console's removal line of `removal` in UTF-8, and LF.
+void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
+                       std::string& out) {
+  Utf8Encoder().Append(out, record.Text(removal).substr(0, kConsoleLineMax));
+  out += '\n';
+}
+
 }  // namespace
 
 void AppendInUtf8(std::string_view text, std::string& out) { Utf8Encoder().Append(out, text); }
@@ -50,12 +57,6 @@ void AppendMessageSection(const MessageRecord& record, std::string& out) {
   out += std::to_string(record.lines_out);
   out += " out\n";
   for (const RemovalRecord& removal : record.removals) AppendRemovalLine(record, removal, out);
-}
-
-void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
-                       std::string& out) {
-  AppendInUtf8(record.Text(removal).substr(0, kConsoleLineMax), out);
-  out += '\n';
 }
 
 }  // namespace quillet

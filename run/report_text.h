@@ -28,10 +28,6 @@ void AppendReportTitle(std::string_view input_name, DryRun dry_run, std::string&
 // removal lines.
 void AppendMessageSection(const MessageRecord& record, std::string& out);
 
-// The console's removal line of `removal` in UTF-8, and LF.
-void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
-                       std::string& out);
-
 }  // namespace quillet
 
 #endif  // QUILLET_RUN_REPORT_TEXT_H_

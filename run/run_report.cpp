@@ -42,7 +42,9 @@ bool StartRunReport(std::string_view name, std::string_view input_name, DryRun d
   return true;
 }
 
-RemovalReport* RunReport() { return report != nullptr && report->Active() ? report.get() : nullptr; }
+RemovalReport* RunReport() {
+  return report != nullptr && report->Active() ? report.get() : nullptr;
+}
 
 bool EndRunReport(ReportEnd end, int exit_code) {
   if (report == nullptr) return true;

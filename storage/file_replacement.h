@@ -35,8 +35,7 @@ enum class Backup { kMake, kNone };
 // A backup that cannot be made does not stop the replacement. With
 // Backup::kNone no backup is made and an old backup stays as it is.
 [[nodiscard]] ResultCode BeginReplacement(std::string_view name, platform::HostFile& file,
-                                          Replacement& replacement,
-                                          Backup backup = Backup::kMake);
+                                          Replacement& replacement, Backup backup = Backup::kMake);
 
 // Whether a replacement waits until the new file is on the disk before it
 // renames it: kNone leaves that to the system, for a file that can be made
