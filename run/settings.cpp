@@ -3,11 +3,13 @@
 #include "console/messenger.h"
 #include "run/ini_file.h"
 #include "support/date_time.h"
+#include "support/trimming.h"
 
 namespace quillet {
 namespace {
 
 constexpr std::string_view kPsKey = "PS";
+constexpr std::string_view kCharsetKey = "Charset";
 constexpr std::string_view kSensitivityKey = "Sensitivity";
 constexpr std::string_view kMaxHeaderKey = "Max header size";
 constexpr std::string_view kMaxFooterKey = "Max footer size";
@@ -46,9 +48,19 @@ std::uint8_t EngineSensitivity(const Settings& settings) {
   return static_cast<std::uint8_t>(static_cast<std::uint16_t>(settings.sensitivity) & 0xFFU);
 }
 
+Charset MessageCharsetSetting(const Settings& settings, Messenger& messenger) {
+  Charset charset = Charset::kCp866;
+  if (!settings.charset.empty() && !CharsetByName(settings.charset, charset)) {
+    messenger.ShowWarning(
+        ShortText("Unknown charset \"" + settings.charset + "\" in the settings: CP866 is used!"));
+  }
+  return charset;
+}
+
 ResultCode LoadSettings(Settings& settings, std::string_view file_name) {
   const ResultCode result = IniOpen(file_name);
   settings.ps_list = IniReadString(kTextSection, kPsKey, settings.ps_list, file_name);
+  settings.charset = Trim(IniReadString(kTextSection, kCharsetKey, settings.charset, file_name));
   ReadShort(kSensitivityKey, settings.sensitivity, file_name);
   ReadShort(kMaxHeaderKey, settings.max_header_size, file_name);
   ReadShort(kMaxFooterKey, settings.max_footer_size, file_name);

@@ -1,9 +1,10 @@
 // The program's settings: read from the settings file at start-up, written
 // back at the end of every run.
 //
-// Five settings configure the filter engine (the PS list, the sensitivity,
-// the header and footer sizes, whether control lines stay); the other six are
-// read, kept and written back unchanged.
+// Six settings configure the filter engine (the PS list, the charset of
+// messages that show none, the sensitivity, the header and footer sizes,
+// whether control lines stay); the other six are read, kept and written back
+// unchanged. The charset is only read: a file without it stays without it.
 #ifndef QUILLET_RUN_SETTINGS_H_
 #define QUILLET_RUN_SETTINGS_H_
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/charset.h"
 #include "support/cp866_literal.h"
 #include "support/short_text.h"
 
@@ -28,6 +30,9 @@ inline constexpr std::string_view kFilteringSection = "Filtering";
 struct Settings {
   // [Text]
   std::string ps_list{kSettingsPsDefault};  // "PS", at most 255 bytes
+  // "Charset": the name of the charset of a message that neither names its
+  // own nor is UTF-8 by its bytes; empty when the file has none.
+  std::string charset;
   // [Filtering]
   std::int16_t sensitivity = 7;       // "Sensitivity"
   std::int16_t max_header_size = 12;  // "Max header size", in lines
@@ -47,6 +52,11 @@ Settings& ProgramSettings();
 // The engine's sensitivity: the low byte of the setting.
 std::uint8_t EngineSensitivity(const Settings& settings);
 
+// The charset that `settings` give messages (code page 866 when the file
+// names none). A name the program does not know is shown as a warning with
+// `messenger`, and code page 866 is used.
+Charset MessageCharsetSetting(const Settings& settings, Messenger& messenger);
+
 // Opens the settings file into the text-file cache (IniOpen) and reads every
 // key, a key that is missing or malformed keeping its current value. Numbers
 // keep their low 16 bits. Result: IniOpen's (0, or the read's code; the
@@ -54,7 +64,7 @@ std::uint8_t EngineSensitivity(const Settings& settings);
 // An empty file name means the default settings file.
 [[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {});
 
-// Writes every key, in the order of the record. Result: 0, or the code of the
+// Writes every key but "Charset", in the order of the record. Result: 0, or the code of the
 // last write that failed, which is also shown with `messenger`'s ShowError as
 // "<date> <time> Error saving ini # <code> !".
 ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
