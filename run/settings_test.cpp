@@ -32,7 +32,9 @@ class RecordingMessenger : public Messenger {
  public:
   RecordingMessenger() : Messenger(false, false) {}
   void ShowError(std::string_view text) override { errors.emplace_back(text); }
+  void ShowWarning(std::string_view text) override { warnings.emplace_back(text); }
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 };
 
 class SettingsTest : public ::testing::Test {
@@ -120,6 +122,41 @@ TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
   EXPECT_THAT(dir_.Read("jestsift.ini"),
               ::testing::HasSubstr(
                   Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+}
+
+// The charset of messages that show none is read, never written: a file
+// that has it keeps it as it was, one that lacks it gains no such key.
+TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
+  struct Case {
+    std::string_view line;
+    Charset charset;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Charset=KOI8-R", Charset::kKoi8r, false},
+      {"charset= utf-8 ", Charset::kUtf8, false},
+      {"Charset=IBMPC", Charset::kCp866, false},
+      {"Charset=", Charset::kCp866, false},
+      {"Charset=Latin-1", Charset::kCp866, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string by_hand = Crlf({"[Text]", c.line, "PS=PS"});
+    dir_.Write("jestsift.ini", by_hand);
+    settings_ = Settings();
+    messenger_.warnings.clear();
+    Run();
+    EXPECT_EQ(MessageCharsetSetting(settings_, messenger_), c.charset);
+    if (c.warned) {
+      EXPECT_THAT(messenger_.warnings,
+                  ElementsAre("Unknown charset \"Latin-1\" in the settings: CP866 is used!"));
+    } else {
+      EXPECT_THAT(messenger_.warnings, IsEmpty());
+    }
+    EXPECT_THAT(dir_.Read("jestsift.ini"), ::testing::StartsWith(by_hand));
+  }
+  settings_ = Settings();
+  EXPECT_EQ(MessageCharsetSetting(settings_, messenger_), Charset::kCp866);
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
