@@ -132,6 +132,7 @@ TEST(EngineThreadsTest, MessagesOfEveryCharsetOnSeveralThreadsLoseWhatTheyLoseOn
   FirstOccurrences scan;
   const std::string alone = Filtered(engine, scan, make_messages());
   std::vector<std::vector<LineListVar>> copies;
+  copies.reserve(4);
   for (int k = 0; k < 4; ++k) copies.push_back(make_messages());
   std::vector<std::string> results(copies.size());
   std::vector<std::thread> threads;

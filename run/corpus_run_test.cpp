@@ -206,6 +206,7 @@ TEST_F(CorpusRunTest, Utf8AndKoi8rCopiesLoseWhatTheOriginalLoses) {
   const std::vector<std::string> rule_files = {"names.dat",    "filter.dat",   "filter2.dat",
                                                "filter31.dat", "filter32.dat", "skipdel.dat"};
   std::vector<std::string> cp866_rules;
+  cp866_rules.reserve(rule_files.size());
   for (const std::string& file : rule_files) cp866_rules.push_back(Get(file));
   auto koi8r_round_trip = [](const std::string& cp866) {
     return Cp866Form(In(cp866, Charset::kKoi8r), Charset::kKoi8r);

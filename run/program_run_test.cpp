@@ -417,12 +417,20 @@ TEST_F(ProgramRunTest, MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirB
     run.environment = {console == Charset::kUtf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
     const testing::ProgramResult result = testing::RunProgram(run);
     ASSERT_EQ(result.exit_code, 0);
-    const std::string removals = "Deleted (f)\"" + greeting + "\" cause of \"" +
-                                 std::string("Привет"_cp866) + "\"!\r\nDeleted (nm)\"" + name +
-                                 "\" cause of \"" + name + "\"!\r\n";
+    std::string removals = "Deleted (f)\"";
+    removals += greeting;
+    removals += "\" cause of \"";
+    removals += "Привет"_cp866;
+    removals += "\"!\r\nDeleted (nm)\"";
+    removals += name;
+    removals += "\" cause of \"";
+    removals += name;
+    removals += "\"!\r\n";
+    std::string console_text = kBanner;
+    for (int message = 0; message < 2; ++message) console_text += kFiltering + removals;
+    console_text += End(0, 0);
     std::string expected;
-    AppendFromCp866(kBanner + kFiltering + removals + kFiltering + removals + End(0, 0), console,
-                    expected);
+    AppendFromCp866(console_text, console, expected);
     EXPECT_EQ(result.err, expected);
     EXPECT_EQ(Get("out.txt"),
               Lines({"", in(text, Charset::kUtf8), "\f", in(text, Charset::kKoi8r), "\f"}));
