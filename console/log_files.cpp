@@ -7,10 +7,10 @@
 
 #include "platform/file_system.h"
 #include "storage/exit_registry.h"
+#include "storage/line_appender.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "storage/text_file.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 #include "support/error_text.h"
@@ -42,10 +42,13 @@ std::string FailureText(std::string_view what, ResultCode code, std::string_view
   return text;
 }
 
-// Appends the buffer's lines to the file; the write's result.
+// Appends the buffer's lines to the file in one write under its lock, so
+// that the records of two instances ending at once never interleave; the
+// write's result.
 ResultCode AppendBuffer(const std::string& name, LineListVar& buffer) {
   if (buffer == nullptr || buffer->Count() == 0) return 0;
-  return WriteLines(name, buffer.get(), -1, -1, "", kOpenAppend | kMakeDirs);
+  LineAppender appender(name);
+  return appender.Append(buffer.get());
 }
 
 void Record(LineListVar& buffer, const std::string& name, std::string_view text) {
@@ -90,8 +93,9 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
     if (file_name != error_log_file_name) ErrorLogRecord(message);
   };
   platform::HostFile file;
+  // Opening for appending creates a missing file; an existing one is never
+  // created anew, which would wipe it.
   std::int16_t code = platform::OpenHostFile(file_name, platform::HostOpen::kAppend, file);
-  if (code != 0) code = platform::OpenHostFile(file_name, platform::HostOpen::kCreate, file);
   if (code != 0 && HomeWriteFailed(file_name, code)) return;
   if (code != 0) {
     report(FailureText("Ошибка открытия"_cp866, code, "log-файла "_cp866, file_name));
@@ -99,7 +103,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
   }
   std::string line(text);
   line += "\r\n";
-  code = platform::WriteHostFile(file, line);
+  code = platform::AppendWhole(file, line);
   if (code != 0 && !HomeWriteFailed(file_name, code)) {
     report(FailureText("Ошибка записи"_cp866, code, "log-record в файл "_cp866, file_name));
   }

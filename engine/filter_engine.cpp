@@ -76,9 +76,11 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
   if (engine.UserDir.empty()) engine.UserDir = data;
 
   for (const RuleFileRow& row : kRuleFileTable) {
+    // Only a file that is not there falls back: one that is there but
+    // cannot be read is reported as itself when it is loaded.
     RuleFileChoice choice = RuleFileChoices(engine, row.file, program);
     engine.FileNames[static_cast<std::size_t>(row.file)] =
-        FileExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
+        EntryExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
   }
   SetLimits(engine, kDefaultMaxHeaderLines, kDefaultMaxFooterLines, kDefaultSensitivity,
             kDefaultPsList, kDefaultFilterFlags);

@@ -118,15 +118,16 @@ class FilterEngine {
 // absent, resolves the fourteen file names and sets the default limits.
 // A relative data directory is taken relative to the directory of
 // `program_path`; an empty one is that directory; an empty user directory is
-// the data directory. A rule file that cannot be opened under its name is
-// looked for as `program_path` with the file's fallback extension.
-// `program_path` is the executable's name in the program's home; empty means
-// the running program's (HomeProgramPath).
+// the data directory. A rule file that is not there under its name is looked
+// for as `program_path` with the file's fallback extension; one that is there
+// keeps its name, readable or not. `program_path` is the executable's name in
+// the program's home; empty means the running program's (HomeProgramPath).
 void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
                 Messenger* messenger, std::string_view program_path = {});
 
 // The two names InitEngine chooses from for `file`: its name in the
-// engine's data or user directory (`own`), taken when that file exists, and
+// engine's data or user directory (`own`), taken when anything is there
+// under that name (readable or not), and
 // the executable's name with the file's fallback extension. Call it after
 // InitEngine, with the same `program_path`.
 struct RuleFileChoice {
@@ -145,9 +146,11 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 // files (3), the macro files (48), the skip files (192). A data file's
 // lines replace its list; a user file's lines go in front of its list, in
 // their own order. A line-rule data file or the names data file that cannot
-// be read is reported through the messenger with two error messages; a user
-// file that cannot be read changes nothing and is not reported. Every file of
-// a group is read even when an earlier one failed.
+// be read, and any rule file that is there but cannot be read, is reported
+// through the messenger with two error messages (its name and code, the
+// error text); a missing user, macro or skip file is not reported. A user
+// file that cannot be read changes nothing. Every file of a group is read
+// even when an earlier one failed.
 void LoadRules(FilterEngine& engine, std::uint32_t mask);
 void LoadAllRules(FilterEngine& engine);
 

@@ -6,6 +6,7 @@
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "engine/rule_file_text.h"
+#include "storage/file_operations.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
 #include "support/flags_word.h"
@@ -14,15 +15,34 @@
 namespace quillet {
 namespace {
 
-enum class Report { kNone, kFilterFile, kNamesFile };
+// What a file is called in its messages.
+enum class Kind { kFilterFile, kNamesFile, kSkipFile, kMacroFile };
 
-void ReportReadError(const FilterEngine& engine, Report report, std::string_view name,
+// Whether a file is reported when it cannot be read: the line-rule and
+// names data files whenever they fail (a missing one is a real gap in the
+// rules), the others only when they are there but cannot be read.
+enum class Report { kAlways, kWhenPresent };
+
+std::string_view KindText(Kind kind) {
+  switch (kind) {
+    case Kind::kFilterFile:
+      return "Error reading filter file ";
+    case Kind::kNamesFile:
+      return "Error reading names file ";
+    case Kind::kSkipFile:
+      return "Error reading skip file ";
+    case Kind::kMacroFile:
+      return "Error reading macro file ";
+  }
+  return "Error reading filter file ";
+}
+
+void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::string_view name,
                      ResultCode code) {
-  if (engine.Reporter == nullptr || report == Report::kNone) return;
-  const std::string_view what =
-      report == Report::kNamesFile ? "Error reading names file " : "Error reading filter file ";
-  engine.Reporter->ShowError(ShortText(std::string(what) + "\"" + std::string(name) + "\" #" +
-                                       std::to_string(code) + "!"));
+  if (engine.Reporter == nullptr) return;
+  if (report == Report::kWhenPresent && !EntryExists(name)) return;
+  engine.Reporter->ShowError(ShortText(std::string(KindText(kind)) + "\"" + std::string(name) +
+                                       "\" #" + std::to_string(code) + "!"));
   const int absolute = std::abs(static_cast<int>(code));
   engine.Reporter->ShowError(ShortText(
       "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
@@ -30,20 +50,22 @@ void ReportReadError(const FilterEngine& engine, Report report, std::string_view
 
 // Reads a data file into `list`, replacing what it held. On a failure the
 // list holds what was read before it.
-ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
+ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                         Report report) {
   const std::string& name = engine.FileName(file);
   const ResultCode code = ReadRuleFile(engine, file, list);
-  if (code != 0) ReportReadError(engine, report, name, code);
+  if (code != 0) ReportReadError(engine, kind, report, name, code);
   return code;
 }
 
 // Reads a user file and puts its lines in front of `list`, in their order.
 // A file that cannot be read changes nothing.
-ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list) {
+ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind) {
   LineListVar staging;
+  const std::string& name = engine.FileName(file);
   const ResultCode code = ReadRuleFile(engine, file, staging);
   if (code == 0 && staging != nullptr) InsertListCopy(staging.get(), list, 1);
+  if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
   return code;
 }
 
@@ -58,39 +80,46 @@ void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   if (HasFlags(mask, kLoadDataRules)) {
     ResultCode result = 0;
     KeepFirstError(result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules,
-                                        Report::kFilterFile));
+                                        Kind::kFilterFile, Report::kAlways));
     KeepFirstError(result, LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
-                                        Report::kFilterFile));
+                                        Kind::kFilterFile, Report::kAlways));
     KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
-                                        Report::kFilterFile));
+                                        Kind::kFilterFile, Report::kAlways));
     KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
-                                        Report::kFilterFile));
+                                        Kind::kFilterFile, Report::kAlways));
     engine.DataRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadUserRules)) {
     ResultCode result = 0;
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules));
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules,
+                                         Kind::kFilterFile));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules,
+                                         Kind::kFilterFile));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules,
+                                         Kind::kFilterFile));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules,
+                                         Kind::kFilterFile));
     engine.UserRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadNames)) {
-    ResultCode result =
-        LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList, Report::kNamesFile);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList,
+                                     Kind::kNamesFile, Report::kAlways);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList, Kind::kNamesFile));
     engine.NamesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadMacros)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList,
+                                     Kind::kMacroFile, Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList, Kind::kMacroFile));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Kind::kSkipFile,
+                                     Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList, Kind::kSkipFile));
     engine.SkipListLoaded = result == 0;
   }
   PrepareLists(engine);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/filter_engine.h"
 #include "support/error_text.h"
 #include "testing/console_recorder.h"
+#include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -90,6 +92,44 @@ TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   // The lists exist, empty, and remove nothing.
   ASSERT_NE(engine_.LineRules, nullptr);
   EXPECT_EQ(engine_.LineRules->Count(), 0);
+}
+
+// A file that is there keeps its name, and its failure is its own: here a
+// directory stands where the file should be (which stops root too), and,
+// for a user who is not root, a file without read permission.
+TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
+  for (const char* present : {"filter2.dat", "filter31.dat", "filter32.dat", "names.dat"}) {
+    dir_.Write(present, "");
+  }
+  std::filesystem::create_directory(dir_.File("filter.dat"));
+  std::filesystem::create_directory(dir_.File("names.usr"));
+  std::filesystem::create_directory(dir_.File("skipdel.dat"));
+  const bool refused_by_permissions = !testing::RunningAsRoot();
+  if (refused_by_permissions) {
+    dir_.Write("macro.dat", "M\r\n");
+    std::filesystem::permissions(dir_.File("macro.dat"), std::filesystem::perms::none);
+  }
+  Load();
+  const auto denied = [this](std::string_view what, std::string_view file) {
+    return Lines{std::string(what) + "\"" + dir_.File(file) + "\" #-5!", "(" + ErrorText(5) + ")"};
+  };
+  Lines expected = denied("Error reading filter file ", "filter.dat");
+  for (std::string& line : denied("Error reading names file ", "names.usr")) {
+    expected.push_back(line);
+  }
+  if (refused_by_permissions) {
+    for (std::string& line : denied("Error reading macro file ", "macro.dat")) {
+      expected.push_back(line);
+    }
+  }
+  for (std::string& line : denied("Error reading skip file ", "skipdel.dat")) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(messenger_.errors, expected);
+  EXPECT_EQ(engine_.FileName(RuleFile::kLineRulesData), dir_.File("filter.dat"));
+  EXPECT_FALSE(engine_.DataRulesLoaded);
+  EXPECT_FALSE(engine_.NamesLoaded);
+  EXPECT_FALSE(engine_.SkipListLoaded);
 }
 
 TEST_F(RuleLoadingTest, FallbackFileIsRead) {

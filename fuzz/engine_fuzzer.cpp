@@ -19,10 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +29,7 @@
 #include "engine/line_kind.h"
 #include "engine/message_charset.h"
 #include "engine/removal_log.h"
+#include "fuzz/fuzz_files.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
 #include "support/charset_convert.h"
@@ -41,7 +39,6 @@ namespace {
 
 using quillet::LineListVar;
 
-constexpr std::string_view kMarker("\x00\x01", 2);
 constexpr const char* kFiles[] = {"filter.dat", "filter2.dat", "filter31.dat", "filter32.dat",
                                   "names.dat",  "names.usr",   "skipdel.dat",  "message.txt"};
 
@@ -71,27 +68,7 @@ class CountingRemovals final : public quillet::RemovalSink {
 constexpr quillet::Charset kFallbacks[] = {quillet::Charset::kCp866, quillet::Charset::kKoi8r,
                                            quillet::Charset::kUtf8, quillet::Charset::kCp866};
 
-class DiscardingSink final : public quillet::TextSink {
- public:
-  void Write(std::string_view bytes) override { written += bytes.size(); }
-  std::size_t written = 0;
-};
-
-// The scratch directory, removed when the process ends.
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path* const dir = [] {
-    std::random_device random;
-    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                           ("quillet-engine-fuzz-" + std::to_string(random())));
-    std::filesystem::create_directories(*path);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Dir(), ignored);
-    });
-    return path;
-  }();
-  return *dir;
-}
+const std::filesystem::path& Dir() { return quillet::fuzz::ScratchDir("quillet-engine-fuzz-"); }
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -124,21 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t footer = Limit(data[4]);
   std::string_view rest(reinterpret_cast<const char*>(data) + 5, size - 5);
 
-  for (const char* file : kFiles) {
-    const std::filesystem::path path = Dir() / file;
-    const std::size_t cut = rest.find(kMarker);
-    const std::string_view part = rest.substr(0, cut);
-    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + kMarker.size());
-    if (part.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-      continue;
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(part.data(), static_cast<std::streamsize>(part.size()));
-  }
+  quillet::fuzz::WriteFiles(rest, kFiles, Dir());
 
-  DiscardingSink sink;
+  quillet::fuzz::DiscardingSink sink;
   quillet::BindOutput(&sink);
   QuietMessenger messenger;
   quillet::FilterEngine engine;

@@ -64,14 +64,15 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
   return WriteToStandardOutput(text, charset) ? 0 : kTerminalWriteFault;
 }
 
-// Appends `lines` to the output; a failure is reported and remembered.
-void AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
+// Appends `lines` to the output. A failure is reported and remembered, and
+// ends the batch (false): the output keeps the whole messages before it.
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
                     Charset charset = Charset::kCp866) {
   state.ResultCode = WriteOutput(state, output, lines, charset);
-  if (state.ResultCode != 0) {
-    state.InputOrOutputFailed = true;
-    ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
-  }
+  if (state.ResultCode == 0) return true;
+  state.InputOrOutputFailed = true;
+  ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
+  return false;
 }
 
 // Standard input is a stream: its progress line counts the lines, as it
@@ -89,7 +90,8 @@ void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current
   }
 }
 
-void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
+// False when the output failed: the batch ends.
+bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
                     LineAppender& output, std::int32_t last) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
@@ -103,14 +105,19 @@ void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
                               ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
                               : Charset::kCp866;
   ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
+  // A stop that arrived meanwhile may have cut the passes short (the hard
+  // header and footer removal ends at a press): such a message is not
+  // written, and the stop test after it ends the batch.
+  bool output_ok = true;
   LineList& message = *state.MessageLines;
   const std::string_view form_feed_line(&kFormFeed, 1);
   if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
-  if (message.Count() > 0) {
+  if (!StopRequested() && message.Count() > 0) {
     message.AddLine(form_feed_line);
-    AppendToOutput(state, messenger, output, &message, charset);
+    output_ok = AppendToOutput(state, messenger, output, &message, charset);
   }
   FreeList(state.MessageLines);
+  return output_ok;
 }
 
 }  // namespace
@@ -130,8 +137,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   engine.KeepControlLines = settings.keep_control_lines;
-  engine.DefaultCharset = MessageCharsetSetting(settings, messenger);
+  engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
+  HonourEndRequest();
 
   const InputLength length =
       state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
@@ -139,6 +147,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   state.ResultCode = length == InputLength::kStream
                          ? ReadStandardInput(state.InputLines, kOpenRead, input_end)
                          : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
+  HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
@@ -149,8 +158,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   LineAppender output(state.OutputName, LineEndText(input_end));
   NewList(state.MessageLines);
   state.MessageLines->AddLine("");
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
+  const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
   FreeList(state.MessageLines);
+  if (!output_open) return;
 
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
@@ -167,13 +177,15 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1);
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1)) break;
       state.MessageStart = state.CurrentLine;
     }
-    if (last) FilterAndWrite(state, messenger, engine, output, state.CurrentLine);
+    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine)) break;
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();
+    // SIGTERM and SIGHUP end the program here, between two lines.
+    HonourEndRequest();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, length, state.CurrentLine, total);
       // In the one-row window of the progress line the stop message would
@@ -183,6 +195,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       Device().GotoXY(1, 25);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
+      state.Stopped = true;
       break;
     }
   }

@@ -27,9 +27,11 @@ struct RunState {
   std::int32_t MessageStart = 0;
   bool DebugSwitch = false;
   bool HelpSwitch = false;
-  // Whether the input could not be read or some output was lost: the
-  // process then ends with exit code 1.
+  // Whether the input could not be read or the output failed: the process
+  // then ends with exit code 1.
   bool InputOrOutputFailed = false;
+  // Whether the user stopped the batch (Esc, Ctrl-C): exit code 130.
+  bool Stopped = false;
 };
 
 // InitEngine as the batch calls it: the rule files of the program's
@@ -37,7 +39,10 @@ struct RunState {
 void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
 // Runs the batch with `engine` (constructed here and released by the
-// caller's end steps) and the settings' limits.
+// caller's end steps) and the settings' limits. The first failure to write
+// the output ends the batch; so does a stop by the user, after which no
+// message whose filtering the stop cut short is written. An end request
+// (SIGTERM, SIGHUP) ends the program at the next line.
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings);
 

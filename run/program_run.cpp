@@ -113,7 +113,7 @@ void StartModules() {
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
   // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1);
+  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
   FileCacheStart();
   LogStart();
@@ -144,7 +144,7 @@ void RunProgram(std::vector<std::string> arguments) {
   state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
   Settings& settings = ProgramSettings();
   MakeHomeOnFirstUse(*messenger);
-  state.ResultCode = LoadSettings(settings);
+  state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
   if (state.InputName.empty() || state.HelpSwitch) {
@@ -155,6 +155,7 @@ void RunProgram(std::vector<std::string> arguments) {
     RunBatch(state, *messenger, engine, settings);
   }
 
+  HonourEndRequest();
   (void)SaveSettings(settings, *messenger);
   FreeList(state.InputLines);
   Device().Window(1, 1, 80, 25);
@@ -164,7 +165,7 @@ void RunProgram(std::vector<std::string> arguments) {
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
   messenger->ShowPlain("Work done.");
   messenger.reset();
-  Halt(state.InputOrOutputFailed ? 1 : 0);
+  Halt(state.InputOrOutputFailed ? 1 : state.Stopped ? kStoppedExitCode : 0);
 }
 
 }  // namespace quillet

@@ -312,7 +312,7 @@ TEST_F(ProgramRunTest, MissingInputIsReportedLoggedAndEndsWithExitCodeOne) {
   }
 }
 
-TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesOn) {
+TEST_F(ProgramRunTest, AnUnwritableOutputIsReportedOnceAndEndsTheBatch) {
   NoRules();
   Put("in.txt", Lines({"A", "\f", "B"}));
   Put("out.txt/keep", "");  // out.txt is a directory
@@ -320,8 +320,7 @@ TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesO
   EXPECT_EQ(result.exit_code, 1);
   const std::string failure = "Error writing file \"out.txt\" #-5!\r\n(" +
                               std::string("Отказано в доступе к файлу"_cp866) + ")\r\n";
-  EXPECT_EQ(result.err,
-            kBanner + failure + kFiltering + failure + kFiltering + failure + End(-5, 1));
+  EXPECT_EQ(result.err, kBanner + failure + End(-5, 1));
 }
 
 TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn) {
@@ -337,6 +336,21 @@ TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRu
   expected += "Error reading names file \"" + File("jestsift.nam") + "\" #-2!\r\n" + not_found;
   EXPECT_EQ(result.err, expected + kFiltering + End(0, 0));
   EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"}));
+}
+
+TEST_F(ProgramRunTest, AnUnreadableRuleFileAndAnOutOfRangeSettingAreReportedAsThemselves) {
+  NoRules();
+  std::filesystem::remove(File("filter2.dat"));
+  std::filesystem::create_directory(File("filter2.dat"));  // there, but no file to read
+  Put("jestsift.ini", Lines({"[Filtering]", "Max header size=70000"}));
+  Put("in.txt", Lines({"text"}));
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            kBanner + "Setting \"Max header size=70000\" is out of range: 4464 is used.\r\n" +
+                "Error reading filter file \"" + File("filter2.dat") + "\" #-5!\r\n(" +
+                std::string("Отказано в доступе к файлу"_cp866) + ")\r\n" + kFiltering + End(0, 0));
+  EXPECT_NE(Get("jestsift.ini").find("Max header size=4464\r\n"), std::string::npos);
 }
 
 TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {

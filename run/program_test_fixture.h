@@ -27,6 +27,9 @@ class ProgramTest : public ::testing::Test {
   std::string File(std::string_view name) const { return dir_.File(name); }
   bool Exists(std::string_view name) const;
 
+  // A run of jestsift in the program directory, to be changed before it
+  // starts.
+  testing::ProgramRun RunOf(std::vector<std::string> arguments) const;
   // Runs jestsift in the program directory.
   testing::ProgramResult Run(std::vector<std::string> arguments, std::string input = {});
 

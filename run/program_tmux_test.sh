@@ -94,23 +94,28 @@ sleep 0.1
 screen | grep -q 'Process stopped by user!' && fail "an arrow key was taken for Esc"
 tmx send-keys -t t Escape
 wait_for '^Process stopped by user!$'
-wait_for '^Normal shutdown. Exit code: 0.$'
+wait_for '^Normal shutdown. Exit code: 130.$'
+expect_exit_code 130 "Esc"
 check_restored "Esc"
 
 # 4. One Ctrl-C during a long run stops it after the current line, with the
-#    bell, the stop message and a normal end.
+#    bell, the stop message and the exit code of a stopped run.
 type_line "clear; ./jestsift long.txt long-out.txt"
 wait_for 'Deleted \('
 tmx send-keys -t t C-c
 wait_for '^Process stopped by user!$'
-wait_for '^Normal shutdown. Exit code: 0.$'
+wait_for '^Normal shutdown. Exit code: 130.$'
+expect_exit_code 130 "Ctrl-C"
 check_restored "Ctrl-C"
 
-# 5. Nine quick presses end the program with the normal shutdown message.
+# 5. Nine quick presses: the batch, which looks after every line, stops at
+#    the first of them.
 type_line "clear; ./jestsift long.txt long-out.txt"
 wait_for 'Deleted \('
 for _ in $(seq 1 9); do tmx send-keys -t t C-c; done
-wait_for '^Normal shutdown. Exit code: 0.$'
+wait_for '^Process stopped by user!$'
+wait_for '^Normal shutdown. Exit code: 130.$'
+expect_exit_code 130 "nine Ctrl-C"
 check_restored "nine Ctrl-C"
 
 # 6. Standard input as the input: the progress line counts the lines read.

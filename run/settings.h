@@ -30,9 +30,9 @@ inline constexpr std::string_view kFilteringSection = "Filtering";
 struct Settings {
   // [Text]
   std::string ps_list{kSettingsPsDefault};  // "PS", at most 255 bytes
-  // "Charset": the name of the charset of a message that neither names its
-  // own nor is UTF-8 by its bytes; empty when the file has none.
-  std::string charset;
+  // "Charset": the charset of a message that neither names its own nor is
+  // UTF-8 by its bytes. Read, never written.
+  Charset message_charset = Charset::kCp866;
   // [Filtering]
   std::int16_t sensitivity = 7;       // "Sensitivity"
   std::int16_t max_header_size = 12;  // "Max header size", in lines
@@ -52,21 +52,22 @@ Settings& ProgramSettings();
 // The engine's sensitivity: the low byte of the setting.
 std::uint8_t EngineSensitivity(const Settings& settings);
 
-// The charset that `settings` give messages (code page 866 when the file
-// names none). A name the program does not know is shown as a warning with
-// `messenger`, and code page 866 is used.
-Charset MessageCharsetSetting(const Settings& settings, Messenger& messenger);
-
 // Opens the settings file into the text-file cache (IniOpen) and reads every
 // key, a key that is missing or malformed keeping its current value. Numbers
-// keep their low 16 bits. Result: IniOpen's (0, or the read's code; the
-// settings then keep their values and the file is created at the end).
-// An empty file name means the default settings file.
-[[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {});
+// keep their low 16 bits. A number that changes on the way (beyond 16 bits,
+// or a sensitivity outside 0..255, of which the engine takes the low byte)
+// is shown once as a warning through `messenger` (when given): `Setting
+// "Max header size=70000" is out of range: 4464 is used.`; so is a charset
+// name the program does not know, for which code page 866 is used. Result:
+// IniOpen's (0, or the read's code; the settings then keep their values and
+// the file is created at the end). An empty file name means the default
+// settings file.
+[[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {},
+                                      Messenger* messenger = nullptr);
 
-// Writes every key but "Charset", in the order of the record. Result: 0, or the code of the
-// last write that failed, which is also shown with `messenger`'s ShowError as
-// "<date> <time> Error saving ini # <code> !".
+// Writes every key but "Charset", in the order of the record. Result: 0, or
+// the code of the last write that failed, which is also shown with
+// `messenger`'s ShowError as "<date> <time> Error saving ini # <code> !".
 ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
                         std::string_view file_name = {});
 

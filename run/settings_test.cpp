@@ -45,7 +45,7 @@ class SettingsTest : public ::testing::Test {
   std::string Name() const { return dir_.File("jestsift.ini"); }
   // Loads, saves and ends the run as the program does.
   ResultCode Run() {
-    const ResultCode loaded = LoadSettings(settings_, Name());
+    const ResultCode loaded = LoadSettings(settings_, Name(), &messenger_);
     EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), 0);
     FlushFileCache();
     FileCacheStart();
@@ -65,6 +65,7 @@ TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
                   "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
   EXPECT_THAT(messenger_.errors, IsEmpty());
+  EXPECT_THAT(messenger_.warnings, IsEmpty());
 }
 
 TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
@@ -101,6 +102,10 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
                   "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
                   "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
+  // What the program uses in place of what the file says is said once.
+  EXPECT_THAT(messenger_.warnings,
+              ElementsAre("Setting \"Sensitivity=300\" is out of range: 44 is used.",
+                          "Setting \"Max header size=70000\" is out of range: 4464 is used."));
 }
 
 TEST_F(SettingsTest, TheEngineGetsTheLowByteOfTheSensitivity) {
@@ -122,6 +127,10 @@ TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
   EXPECT_THAT(dir_.Read("jestsift.ini"),
               ::testing::HasSubstr(
                   Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+  EXPECT_THAT(messenger_.warnings,
+              ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
+                          "Setting \"Max header size=65535\" is out of range: -1 is used.",
+                          "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
 }
 
 // The charset of messages that show none is read, never written: a file
@@ -133,10 +142,8 @@ TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
     bool warned;
   };
   const Case cases[] = {
-      {"Charset=KOI8-R", Charset::kKoi8r, false},
-      {"charset= utf-8 ", Charset::kUtf8, false},
-      {"Charset=IBMPC", Charset::kCp866, false},
-      {"Charset=", Charset::kCp866, false},
+      {"Charset=KOI8-R", Charset::kKoi8r, false}, {"charset= utf-8 ", Charset::kUtf8, false},
+      {"Charset=IBMPC", Charset::kCp866, false},  {"Charset=", Charset::kCp866, false},
       {"Charset=Latin-1", Charset::kCp866, true},
   };
   for (const Case& c : cases) {
@@ -146,17 +153,16 @@ TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
     settings_ = Settings();
     messenger_.warnings.clear();
     Run();
-    EXPECT_EQ(MessageCharsetSetting(settings_, messenger_), c.charset);
+    EXPECT_EQ(settings_.message_charset, c.charset);
     if (c.warned) {
-      EXPECT_THAT(messenger_.warnings,
-                  ElementsAre("Unknown charset \"Latin-1\" in the settings: CP866 is used!"));
+      EXPECT_THAT(
+          messenger_.warnings,
+          ElementsAre("Setting \"Charset=Latin-1\" names no charset known: CP866 is used."));
     } else {
       EXPECT_THAT(messenger_.warnings, IsEmpty());
     }
     EXPECT_THAT(dir_.Read("jestsift.ini"), ::testing::StartsWith(by_hand));
   }
-  settings_ = Settings();
-  EXPECT_EQ(MessageCharsetSetting(settings_, messenger_), Charset::kCp866);
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {

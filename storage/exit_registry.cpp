@@ -14,7 +14,12 @@
 namespace quillet {
 namespace {
 
-ItemListVar<ExitProc> exit_procs;
+struct ExitEntry {
+  ExitProc proc = nullptr;
+  OnFault on_fault = OnFault::kSkip;
+};
+
+ItemListVar<ExitEntry> exit_procs;
 ExitChainProc saved_exit_chain = nullptr;
 
 }  // namespace
@@ -25,27 +30,29 @@ void ExitRegistryStart() {
   SetExitChain(&RunExitProcs);
 }
 
-void AddExitProc(ExitProc proc) {
+void AddExitProc(ExitProc proc, OnFault on_fault) {
   if (exit_procs == nullptr) {
     SetListError(kListMissing);
     return;
   }
-  exit_procs->AppendItem(std::make_unique<ExitProc>(proc));
+  exit_procs->AppendItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}));
 }
 
-void AddExitProcAt(ExitProc proc, std::uint16_t position) {
+void AddExitProcAt(ExitProc proc, std::uint16_t position, OnFault on_fault) {
   if (exit_procs == nullptr) {
     SetListError(kListMissing);
     return;
   }
-  exit_procs->InsertItem(std::make_unique<ExitProc>(proc), position);
+  exit_procs->InsertItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}), position);
 }
 
 void RunExitProcs() {
   while (exit_procs != nullptr && exit_procs->Count() > 0) {
-    const std::unique_ptr<ExitProc> proc = exit_procs->DeleteItem(exit_procs->Count());
+    const std::unique_ptr<ExitEntry> entry = exit_procs->DeleteItem(exit_procs->Count());
     SetExitChain(&RunExitProcs);
-    if (proc != nullptr && *proc != nullptr) (*proc)();
+    if (entry == nullptr || entry->proc == nullptr) continue;
+    if (EndingFromFault() && entry->on_fault == OnFault::kSkip) continue;
+    entry->proc();
   }
   if (exit_procs != nullptr) DisposeList(exit_procs);
   SetExitChain(saved_exit_chain);

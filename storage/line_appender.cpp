@@ -1,7 +1,9 @@
 #include "storage/line_appender.h"
 
+#include "platform/file_system.h"
 #include "storage/file_cache.h"
 #include "storage/text_file.h"
+#include "support/ctrl_break.h"
 
 namespace quillet {
 namespace {
@@ -26,11 +28,16 @@ ResultCode LineAppender::Append(LineList* lines) {
         OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
     if (open_code != 0) return static_cast<ResultCode>(-open_code);
   }
-  for (std::int32_t p = 1; p <= lines->Count() && file_.error == 0; ++p) {
-    WriteText(file_, lines->GetLine(p));
-    WriteText(file_, line_end_);
+  bytes_.clear();
+  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
+    bytes_ += lines->GetLine(p);
+    bytes_ += line_end_;
   }
-  const ResultCode code = FlushFile(file_);
+  ResultCode code = 0;
+  {
+    const ForcedEndHold hold;
+    code = platform::AppendWhole(file_.host, bytes_);
+  }
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};

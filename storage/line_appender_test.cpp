@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,28 @@ TEST(LineAppenderTest, AppendsListAfterListBehindTheOldContentWithoutItsCtrlZ) {
     EXPECT_EQ(output.Append(second.get()), 0);
   }
   EXPECT_EQ(dir.Read("out.txt"), "old\r\na\r\n\r\n\f\r\n");
+}
+
+TEST(LineAppenderTest, EveryLineEndsWithTheLineEndAskedFor) {
+  testing::TempDir dir;
+  {
+    LineAppender output(dir.File("out.txt"), "\n");
+    auto lines = ListOf({"a", "", "\f"});
+    EXPECT_EQ(output.Append(lines.get()), 0);
+  }
+  EXPECT_EQ(dir.Read("out.txt"), "a\n\n\f\n");
+}
+
+TEST(LineAppenderTest, AFileRemovedSinceItWasOpenedIsAFailure) {
+  testing::TempDir dir;
+  LineAppender output(dir.File("out.txt"));
+  auto lines = ListOf({"x"});
+  ASSERT_EQ(output.Append(lines.get()), 0);
+  std::filesystem::remove(dir.File("out.txt"));
+  EXPECT_EQ(output.Append(lines.get()), -2);  // what went on would be lost with it
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_EQ(output.Append(lines.get()), 0);  // opened again: a new file
+  EXPECT_EQ(dir.Read("out.txt"), "x\r\n");
 }
 
 TEST(LineAppenderTest, MakesMissingDirectoriesAndRefusesNoList) {

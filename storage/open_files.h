@@ -73,9 +73,10 @@ std::string LanguageName(std::string_view name);
 // Opens `name` into `file` by the open bits of `mode`. For a text file
 // `buffer_size` is the size of its write buffer (0: the default); for an
 // untyped file it is the record size. Returns 0 or the code of the failure,
-// with `file` left closed. With kOpenAppend a missing file is created; an
-// existing text file that ends with Ctrl-Z (within its last 128 bytes) is cut
-// at that Ctrl-Z first.
+// with `file` left closed. With kOpenAppend a text file is opened for
+// appending, created when missing and never truncated, except that a run of
+// bytes 26, CR and LF that ends it and holds a 26 is cut from its first 26
+// on (the end-of-file padding of DOS editors; a 26 elsewhere stays).
 [[nodiscard]] ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
                                   TextFileMode mode);
 

@@ -1,6 +1,7 @@
 // The lookup reads the map file once from the start, in small fixed reads,
 // keeping only the previous entry: the file may be large, and the lookup runs
-// while the program ends, possibly because memory ran out. Each line is cut to
+// while the program ends, possibly because memory ran out. It reads at most
+// kMapFileMax bytes, and only from a regular file, so that it always ends. Each line is cut to
 // its first 80 bytes; CR, LF and CR LF all end a line, and Ctrl-Z ends the
 // data only where nothing but Ctrl-Z, CR and LF follows it, as in every text
 // file of the system.
@@ -23,6 +24,8 @@ constexpr std::string_view kSectionKey = "Line numbers for ";
 constexpr CharClass kWordDelimiters = CharClass::Of(" ");
 constexpr int kPairsPerLine = 4;
 constexpr char kCtrlZ = 26;
+// The code of invalid data in a file, for a map file too large to be one.
+constexpr std::int16_t kNotAMapFile = platform::kNotARegularFile;
 
 std::string default_map_file;
 
@@ -178,9 +181,17 @@ std::int32_t MapLineOf(std::string_view map_file, std::uint32_t address, std::st
   const std::string_view name = map_file.empty() ? std::string_view(default_map_file) : map_file;
   // An unnamed file would be standard input: the default file is missing.
   if (name.empty()) return -2;
+  // Only a regular file of a map's size is read: a FIFO, a device or a file
+  // that grows without end must not hold up the report of an error.
   platform::HostFile file;
-  const std::int16_t open_code = platform::OpenHostFile(name, platform::HostOpen::kRead, file);
+  const std::int16_t open_code =
+      platform::OpenHostFile(name, platform::HostOpen::kReadRegular, file);
   if (open_code != 0) return -open_code;
+  std::uint64_t size = 0;
+  if (platform::HostFileSize(file, size) != 0 || size > kMapFileMax) {
+    (void)platform::CloseHostFile(file);
+    return -kNotAMapFile;
+  }
 
   MapScan scan(LinearAddress(address), module);
   MapLineSplitter lines(scan);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/pipe_source.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -174,6 +176,20 @@ TEST_F(MapLookupTest, AMissingOrUnreadableFileGivesTheNegatedErrorCode) {
   module_ = "stale";
   EXPECT_LT(MapLineOf(dir_.path(), 0x10, module_), 0);  // a directory cannot be read
   EXPECT_EQ(module_, "");
+}
+
+// The lookup runs while the program reports an error: a map that never ends
+// or would take long to read must not hold the report up.
+TEST_F(MapLookupTest, NoStreamDeviceOrOversizedFileIsRead) {
+  ASSERT_TRUE(testing::MakeFifo(dir_.File("fifo.map")));
+  WriteMap("");
+  std::filesystem::resize_file(dir_.File("probe.map"), kMapFileMax + 1);  // sparse
+  for (const std::string& name :
+       {dir_.File("fifo.map"), std::string("/dev/zero"), dir_.File("probe.map")}) {
+    module_ = "stale";
+    EXPECT_EQ(MapLineOf(name, 0x10, module_), -106) << name;
+    EXPECT_EQ(module_, "") << name;
+  }
 }
 
 TEST_F(MapLookupTest, TheEmptyNameStandsForTheDefaultMapFile) {

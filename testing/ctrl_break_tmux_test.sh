@@ -23,12 +23,6 @@ probe=./$(basename "$built")
 
 start_session "$work"
 
-expect_exit_code() {
-  type_line "echo \"rc=\$?\""
-  wait_for '^rc=[0-9]+$'
-  screen | grep -q -x "rc=$1" || fail "exit code is not $1 after $2"
-}
-
 wait_for '^\$'
 
 # Besides the mode and the scroll region, the screen is cleared for the
@@ -57,8 +51,10 @@ screen | grep -q 'Loop done' && fail "the loop ran on after the press"
 expect_exit_code 0 "one press"
 check_probe_restored "one press"
 
-# 2. Nine quick presses during a run that never looks: the ninth ends the
-#    program through the normal termination sequence.
+# 2. Nine quick presses during a run that never looks: two seconds after
+#    the ninth the program ends at once with 130, the terminal handed back
+#    and no exit procedure run.
+rm -f "$work/quillet_fault_probe.exits"
 type_line "$probe --busy-loop 60"
 wait_for '^Loop started\.'
 # As quick as a hand: signals that arrive while the last one is still being
@@ -67,10 +63,11 @@ for _ in $(seq 1 9); do
   tmx send-keys -t t C-c
   sleep 0.05
 done
-wait_for '^Normal shutdown\. Exit code: 0\.$'
+expect_exit_code 130 "nine presses"
 screen | grep -q 'Loop done' && fail "nine presses did not stop the run"
-expect_exit_code 0 "nine presses"
-grep -q -x 'exit procedure ran' "$work/quillet_fault_probe.exits" || fail "exit procedures did not run"
+screen | grep -q 'Normal shutdown' && fail "the forced end ran the termination sequence"
+grep -q -x 'exit procedure ran' "$work/quillet_fault_probe.exits" 2>/dev/null &&
+  fail "the forced end ran the exit procedures"
 check_probe_restored "nine presses"
 
 # 3. A run-time error waits for Enter on a terminal, then ends with its code.
@@ -84,12 +81,22 @@ tmx send-keys -t t Enter
 expect_exit_code 200 "the division by zero"
 check_probe_restored "the division by zero"
 
-# 4. SIGTERM ends the program through the termination sequence with 255.
-type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --busy-loop 60'"
+# 4. SIGTERM ends a run that looks through the termination sequence with
+#    255.
+type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --poll-loop 400'"
 wait_for '^Loop started\.'
 kill -TERM "$(cat "$work/probe.pid")"
 wait_for '^Program was stopped by <Ctrl-Break> !$'
 expect_exit_code 255 "SIGTERM"
 check_probe_restored "SIGTERM"
+
+# 5. A run that never looks is ended two seconds after SIGTERM, at once,
+#    with the terminal handed back.
+type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --busy-loop 60'"
+wait_for '^Loop started\.'
+kill -TERM "$(cat "$work/probe.pid")"
+expect_exit_code 255 "SIGTERM to a run that never looks"
+screen | grep -q 'Program was stopped' && fail "the forced end ran the termination sequence"
+check_probe_restored "SIGTERM to a run that never looks"
 
 echo "ok: Ctrl-Break and the final message on a terminal"

@@ -6,6 +6,7 @@
 #   screen, row N       what the screen shows, whole or one row
 #   wait_for PATTERN    waits (20 s at most) for a line matching PATTERN
 #   type_line TEXT      types TEXT and Enter
+#   expect_exit_code N WHAT  the command that just ended exited with N
 #   check_restored WHAT the terminal is back in its normal mode and its
 #                       scroll region covers the whole screen
 
@@ -44,6 +45,12 @@ wait_for() {
 type_line() {
   tmx send-keys -t t -l "$1"
   tmx send-keys -t t Enter
+}
+
+expect_exit_code() {
+  type_line "echo \"rc=\$?\""
+  wait_for '^rc=[0-9]+$'
+  screen | grep -q -x "rc=$1" || fail "exit code is not $1 after $2"
 }
 
 check_restored() {
