@@ -21,6 +21,7 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
+#include "engine/message_charset.h"
 #include "run/command_line.h"
 #include "run/message_record.h"
 #include "run/run_report.h"
@@ -42,9 +43,10 @@ constexpr std::uint32_t kEngineFlags = 1279;
 // writer's codes are.
 constexpr ResultCode kTerminalWriteFault = -160;
 
-// Filtered text shown on a terminal is shown as its glyphs; everywhere else
-// it keeps its bytes.
-ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines) {
+// Filtered text shown on a terminal is shown as its glyphs, from its
+// message's charset; everywhere else it keeps its bytes.
+ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines,
+                       Charset charset) {
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state.OutputName.empty()) FlushConsole();
@@ -54,13 +56,14 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
     text += lines->GetLine(p);
     text += "\r\n";
   }
-  return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
+  return WriteToStandardOutput(text, charset) ? 0 : kTerminalWriteFault;
 }
 
 // Appends `lines` to the output. A failure is reported and remembered, and
 // ends the batch (false): the output keeps the whole messages before it.
-bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
-  state.ResultCode = WriteOutput(state, output, lines);
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
+                    Charset charset = Charset::kCp866) {
+  state.ResultCode = WriteOutput(state, output, lines, charset);
   if (state.ResultCode == 0) return true;
   state.InputOrOutputFailed = true;
   ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
@@ -95,6 +98,11 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   messenger.ShowPlain("");
   messenger.ShowPlain("Filtering...");
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
+  // Only a terminal shows the message in its charset, which the passes may
+  // take away with its kludge.
+  const Charset charset = state.OutputName.empty() && StandardOutputIsTerminal()
+                              ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
+                              : Charset::kCp866;
   LineList& message = *state.MessageLines;
   const std::int32_t lines_in = message.Count();
   if (lines_in > 0) ++state.MessagesFiltered;
@@ -117,7 +125,7 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   bool output_ok = true;
   if (!cut_short && written && !state.DryRun) {
     message.AddLine(form_feed_line);
-    output_ok = AppendToOutput(state, messenger, output, &message);
+    output_ok = AppendToOutput(state, messenger, output, &message, charset);
   }
   FreeList(state.MessageLines);
   if (report != nullptr && lines_in > 0 && !cut_short) {
@@ -155,6 +163,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
   if (!state.ReportName.empty() &&
       !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,

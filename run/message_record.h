@@ -9,6 +9,7 @@
 #ifndef QUILLET_RUN_MESSAGE_RECORD_H_
 #define QUILLET_RUN_MESSAGE_RECORD_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,18 +17,24 @@
 #include <vector>
 
 #include "engine/removal_event.h"
+#include "support/console_writer.h"
 
 namespace quillet {
 
-// A removal of the record: what the tally needs of its event, and where its
-// removal line lies in the record's block.
+// A removal of the record: what the tally needs of its event, and where the
+// pieces of its removal line lie in the record's block, one after another:
+// the text before the line and the text after it in code page 866, the line
+// (at most its first 255 characters) in its message's charset.
 struct RemovalRecord {
   Removal kind = Removal::kServiceInfo;
   RuleSource source = RuleSource::kNone;
   std::int32_t entry = 0;
   std::int32_t count = 1;
+  Charset charset = Charset::kCp866;
   std::size_t text_begin = 0;
-  std::size_t text_size = 0;
+  std::size_t head_size = 0;
+  std::size_t line_size = 0;
+  std::size_t tail_size = 0;
 };
 
 struct MessageRecord {
@@ -41,10 +48,8 @@ struct MessageRecord {
   std::vector<RemovalRecord> removals;
   std::string texts;
 
-  // The removal line of `removal` (RemovalLogLine of its event).
-  std::string_view Text(const RemovalRecord& removal) const {
-    return std::string_view(texts).substr(removal.text_begin, removal.text_size);
-  }
+  // The pieces of the removal line of `removal`, as WriteOutLn takes them.
+  std::array<TextPart, 3> Parts(const RemovalRecord& removal) const;
   // Empties the record, keeping its memory for the next message.
   void Clear();
 };
@@ -53,8 +58,8 @@ struct MessageRecord {
 enum class Echo { kNone, kConsole };
 
 // Records every event into a record as it comes, its removal line made once:
-// with Echo::kConsole that line is also written with WriteOutLn, as
-// ConsoleRemovalSink writes it.
+// with Echo::kConsole that line is also written with WriteOutLn, the line
+// in its own charset, as ConsoleRemovalSink writes it.
 class MessageRecorder final : public RemovalSink {
  public:
   MessageRecorder(MessageRecord& record, Echo echo) : record_(record), echo_(echo) {}

@@ -1,13 +1,13 @@
 #include "run/report_text.h"
 
+#include <array>
+
 #include "console/terminal_text.h"
 #include "run/command_line.h"
+#include "support/console_writer.h"
 
 namespace quillet {
 namespace {
-
-// The console cuts a line's text at this many characters.
-constexpr std::size_t kConsoleLineMax = 253;
 
 const ConsoleEncoder& Utf8Encoder() {
   // A file receives the characters converted and the control bytes as they
@@ -16,10 +16,15 @@ const ConsoleEncoder& Utf8Encoder() {
   return encoder;
 }
 
-// The console's removal line of `removal` in UTF-8, and LF.
+// The console's removal line of `removal` in UTF-8, each piece from its own
+// charset, and LF.
 void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
                        std::string& out) {
-  Utf8Encoder().Append(out, record.Text(removal).substr(0, kConsoleLineMax));
+  std::array<TextPart, 3> parts = record.Parts(removal);
+  const std::size_t kept = CutLineParts(parts);
+  for (std::size_t i = 0; i < kept; ++i) {
+    Utf8Encoder().AppendIn(out, parts[i].bytes, parts[i].charset);
+  }
   out += '\n';
 }
 

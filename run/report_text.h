@@ -2,8 +2,10 @@
 // for each message with removal lines a heading (its number and where it
 // stood in the input) and its removal lines as the console shows them.
 //
-// Console texts are code page 866; a line of the report is converted as a
-// console in a UTF-8 locale receives it in a file.
+// Console texts are code page 866, but the line that a removal line shows
+// is in its message's charset: each piece of a report line is converted
+// from its own charset, as a console in a UTF-8 locale receives it in a
+// file.
 #ifndef QUILLET_RUN_REPORT_TEXT_H_
 #define QUILLET_RUN_REPORT_TEXT_H_
 
