@@ -213,22 +213,17 @@ TEST_F(ReportRunTest, TheLinesOfEveryCharsetAreReportedInUtf8) {
   // rule of code page 866.
   const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
   const std::string koi8 = "\xF0\xD2\xC9\xD7\xC5\xD4";
+  const std::string kludge = std::string(1, '\x01') + "CHRS: KOI8-R 2";
   Put("filter.dat", Lines({std::string("Привет"_cp866)}));
-  Put("in.txt", Lines({"\f", utf8 + ", All!", "Text.", "\f",
-                       "\x01"
-                       "CHRS: KOI8-R 2",
-                       koi8 + ", All!", "Text."}));
+  Put("in.txt", Lines({"\f", utf8 + ", All!", "Text.", "\f", kludge, koi8 + ", All!", "Text."}));
   const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string removed = "Deleted (f)\"" + utf8 + ", All!\" cause of \"" + utf8 + "\"!\n";
   EXPECT_EQ(Get("r.txt").substr(0, Get("r.txt").find("\n== Summary")),
             "Removal report of \"in.txt\" (dry run: no output was written)\n"
             "\nMessage 1, input lines 1-3: 3 lines in, 2 out\n" +
-                removed +
-                "\nMessage 2, input lines 4-7: 4 lines in, 2 out\n"
-                "Deleted (kl)\"\x01"
-                "CHRS: KOI8-R 2\" as a control line!\n" +
-                removed);
+                removed + "\nMessage 2, input lines 4-7: 4 lines in, 2 out\n" + "Deleted (kl)\"" +
+                kludge + "\" as a control line!\n" + removed);
 }
 
 TEST_F(ReportRunTest, ADryRunChangesNoFileButTheReport) {
