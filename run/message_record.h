@@ -50,6 +50,12 @@ struct MessageRecord {
 
   // The pieces of the removal line of `removal`, as WriteOutLn takes them.
   std::array<TextPart, 3> Parts(const RemovalRecord& removal) const;
+  // The three pieces as one text: the removal line itself when its line is
+  // code page 866.
+  std::string_view Text(const RemovalRecord& removal) const {
+    return std::string_view(texts).substr(
+        removal.text_begin, removal.head_size + removal.line_size + removal.tail_size);
+  }
   // Empties the record, keeping its memory for the next message.
   void Clear();
 };

@@ -20,6 +20,12 @@ const ConsoleEncoder& Utf8Encoder() {
 // charset, and LF.
 void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
                        std::string& out) {
+  if (removal.charset == Charset::kCp866) {
+    // All of it code page 866, one byte a character: cut by its bytes.
+    Utf8Encoder().Append(out, record.Text(removal).substr(0, kLineTextMax));
+    out += '\n';
+    return;
+  }
   std::array<TextPart, 3> parts = record.Parts(removal);
   const std::size_t kept = CutLineParts(parts);
   for (std::size_t i = 0; i < kept; ++i) {

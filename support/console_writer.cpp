@@ -20,8 +20,6 @@ class StandardOutputSink final : public TextSink {
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
 
-// Text and line end together stay within the bounded text length.
-constexpr std::size_t kLineTextMax = 253;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -59,7 +57,9 @@ std::size_t CutLineParts(std::span<TextPart> parts) {
 }
 
 void WriteOutLn(std::initializer_list<TextPart> parts) {
-  std::vector<TextPart> cut(parts);
+  std::vector<TextPart> cut;
+  cut.reserve(parts.size() + 1);
+  cut.assign(parts.begin(), parts.end());
   cut.resize(CutLineParts(cut));
   cut.push_back(TextPart{kLineEnd});
   bound->WriteParts(cut);

@@ -39,6 +39,10 @@ class TextSink {
   virtual void Flush() {}
 };
 
+// The most characters of a line's text: text and line end together stay
+// within the bounded text length.
+inline constexpr std::size_t kLineTextMax = 253;
+
 // Binds the stream to `sink` (not owned; it must outlive the binding).
 // nullptr binds it back to standard output.
 void BindOutput(TextSink* sink);
