@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entry_origin.h"
 #include "engine/filter_flags.h"
 #include "engine/name_set.h"
 #include "engine/removal_event.h"
@@ -105,6 +106,14 @@ class FilterEngine {
   std::unique_ptr<RuleSet> PreparedHardHeaderRules;
   std::unique_ptr<RuleSet> PreparedHardFooterRules;
 
+  // Where each line of the lists that name their entries in removals came
+  // from (file and line), recorded as the files are loaded.
+  EntryOrigins NamesOrigins;
+  EntryOrigins LineRulesOrigins;
+  EntryOrigins WholeRulesOrigins;
+  EntryOrigins HardHeaderOrigins;
+  EntryOrigins HardFooterOrigins;
+
   // The scan state of the thread that filters with the engine's own.
   FirstOccurrences ScanState;
 
@@ -112,6 +121,14 @@ class FilterEngine {
     return FileNames[static_cast<std::size_t>(file)];
   }
 };
+
+// The list of `source` as read (nullptr when absent, and for kNone) and the
+// origins of its lines.
+struct SourceList {
+  LineList* lines = nullptr;
+  const EntryOrigins* origins = nullptr;
+};
+SourceList ListOf(const FilterEngine& engine, RuleSource source);
 
 // Clears the load results, normalises both directories (blanks trimmed, a
 // '/' appended to a non-empty one), stores the messenger, makes every list

@@ -53,8 +53,10 @@ struct RemovalEvent {
   // `source` as prepared (user file lines first), 0 for none.
   RuleSource source = RuleSource::kNone;
   std::int32_t entry = 0;
-  std::int16_t item = 0;   // for kNames: which name of the entry, 1 or 2
-  std::int32_t count = 1;  // lines removed: the run's count for kBlankRun, 0 for a stop
+  std::int16_t item = 0;  // for kNames: which name of the entry, 1 or 2
+  // Lines removed: the run's count for kBlankRun; 0 for a stop, and for a
+  // hard footer match that is a stop line itself (it stays).
+  std::int32_t count = 1;
   // The charset of `line`: the message's. The other texts are code page 866.
   Charset charset = Charset::kCp866;
 };

@@ -23,6 +23,8 @@
 #include "engine/filter_engine.h"
 #include "engine/message_charset.h"
 #include "run/command_line.h"
+#include "run/message_record.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
@@ -40,13 +42,6 @@ constexpr std::uint32_t kEngineFlags = 1279;
 // A failed write to the terminal: the device write fault, negated as the
 // writer's codes are.
 constexpr ResultCode kTerminalWriteFault = -160;
-
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
-                      "!");
-  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
-}
 
 // Filtered text shown on a terminal is shown as its glyphs, from its
 // message's charset; everywhere else it keeps its bytes.
@@ -90,9 +85,13 @@ void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current
   }
 }
 
-// False when the output failed: the batch ends.
+// Filters the message of the lines from MessageStart to `last` and writes
+// it (unless the run is dry). With a report, the removals are recorded into
+// `record` as they are shown, and the record goes to the report; without
+// one nothing is recorded or counted. False when the output failed: the
+// batch ends.
 bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
-                    LineAppender& output, std::int32_t last) {
+                    LineAppender& output, std::int32_t last, MessageRecord& record) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
   Device().GotoXY(1, 1);
@@ -104,23 +103,50 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   const Charset charset = state.OutputName.empty() && StandardOutputIsTerminal()
                               ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
                               : Charset::kCp866;
-  ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
-  // A stop that arrived meanwhile may have cut the passes short (the hard
-  // header and footer removal ends at a press): such a message is not
-  // written, and the stop test after it ends the batch.
-  bool output_ok = true;
   LineList& message = *state.MessageLines;
+  const std::int32_t lines_in = message.Count();
+  if (lines_in > 0) ++state.MessagesFiltered;
+  RemovalReport* report = RunReport();
+  if (report == nullptr) {
+    ProcessMessage(engine, message, InPlace::kYes);
+  } else {
+    record.Clear();
+    MessageRecorder recorder(record, Echo::kConsole);
+    ProcessMessage(engine, message, InPlace::kYes, recorder);
+  }
+  // A stop that arrived meanwhile may have cut the passes short (the hard
+  // header and footer removal ends at a press): such a message is neither
+  // written nor reported, and the stop test after it ends the batch.
+  const bool cut_short = StopRequested();
+  const std::int32_t lines_out = message.Count();
   const std::string_view form_feed_line(&kFormFeed, 1);
   if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
-  if (!StopRequested() && message.Count() > 0) {
+  const bool written = message.Count() > 0;
+  bool output_ok = true;
+  if (!cut_short && written && !state.DryRun) {
     message.AddLine(form_feed_line);
     output_ok = AppendToOutput(state, messenger, output, &message, charset);
   }
   FreeList(state.MessageLines);
+  if (report != nullptr && lines_in > 0 && !cut_short) {
+    record.number = state.MessagesFiltered;
+    record.first_line = state.MessageStart;
+    record.lines_in = lines_in;
+    record.lines_out = lines_out;
+    record.written = written && output_ok;
+    report->Add(record);
+  }
   return output_ok;
 }
 
 }  // namespace
+
+void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
+                     ResultCode code) {
+  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
+                      "!");
+  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
+}
 
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
@@ -139,6 +165,11 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   engine.KeepControlLines = settings.keep_control_lines;
   engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
+  if (!state.ReportName.empty() &&
+      !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
+                      engine, messenger)) {
+    state.InputOrOutputFailed = true;
+  }
   HonourEndRequest();
 
   const InputLength length =
@@ -150,17 +181,21 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
+    state.InputUnread = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
 
   // The output always gains one empty line ahead of the first message.
   LineAppender output(state.OutputName, LineEndText(input_end));
-  NewList(state.MessageLines);
-  state.MessageLines->AddLine("");
-  const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
-  FreeList(state.MessageLines);
-  if (!output_open) return;
+  if (!state.DryRun) {
+    NewList(state.MessageLines);
+    state.MessageLines->AddLine("");
+    const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
+    FreeList(state.MessageLines);
+    if (!output_open) return;
+  }
+  MessageRecord record;
 
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
@@ -177,10 +212,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
-      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1)) break;
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record)) break;
       state.MessageStart = state.CurrentLine;
     }
-    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine)) break;
+    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record)) break;
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();

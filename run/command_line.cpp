@@ -24,6 +24,8 @@ constexpr SwitchRow kSwitches[] = {
     {"--version", "", "show the program's and the engine's versions and exit"},
     {"-q, --quiet", "", "show only error lines and the final message"},
     {"--home", "DIR", "keep rule files, settings and logs in DIR"},
+    {"--report", "FILE", "write every removal line and a summary of the rules to FILE"},
+    {"--dry-run", "", "filter, show and report, but write no output and no settings"},
 };
 
 // Words that are no switches but belong in the help's table.

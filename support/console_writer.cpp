@@ -20,8 +20,6 @@ class StandardOutputSink final : public TextSink {
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
 
-// Text and line end together stay within the bounded text length.
-constexpr std::size_t kLineTextMax = 253;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -44,17 +42,25 @@ void WriteOutLn(std::string_view text) {
   bound->Write(line);
 }
 
-void WriteOutLn(std::initializer_list<TextPart> parts) {
-  std::vector<TextPart> cut;
-  cut.reserve(parts.size() + 1);
+std::size_t CutLineParts(std::span<TextPart> parts) {
   std::size_t left = kLineTextMax;
-  for (const TextPart& part : parts) {
+  std::size_t kept = 0;
+  for (TextPart& part : parts) {
     if (left == 0) break;
     const std::size_t size = CharsPrefixSize(part.bytes, part.charset, left);
     // Each character of the kept prefix counts one.
     left -= CharCount(part.bytes.substr(0, size), part.charset);
-    cut.push_back(TextPart{part.bytes.substr(0, size), part.charset});
+    part.bytes = part.bytes.substr(0, size);
+    ++kept;
   }
+  return kept;
+}
+
+void WriteOutLn(std::initializer_list<TextPart> parts) {
+  std::vector<TextPart> cut;
+  cut.reserve(parts.size() + 1);
+  cut.assign(parts.begin(), parts.end());
+  cut.resize(CutLineParts(cut));
   cut.push_back(TextPart{kLineEnd});
   bound->WriteParts(cut);
 }

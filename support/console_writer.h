@@ -11,6 +11,7 @@
 #ifndef QUILLET_SUPPORT_CONSOLE_WRITER_H_
 #define QUILLET_SUPPORT_CONSOLE_WRITER_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -38,6 +39,10 @@ class TextSink {
   virtual void Flush() {}
 };
 
+// The most characters of a line's text: text and line end together stay
+// within the bounded text length.
+inline constexpr std::size_t kLineTextMax = 253;
+
 // Binds the stream to `sink` (not owned; it must outlive the binding).
 // nullptr binds it back to standard output.
 void BindOutput(TextSink* sink);
@@ -53,6 +58,10 @@ void WriteOutLn(std::string_view text);
 // counting one): the characters after the 253rd are left out, never a part
 // of one.
 void WriteOutLn(std::initializer_list<TextPart> parts);
+
+// Cuts `parts` in place as WriteOutLn cuts them. Result: how many of them,
+// from the first, the line keeps; those after are left out.
+std::size_t CutLineParts(std::span<TextPart> parts);
 
 }  // namespace quillet
 
