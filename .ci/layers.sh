@@ -43,7 +43,7 @@ FNR == 1 {
   from = FILENAME
   if (index(from, "/") == 0) from = "" ; else sub(/\/.*/, "", from)
   # Tests and their fixtures are built into the test binary, not into
-  # their folder'"'"'s library: they may use the test support as well.
+  # the library of their folder: they may use the test support as well.
   test_code = FILENAME ~ /_test\.cpp$|_test_fixture\.(h|cpp)$/
   known = (from in rank) || (from in top)
   if (!known) report("the folder \"" from "\" is no layer (cmake/Layers.cmake)")

@@ -33,6 +33,7 @@ start_session "$work/prog"
 watch_bells
 
 progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
+bottom_row_matches() { row 25 | grep -q -E "$1"; }
 
 wait_for '^\$'
 
@@ -76,7 +77,7 @@ done
 type_line "clear; ./jestsift long.txt long-out.txt"
 wait_for "$progress"
 wait_for 'Deleted \('
-row 25 | grep -q -E "$progress" || fail "the bottom row is not the progress line during the run"
+wait_until "the progress line on the bottom row during the run" bottom_row_matches "$progress"
 row 24 | grep -q -E "$progress" && fail "the progress line scrolled with the messages"
 tmx send-keys -t t Up Left x Enter
 wait_for '^Normal shutdown. Exit code: [0-9]+.$' 300
@@ -124,8 +125,7 @@ check_restored "the forced end"
 
 # 6. Standard input as the input: the progress line counts the lines read.
 type_line "clear; cat long.txt | ./jestsift - long-out.txt"
-wait_for '^ *[0-9]+ lines read$'
-row 25 | grep -q -E '^ *[0-9]+ lines read$' || fail "no line count on the bottom row"
+wait_until "the line count on the bottom row" bottom_row_matches '^ *[0-9]+ lines read$'
 tmx send-keys -t t Escape
 wait_for '^Normal shutdown. Exit code: [0-9]+.$'
 check_restored "standard input"

@@ -6,12 +6,15 @@
 # same time never meet.
 #   start_session DIR   starts the session with the shell in DIR
 #   screen, row N       what the screen shows, whole or one row
+#   row_is N TEXT       whether row N shows TEXT
 #   wait_for PATTERN [SECONDS]
 #                       waits (60 s unless told) for a line matching
 #                       PATTERN; wait for what only the program writes,
 #                       never for text that the typed command holds too
 #   wait_until WHAT CMD...
-#                       waits (60 s) until CMD succeeds
+#                       waits (60 s) until CMD succeeds; CMD runs anew each
+#                       time, so it is a function that reads the screen,
+#                       never words expanded once (row_is N TEXT)
 #   type_line TEXT      types TEXT and Enter
 #   shell_mark          makes the shell print a line of its own and waits
 #                       for it: everything typed before has run
@@ -43,6 +46,7 @@ start_session() {
 
 screen() { tmx capture-pane -p -t t; }
 row() { screen | sed -n "$1p"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
 fail() {
   echo "FAIL: $*"
   echo "---- screen ----"
@@ -83,7 +87,7 @@ shell_mark() {
 clear_screen() {
   marks=$((marks + 1))
   type_line "clear; printf '%s-%s\\n' cleared $marks"
-  wait_until "a clear screen" test "$(row 1)" = "cleared-$marks"
+  wait_until "a clear screen" row_is 1 "cleared-$marks"
 }
 
 watch_bells() {
@@ -111,7 +115,7 @@ check_restored() {
   wait_for '^-?icanon -?echo MODE$'
   screen | grep -q -E '^icanon echo MODE$' || fail "terminal mode not restored after $1"
   type_line "seq 1 30"
-  wait_for '^30$'
-  [ "$(row 24)" = "30" ] || fail "scroll region not restored after $1"
-  return 0
+  wait_until "the last of 30 lines above the prompt on the bottom row (is the scroll region restored after $1?)" \
+    scrolled_to_the_bottom
 }
+scrolled_to_the_bottom() { row_is 24 30 && row_is 25 '$'; }
