@@ -12,12 +12,18 @@
 // window up by one each. A line removed below the header window or inside
 // the footer window moves neither. A negative max-header-lines stays
 // negative, and a pass given a negative last line covers the whole message.
+//
+// A message in another charset than code page 866 goes through the same
+// passes as the list of its lines' cp866 forms, made for this call alone;
+// the lines left in that list then lead back to the message's own.
 #include <algorithm>
 #include <limits>
 
 #include "engine/filter_engine.h"
 #include "engine/line_kind.h"
 #include "engine/line_rule_pass.h"
+#include "engine/message_charset.h"
+#include "engine/message_form.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
 #include "support/flags_word.h"
@@ -129,10 +135,27 @@ class MessagePasses {
   std::int64_t footer_first_ = kNoFooterYet;
 };
 
+// Filters `message`, whose lines are in `charset`, through their cp866 forms.
+LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                         Charset charset, InPlace in_place, RemovalSink& sink) {
+  MessageForm form(message, charset);
+  MessageLineSink shown(form, sink);
+  MessagePasses(engine, scan, form.Forms(), shown).Run();
+  if (in_place == InPlace::kNo) return form.CopyLeftLines();
+  form.KeepLeftLines(message);
+  return {};
+}
+
 }  // namespace
 
 LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                            InPlace in_place, RemovalSink& sink) {
+  if (CheckList(&message) == 0) {
+    const Charset charset = MessageCharset(message, engine.DefaultCharset);
+    if (charset != Charset::kCp866) {
+      return ProcessForms(engine, scan, message, charset, in_place, sink);
+    }
+  }
   LineListVar copy;
   LineList* work = &message;
   if (in_place == InPlace::kNo) {

@@ -21,6 +21,7 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
+#include "engine/message_charset.h"
 #include "run/command_line.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
@@ -47,9 +48,10 @@ void ReportFileError(Messenger& messenger, std::string_view what, std::string_vi
   messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
 }
 
-// Filtered text shown on a terminal is shown as its glyphs; everywhere else
-// it keeps its bytes.
-ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines) {
+// Filtered text shown on a terminal is shown as its glyphs, from its
+// message's charset; everywhere else it keeps its bytes.
+ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines,
+                       Charset charset) {
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state.OutputName.empty()) FlushConsole();
@@ -59,13 +61,14 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
     text += lines->GetLine(p);
     text += "\r\n";
   }
-  return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
+  return WriteToStandardOutput(text, charset) ? 0 : kTerminalWriteFault;
 }
 
 // Appends `lines` to the output. A failure is reported and remembered, and
 // ends the batch (false): the output keeps the whole messages before it.
-bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
-  state.ResultCode = WriteOutput(state, output, lines);
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
+                    Charset charset = Charset::kCp866) {
+  state.ResultCode = WriteOutput(state, output, lines, charset);
   if (state.ResultCode == 0) return true;
   state.InputOrOutputFailed = true;
   ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
@@ -96,6 +99,11 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   messenger.ShowPlain("");
   messenger.ShowPlain("Filtering...");
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
+  // Only a terminal shows the message in its charset, which the passes may
+  // take away with its kludge.
+  const Charset charset = state.OutputName.empty() && StandardOutputIsTerminal()
+                              ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
+                              : Charset::kCp866;
   ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
   // A stop that arrived meanwhile may have cut the passes short (the hard
   // header and footer removal ends at a press): such a message is not
@@ -106,7 +114,7 @@ bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
   if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
   if (!StopRequested() && message.Count() > 0) {
     message.AddLine(form_feed_line);
-    output_ok = AppendToOutput(state, messenger, output, &message);
+    output_ok = AppendToOutput(state, messenger, output, &message, charset);
   }
   FreeList(state.MessageLines);
   return output_ok;
@@ -129,6 +137,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
   HonourEndRequest();
 

@@ -71,6 +71,21 @@ for locale in C.UTF-8 C; do
     fail "Russian removal line in the $locale locale"
 done
 
+# 2b. A UTF-8 message reads as it was written: its removal line, and its
+#     surviving text on standard output, which is the terminal. (Six
+#     greetings, so that the last removal lines stay on the screen when it
+#     scrolls at the end.)
+printf '%s\r\n' 'Привет, All!' 'Привет, All!' 'Привет, All!' 'Привет, All!' 'Привет, All!' \
+  'Привет, All!' 'Текст письма, набранный в UTF-8.' >"$work/prog/utf8.txt"
+for locale in C.UTF-8 C; do
+  type_line "clear; LC_ALL=$locale ./jestsift utf8.txt"
+  wait_for '^Normal shutdown. Exit code: 0.$'
+  screen | grep -q -x -F 'Deleted (f)"Привет, All!" cause of "Привет, All"!' ||
+    fail "the removal line of a UTF-8 message in the $locale locale"
+  screen | grep -q -x -F 'Текст письма, набранный в UTF-8.' ||
+    fail "the text of a UTF-8 message on standard output in the $locale locale"
+done
+
 # 3. During a long run the bottom row keeps the progress line while the
 #    removal lines scroll above it. Keys that are not Esc, an arrow key's
 #    sequence among them, are read and passed over: the run goes to its end.

@@ -127,6 +127,38 @@ TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
                           "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
 }
 
+// The charset of messages that show none is read, never written: a file
+// that has it keeps it as it was, one that lacks it gains no such key.
+TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
+  struct Case {
+    std::string_view line;
+    Charset charset;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Charset=KOI8-R", Charset::kKoi8r, false}, {"charset= utf-8 ", Charset::kUtf8, false},
+      {"Charset=IBMPC", Charset::kCp866, false},  {"Charset=", Charset::kCp866, false},
+      {"Charset=Latin-1", Charset::kCp866, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string by_hand = Crlf({"[Text]", c.line, "PS=PS"});
+    dir_.Write("jestsift.ini", by_hand);
+    settings_ = Settings();
+    messenger_.warnings.clear();
+    Run();
+    EXPECT_EQ(settings_.message_charset, c.charset);
+    if (c.warned) {
+      EXPECT_THAT(
+          messenger_.warnings,
+          ElementsAre("Setting \"Charset=Latin-1\" names no charset known: CP866 is used."));
+    } else {
+      EXPECT_THAT(messenger_.warnings, IsEmpty());
+    }
+    EXPECT_THAT(dir_.Read("jestsift.ini"), ::testing::StartsWith(by_hand));
+  }
+}
+
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {
   // A regular file stands where the settings file's directory should be.
   // The file is not cached, so every write tries to rewrite it at once.
