@@ -142,7 +142,7 @@ TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const std::string by_hand = Crlf({"[Text]", c.line, "PS=PS"});
+    const std::string by_hand = CrLfText({"[Text]", c.line, "PS=PS"});
     dir_.Write("jestsift.ini", by_hand);
     settings_ = Settings();
     messenger_.warnings.clear();
