@@ -129,10 +129,11 @@ void StartModules() {
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
-  // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
+  // the cache are on disk. The registry has just started, so neither this
+  // registration nor those of the modules below can be refused.
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  FileCacheStart();
+  (void)FileCacheStart();
   LogStart();
 }
 

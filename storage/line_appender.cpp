@@ -2,7 +2,6 @@
 
 #include "platform/file_system.h"
 #include "storage/file_cache.h"
-#include "storage/text_file.h"
 #include "support/ctrl_break.h"
 
 namespace quillet {
@@ -21,7 +20,12 @@ LineAppender::~LineAppender() {
 
 ResultCode LineAppender::Append(LineList* lines) {
   if (lines == nullptr) return kNoList;
-  if (FindCachedFile(name_) != nullptr) return WriteAllLines(name_, lines, "", 0);
+  if (FindCachedFile(name_) != nullptr) {
+    // The file goes out of the cache first, its changes written, so that
+    // the appends are on disk and no write-back at the end replaces them.
+    const ResultCode released = ReleaseCachedFile(name_);
+    if (released != 0) return released;
+  }
   if (!file_.IsOpen()) {
     file_ = FileVar{};
     const ResultCode open_code =

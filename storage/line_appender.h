@@ -33,8 +33,9 @@ class LineAppender {
   // 204 for no list; -2 when the file was removed since it was opened (a
   // file renamed or moved still takes the lines); or the negated code of the
   // failed open or write, which left nothing of `lines` in the file. After a failure the
-  // file is closed and the next call opens it again. A cached name replaces
-  // the cached lines, as WriteAllLines does.
+  // file is closed and the next call opens it again. A name in the text-file
+  // cache is released from it first (its changes written back; a failure of
+  // that write is the result), so that every append goes to the disk.
   [[nodiscard]] ResultCode Append(LineList* lines);
 
  private:

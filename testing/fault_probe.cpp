@@ -182,9 +182,9 @@ void Start() {
   SetErrorReportFile(ChangeExt(program, ".err"));
   SetDefaultMapFile(ChangeExt(program, ".map"));
   ErrorStart();
-  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  AddExitProc(&ExitProcRan);
+  (void)AddExitProc(&ExitProcRan);
   ErrorUseEnglish = true;
 }
 
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     if (option == "--throw-bad-alloc") ThrowBadAlloc();
     if (option == "--throw-range") ThrowRange();
     if (option == "--double-fault") {
-      AddExitProc(&FaultInExitProc, OnFault::kRun);
+      (void)AddExitProc(&FaultInExitProc, OnFault::kRun);
       TouchNull();
     }
     if (option == "--halt") Halt(Number(argc, argv, i + 1));
