@@ -36,7 +36,13 @@ bool StartRunReport(std::string_view name, std::string_view input_name, DryRun d
     return false;
   }
   if (!exit_step_added) {
-    AddExitProc(&ReportExitStep);
+    // Without its exit step a stopped run would leave no report at all.
+    const ResultCode registered = AddExitProc(&ReportExitStep);
+    if (registered != kExitProcRegistered) {
+      report.reset();
+      ShowFailure(name, registered);
+      return false;
+    }
     exit_step_added = true;
   }
   return true;
