@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that CI makes beside the build: formatting, and that only platform/
-# includes operating-system headers.
+# Checks that CI makes beside the build: formatting, that only platform/
+# includes operating-system headers, and that every include keeps the order
+# of the layers (.ci/layers.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +15,15 @@ if command -v clang-format >/dev/null; then
   fi
 fi
 
-os_headers='#include <(unistd\.h|termios\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|pwd\.h|poll\.h|sys/[a-z_]+\.h)>'
+os_headers='#include <(unistd\.h|langinfo\.h|termios\.h|signal\.h|fcntl\.h|dirent\.h|dlfcn\.h|link\.h|elf\.h|execinfo\.h|ucontext\.h|pwd\.h|poll\.h|sys/[a-z_]+\.h)>'
 offenders=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|testing)/' | xargs grep -l -E "$os_headers" || true)
 if [ -n "$offenders" ]; then
   echo "lint: only platform/ may include operating-system headers:" >&2
   echo "$offenders" >&2
+  status=1
+fi
+if ! git ls-files '*.h' '*.cpp' | .ci/layers.sh >&2; then
+  echo "lint: includes against the order of the layers (ARCHITECTURE.md, .ci/layers.sh)" >&2
   status=1
 fi
 exit $status

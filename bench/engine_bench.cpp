@@ -3,13 +3,14 @@
 //
 // The messages are those of the corpus (or of the file named by
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines as the batch loop cuts its
-// input. Every list of the engine (line rules, whole-message rules, hard
-// header and hard footer rules, names, skip entries) gets the size under
-// test: a few real greetings, signatures and names first, then generated
-// entries. Each message is copied and filtered as the program filters it,
-// removal lines formatted and written to a sink that drops them. The figure
-// to watch is messages per second as the lists grow: the engine's cost per
-// line must not follow the number of entries.
+// input; a second set takes the same messages with their control lines, and
+// two more the same messages in UTF-8 and in KOI8-R, which the engine
+// filters through the cp866 form of their lines. Every list of the engine
+// (line rules, whole-message rules, hard header and hard footer rules, names, skip entries) gets
+// the size under test: a few real greetings, signatures and names first, then generated entries.
+// Each message is copied and filtered as the program filters it, removal lines formatted and
+// written to a sink that drops them. The figure to watch is messages per second as the lists grow:
+// the engine's cost per line must not follow the number of entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "engine/filter_engine.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
+#include "support/charset_convert.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 
@@ -31,25 +33,63 @@ class DiscardingSink final : public TextSink {
   void Write(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
 };
 
-// The corpus messages, each a list of its own; empty when absent.
+// The messages of the file at `path`, each a list of its own; empty when
+// the file is absent.
+std::vector<LineListVar> MessagesOf(const std::string& path) {
+  std::vector<LineListVar> result;
+  LineListVar input;
+  if (ReadLines(path, input, kOpenRead) != 0 || input == nullptr) return result;
+  for (std::int32_t i = 1; i <= input->Count(); ++i) {
+    const std::string_view line = input->GetLine(i);
+    if (result.empty() || (!line.empty() && line.front() == '\f')) {
+      result.emplace_back();
+      NewList(result.back());
+    }
+    result.back()->AddLine(line);
+  }
+  return result;
+}
+
+// The corpus messages (or those of $QUILLET_BENCH_MESSAGES).
 const std::vector<LineListVar>& Messages() {
   static const std::vector<LineListVar> messages = [] {
-    std::vector<LineListVar> result;
     const char* given = std::getenv("QUILLET_BENCH_MESSAGES");
-    const std::string path =
-        given != nullptr ? given : std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt";
-    LineListVar input;
-    if (ReadLines(path, input, kOpenRead) != 0 || input == nullptr) return result;
-    for (std::int32_t i = 1; i <= input->Count(); ++i) {
-      const std::string_view line = input->GetLine(i);
-      if (result.empty() || (!line.empty() && line.front() == '\f')) {
-        result.emplace_back();
-        NewList(result.back());
-      }
+    return MessagesOf(
+        given != nullptr ? given : std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt");
+  }();
+  return messages;
+}
+
+// The same messages as saved with their control lines visible, each with
+// its kludges and SEEN-BY lines, which the engine removes first.
+const std::vector<LineListVar>& RawMessages() {
+  static const std::vector<LineListVar> messages =
+      MessagesOf(std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru-raw.txt");
+  return messages;
+}
+
+// `messages` with every line in `charset`.
+std::vector<LineListVar> Converted(const std::vector<LineListVar>& messages, Charset charset) {
+  std::vector<LineListVar> result;
+  for (const LineListVar& message : messages) {
+    result.emplace_back();
+    NewList(result.back());
+    for (std::int32_t i = 1; i <= message->Count(); ++i) {
+      std::string line;
+      AppendFromCp866(message->GetLine(i), charset, line);
       result.back()->AddLine(line);
     }
-    return result;
-  }();
+  }
+  return result;
+}
+
+const std::vector<LineListVar>& Utf8Messages() {
+  static const std::vector<LineListVar> messages = Converted(Messages(), Charset::kUtf8);
+  return messages;
+}
+
+const std::vector<LineListVar>& Koi8rMessages() {
+  static const std::vector<LineListVar> messages = Converted(Messages(), Charset::kKoi8r);
   return messages;
 }
 
@@ -131,14 +171,11 @@ void SetUpEngine(FilterEngine& engine, std::size_t size) {
   PrepareLists(engine);
 }
 
-void BM_ProcessMessage(benchmark::State& state) {
-  const std::vector<LineListVar>& messages = Messages();
-  if (messages.empty()) {
-    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
-    return;
-  }
+void ProcessEach(benchmark::State& state, const std::vector<LineListVar>& messages,
+                 Charset charset = Charset::kCp866) {
   FilterEngine engine;
   SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
+  engine.DefaultCharset = charset;
   SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
   DiscardingSink sink;
   BindOutput(&sink);
@@ -160,12 +197,51 @@ void BM_ProcessMessage(benchmark::State& state) {
           : 0.0;
   state.SetLabel("items = messages");
 }
+
+void BM_ProcessMessage(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Messages());
+}
 BENCHMARK(BM_ProcessMessage)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
+
+// With the control lines of the messages to remove first.
+void BM_ProcessMessageWithControlLines(benchmark::State& state) {
+  if (RawMessages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru-raw.txt) is absent");
+    return;
+  }
+  ProcessEach(state, RawMessages());
+}
+BENCHMARK(BM_ProcessMessageWithControlLines)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same messages in UTF-8: the engine detects their charset and filters
+// the cp866 forms of their lines.
+void BM_ProcessUtf8Message(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Utf8Messages());
+}
+BENCHMARK(BM_ProcessUtf8Message)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// In KOI8-R, the charset the settings give messages that show none.
+void BM_ProcessKoi8rMessage(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Koi8rMessages(), Charset::kKoi8r);
+}
+BENCHMARK(BM_ProcessKoi8rMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The whole corpus as one message, as a file without separator lines comes
 // in: a pass removes lines all through it, and its cost must stay linear in

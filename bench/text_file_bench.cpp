@@ -2,7 +2,8 @@
 //
 // The input is the corpus of real messages repeated to about 300 MB in a
 // temporary directory (or the file named by $QUILLET_BENCH_FILE), read whole
-// into a line list as the program reads its input file. The writer is
+// into a line list as the program reads its input file, once as it stands
+// (CR LF) and once as a copy with LF line ends, which must read as fast. The writer is
 // measured both ways the program uses it: one large list at once, and many
 // messages of a few dozen lines appended one after the other.
 #include <benchmark/benchmark.h>
@@ -41,6 +42,22 @@ class BenchFiles {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+  // The large input file with LF line ends (its CRs dropped); empty when
+  // there is no input.
+  const std::string& InputLf() {
+    if (!input_lf_.empty() || Input().empty()) return input_lf_;
+    std::ifstream in(Input(), std::ios::binary);
+    const std::string path = Path("input-lf.txt");
+    std::ofstream out(path, std::ios::binary);
+    std::string chunk(std::size_t{1} << 20, '\0');
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+      std::string piece(chunk.data(), static_cast<std::size_t>(in.gcount()));
+      std::erase(piece, '\r');
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    }
+    return input_lf_ = path;
+  }
+
   // The large input file; empty when there is nothing to build it from.
   const std::string& Input() {
     if (!input_.empty()) return input_;
@@ -64,6 +81,7 @@ class BenchFiles {
  private:
   fs::path dir_;
   std::string input_;
+  std::string input_lf_;
 };
 
 BenchFiles& Files() {
@@ -79,9 +97,11 @@ bool HaveInput(benchmark::State& state) {
   return false;
 }
 
-void BM_ReadLines(benchmark::State& state) {
+enum class LineEnds { kCrLf, kLf };
+
+void BM_ReadLines(benchmark::State& state, LineEnds ends) {
   if (!HaveInput(state)) return;
-  const std::string& input = Files().Input();
+  const std::string& input = ends == LineEnds::kLf ? Files().InputLf() : Files().Input();
   const auto size = static_cast<std::int64_t>(fs::file_size(input));
   std::int64_t lines = 0;
   for (auto _ : state) {
@@ -96,7 +116,10 @@ void BM_ReadLines(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size);
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLines, crlf, LineEnds::kCrLf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadLines, lf, LineEnds::kLf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WriteAllLines(benchmark::State& state) {
   if (!HaveInput(state)) return;

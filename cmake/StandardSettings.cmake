@@ -19,6 +19,15 @@ if(QUILLET_SANITIZE)
   target_link_options(quillet_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(QUILLET_SANITIZE_THREADS)
+  if(QUILLET_SANITIZE)
+    message(FATAL_ERROR "QUILLET_SANITIZE_THREADS and QUILLET_SANITIZE cannot be combined")
+  endif()
+  # Data races between the threads of the pipeline and of rule loading.
+  target_compile_options(quillet_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quillet_settings INTERFACE -fsanitize=thread)
+endif()
+
 if(QUILLET_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QUILLET_FUZZ needs clang (set CMAKE_CXX_COMPILER=clang++)")
@@ -32,3 +41,11 @@ endif()
 
 # The CI build type keeps assertions on with optimisation.
 set(CMAKE_CXX_FLAGS_CI "-O2 -g" CACHE STRING "Flags of the CI build type" FORCE)
+
+# Optimised builds are hardened as Debian hardens its packages: fortified
+# C library calls, and a read-only GOT bound at start-up.
+if(NOT QUILLET_SANITIZE AND NOT QUILLET_FUZZ)
+  target_compile_options(quillet_settings INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+endif()
+target_link_options(quillet_settings INTERFACE -Wl,-z,relro -Wl,-z,now)

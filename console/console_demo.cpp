@@ -6,6 +6,8 @@
 //                            the run, then "key N" for each key until Esc;
 //                            with "stdout" the console text goes there
 //   console_demo hang        starts drawing and waits to be ended by a signal
+//   console_demo long        two lines longer than the console's cut: code
+//                            page 866 and a part in UTF-8
 //   console_demo bench LINES [unpaced]
 //                            a batch's drawing over LINES lines with one
 //                            removal line in every ten, paced as the batch
@@ -57,6 +59,8 @@ void DrawRun(Messenger& messenger, int lines) {
   }
   messenger.ShowWarning("A warning in yellow");
   WriteOutLn("Привет, мир! ■∙"_cp866);
+  // A line with a part in UTF-8, as a message's line may come.
+  WriteOutLn({TextPart{"Part: "}, TextPart{"«Юникод» €", Charset::kUtf8}});
   // A filtered message's line as the run writes it to standard output.
   if (!WriteToStandardOutput("Текст письма\r\n"_cp866)) WriteOutLn("standard output failed");
 }
@@ -110,6 +114,15 @@ int Bench(int lines, bool paced) {
   return 0;
 }
 
+// Each cut to 253 characters, neither inside a character.
+int Long() {
+  std::string utf8;
+  for (int i = 0; i < 150; ++i) utf8 += "Яё";
+  WriteOutLn(std::string(300, '\x9F'));
+  WriteOutLn({TextPart{"x"}, TextPart{utf8, Charset::kUtf8}});
+  return 0;
+}
+
 int Hang() {
   (void)std::signal(SIGTERM, EndOnSignal);
 #if defined(SIGHUP)  // POSIX; Windows has no hangup
@@ -133,10 +146,12 @@ int main(int argc, char** argv) {
   if (argc > 3 && std::string_view(argv[3]) == "stdout") quillet::UseStandardOutput();
   if (mode == "run" && argc > 2) return quillet::Run(std::atoi(argv[2]));
   if (mode == "hang") return quillet::Hang();
+  if (mode == "long") return quillet::Long();
   if (mode == "bench" && argc > 2) {
     return quillet::Bench(std::atoi(argv[2]),
                           !(argc > 3 && std::string_view(argv[3]) == "unpaced"));
   }
-  quillet::WriteOutLn("usage: console_demo run LINES [stdout] | hang | bench LINES [unpaced]");
+  quillet::WriteOutLn(
+      "usage: console_demo run LINES [stdout] | hang | long | bench LINES [unpaced]");
   return 2;
 }

@@ -10,6 +10,7 @@
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
 #include "console/terminal_text.h"
+#include "platform/locale.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "support/termination.h"
@@ -23,12 +24,20 @@ PlainDevice* plain_device = nullptr;
 PlainSink* error_sink = nullptr;
 PlainSink* output_sink = nullptr;
 TextSink* progress_sink = nullptr;
+std::string* locale_codeset = nullptr;
 ExitChainProc previous_chain = nullptr;
 bool started = false;
 
 ColorMode ChosenColorMode() {
   const char* no_color = std::getenv("NO_COLOR");
   return no_color != nullptr && *no_color != '\0' ? ColorMode::kNoColor : ColorMode::kColor;
+}
+
+// The charset of console text on `stream`.
+Charset StreamCharset(platform::StandardStream stream) {
+  return ConsoleCharset(
+      locale_codeset != nullptr ? *locale_codeset : std::string_view(),
+      platform::IsTerminal(stream) ? ConsoleKind::kTerminal : ConsoleKind::kStream);
 }
 
 void ConsoleExitStep() {
@@ -41,14 +50,17 @@ void ConsoleExitStep() {
 void ConsoleStart() {
   if (started) return;
   started = true;
+  locale_codeset = new std::string(platform::LocaleCodeset());
   std::unique_ptr<platform::Terminal> opened = platform::OpenTerminal();
   if (opened != nullptr) {
     terminal = opened.release();
-    terminal_console = new TerminalConsole(*terminal, ChosenColorMode());
+    terminal_console = new TerminalConsole(*terminal, ChosenColorMode(),
+                                           ConsoleCharset(*locale_codeset, ConsoleKind::kTerminal));
     BindConsole(terminal_console, &terminal_console->Screen(), &terminal_console->Screen());
   } else {
     plain_device = new PlainDevice;
-    error_sink = new PlainSink(platform::StandardStream::kError);
+    error_sink = new PlainSink(platform::StandardStream::kError,
+                               StreamCharset(platform::StandardStream::kError));
     BindConsole(plain_device, error_sink, nullptr);
   }
   previous_chain = ExitChain();
@@ -57,7 +69,10 @@ void ConsoleStart() {
 
 void UseStandardOutput() {
   if (terminal_console != nullptr && StandardOutputIsTerminal()) return;
-  if (output_sink == nullptr) output_sink = new PlainSink(platform::StandardStream::kOutput);
+  if (output_sink == nullptr) {
+    output_sink = new PlainSink(platform::StandardStream::kOutput,
+                                StreamCharset(platform::StandardStream::kOutput));
+  }
   BindOutput(output_sink);
 }
 
@@ -81,15 +96,20 @@ void ConsoleRestore() {
 
 bool StandardOutputIsTerminal() { return platform::IsTerminal(platform::StandardStream::kOutput); }
 
-bool WriteToStandardOutput(std::string_view text) {
+bool WriteToStandardOutput(std::string_view text, Charset charset) {
   if (!StandardOutputIsTerminal()) {
     return platform::WriteStandard(platform::StandardStream::kOutput, text);
   }
   if (terminal_console != nullptr) {
-    terminal_console->WriteText(text);
+    const TextPart part{text, charset};
+    terminal_console->WriteParts({&part, 1});
     return true;
   }
-  return platform::WriteStandard(platform::StandardStream::kOutput, TerminalText(text));
+  static const ConsoleEncoder* const encoder =
+      new ConsoleEncoder(StreamCharset(platform::StandardStream::kOutput), ControlBytes::kShow);
+  std::string shown;
+  encoder->AppendIn(shown, text, charset);
+  return platform::WriteStandard(platform::StandardStream::kOutput, shown);
 }
 
 void BindConsole(ConsoleDevice* device, TextSink* output, TextSink* progress) {

@@ -7,11 +7,17 @@
 // with escape sequences, in colour unless NO_COLOR is set, and keys are read
 // from it. Without one (cron, CI, a pipe) console text goes to standard error
 // as plain text: no escape sequences, no progress line, no keys.
+//
+// Console text follows the character set of the user's locale, with or
+// without a terminal: UTF-8, KOI8-R or code page 866; a locale of another
+// codeset (plain ASCII: the C and POSIX locales) gets UTF-8 on a terminal
+// and code page 866 bytes elsewhere.
 #ifndef QUILLET_CONSOLE_CONSOLE_START_H_
 #define QUILLET_CONSOLE_CONSOLE_START_H_
 
 #include <string_view>
 
+#include "support/charset.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
 
@@ -25,7 +31,8 @@ void ConsoleStart();
 // "/StdOut": console text goes to standard output. Colours, window and
 // cursor still act on the screen, and the progress line stays there; when
 // standard output is itself a terminal, the text stays on the screen too.
-// Standard output that is not a terminal receives the bytes as they are.
+// Standard output that is not a terminal receives the text in the locale's
+// charset as a file would.
 void UseStandardOutput();
 
 // Where the progress line is drawn, or nullptr when the console shows none.
@@ -47,11 +54,11 @@ void ConsoleRestore();
 
 // Whether standard output is a terminal.
 bool StandardOutputIsTerminal();
-// Writes filtered message text (code page 866) to standard output: when that
-// is a terminal, as its glyphs (on the screen, among the console text, when
-// the console draws on it); otherwise the bytes unchanged. False when the
-// write failed.
-[[nodiscard]] bool WriteToStandardOutput(std::string_view text);
+// Writes filtered message text, whose charset is `charset`, to standard
+// output: when that is a terminal, shown as the console shows text (on the
+// screen, among the console text, when the console draws on it); otherwise
+// the bytes unchanged. False when the write failed.
+[[nodiscard]] bool WriteToStandardOutput(std::string_view text, Charset charset = Charset::kCp866);
 
 // Binds `device`, `output` and `progress` (none owned; nullptr progress
 // shows no progress line) in place of what ConsoleStart chose: the quiet

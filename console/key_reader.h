@@ -3,12 +3,14 @@
 // A lone Esc (byte 27 with nothing following at once) is the key Esc, 27.
 // The sequences that function and cursor keys send (Esc [ ... final byte,
 // Esc O x) and Alt combinations (Esc and one byte) are read whole and
-// discarded, so an arrow key is never taken for Esc. A character typed in
-// UTF-8 becomes its code page 866 byte; one the code page lacks is dropped.
+// discarded, so an arrow key is never taken for Esc. A character typed
+// becomes its code page 866 byte, read in the terminal's charset (UTF-8,
+// KOI8-R or code page 866); one the code page lacks is dropped.
 #ifndef QUILLET_CONSOLE_KEY_READER_H_
 #define QUILLET_CONSOLE_KEY_READER_H_
 
 #include "platform/terminal.h"
+#include "support/charset.h"
 
 namespace quillet {
 
@@ -17,7 +19,8 @@ class KeyReader {
   // How long the rest of a sequence may take to arrive after its first byte.
   static constexpr int kSequenceWaitMs = 40;
 
-  explicit KeyReader(platform::Terminal& terminal) : terminal_(terminal) {}
+  explicit KeyReader(platform::Terminal& terminal, Charset charset = Charset::kUtf8)
+      : terminal_(terminal), charset_(charset) {}
 
   // The next key (0..255), waiting at most `timeout_ms` for its first byte
   // (0: not at all, negative: until one comes); -1 when none came. A key
@@ -33,6 +36,7 @@ class KeyReader {
   int DecodeUtf8(int lead);
 
   platform::Terminal& terminal_;
+  Charset charset_;
   int pending_key_ = -1;
   int pushed_byte_ = -1;
 };

@@ -41,6 +41,23 @@ TEST(KeyReaderTest, OnlyALoneEscIsEsc) {
        "b",
        false,
        {'b'}},
+      // Only the shortest form of a character is one: an overlong Esc or a
+      // surrogate is no key.
+      {"an overlong Esc",
+       "\xc0\x9b"
+       "c",
+       false,
+       {'c'}},
+      {"an overlong Esc of three bytes",
+       "\xe0\x80\x9b"
+       "d",
+       false,
+       {'d'}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "e",
+       false,
+       {'e'}},
   };
   for (const Case& c : cases) {
     testing::FakeTerminal terminal;
@@ -66,6 +83,26 @@ TEST(KeyReaderTest, KeyWaitingKeepsTheKeyForTheNextRead) {
   EXPECT_TRUE(reader.KeyWaiting());
   EXPECT_EQ(reader.NextKey(-1), 27);
   EXPECT_EQ(reader.NextKey(0), -1);
+}
+
+TEST(KeyReaderTest, CharactersAreReadInTheTerminalsCharset) {
+  struct Case {
+    Charset charset;
+    std::string bytes;
+    std::vector<int> keys;
+  };
+  for (const Case& c : {
+           Case{Charset::kKoi8r, "\xF1\xD1\x1b", {0x9F, 0xEF, 27}},  // Я я Esc
+           Case{Charset::kKoi8r, "\xBFx", {'x'}},                    // © is no cp866 key
+           Case{Charset::kCp866, "\x9F\xEF", {0x9F, 0xEF}},
+       }) {
+    testing::FakeTerminal terminal;
+    terminal.Type(c.bytes);
+    KeyReader reader(terminal, c.charset);
+    std::vector<int> keys;
+    for (int key = reader.NextKey(0); key >= 0; key = reader.NextKey(0)) keys.push_back(key);
+    EXPECT_EQ(keys, c.keys) << c.bytes;
+  }
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 
 #include "platform/file_system.h"
 #include "storage/exit_registry.h"
+#include "storage/line_appender.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
-#include "storage/text_file.h"
+#include "storage/program_home.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 #include "support/error_text.h"
@@ -22,6 +23,9 @@ std::string log_file_name;
 std::string error_log_file_name;
 LineListVar log_buffer;
 LineListVar error_log_buffer;
+// Set when LogFlush could not be registered: no buffer would ever be
+// written, so each record is appended at once.
+bool append_at_once = false;
 
 std::string ErrorTextOf(ResultCode code) {
   return ErrorText(static_cast<std::int16_t>(std::abs(code)));
@@ -41,14 +45,17 @@ std::string FailureText(std::string_view what, ResultCode code, std::string_view
   return text;
 }
 
-// Appends the buffer's lines to the file; the write's result.
+// Appends the buffer's lines to the file in one write under its lock, so
+// that the records of two instances ending at once never interleave; the
+// write's result.
 ResultCode AppendBuffer(const std::string& name, LineListVar& buffer) {
   if (buffer == nullptr || buffer->Count() == 0) return 0;
-  return WriteLines(name, buffer.get(), -1, -1, "", kOpenAppend | kMakeDirs);
+  LineAppender appender(name);
+  return appender.Append(buffer.get());
 }
 
 void Record(LineListVar& buffer, const std::string& name, std::string_view text) {
-  if (kLogImmediate) {
+  if (kLogImmediate || append_at_once) {
     AppendRecord(name, text);
   } else if (buffer != nullptr) {
     buffer->AddLine(text);
@@ -59,12 +66,12 @@ void Record(LineListVar& buffer, const std::string& name, std::string_view text)
 
 void LogStart() {
   LogStartAt(DefaultLogFileName(), DefaultErrorLogFileName());
-  AddExitProc(&LogFlush);
+  append_at_once = AddExitProc(&LogFlush) != kExitProcRegistered;
 }
 
-std::string DefaultLogFileName() { return ChangeExt(ProgramPath(), ".log"); }
+std::string DefaultLogFileName() { return ChangeExt(HomeProgramPath(), ".log"); }
 
-std::string DefaultErrorLogFileName() { return ChangeExt(ProgramPath(), ".err"); }
+std::string DefaultErrorLogFileName() { return ChangeExt(HomeProgramPath(), ".err"); }
 
 void LogStartAt(std::string_view log_file, std::string_view error_log_file) {
   log_file_name = log_file;
@@ -89,16 +96,18 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
     if (file_name != error_log_file_name) ErrorLogRecord(message);
   };
   platform::HostFile file;
+  // Opening for appending creates a missing file; an existing one is never
+  // created anew, which would wipe it.
   std::int16_t code = platform::OpenHostFile(file_name, platform::HostOpen::kAppend, file);
-  if (code != 0) code = platform::OpenHostFile(file_name, platform::HostOpen::kCreate, file);
+  if (code != 0 && HomeWriteFailed(file_name, code)) return;
   if (code != 0) {
     report(FailureText("Ошибка открытия"_cp866, code, "log-файла "_cp866, file_name));
     return;
   }
   std::string line(text);
   line += "\r\n";
-  code = platform::WriteHostFile(file, line);
-  if (code != 0) {
+  code = platform::AppendWhole(file, line);
+  if (code != 0 && !HomeWriteFailed(file_name, code)) {
     report(FailureText("Ошибка записи"_cp866, code, "log-record в файл "_cp866, file_name));
   }
   (void)platform::CloseHostFile(file);
@@ -106,7 +115,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
 
 void LogFlush() {
   const ResultCode log_code = AppendBuffer(log_file_name, log_buffer);
-  if (log_code != 0) {
+  if (log_code != 0 && !HomeWriteFailed(log_file_name, log_code)) {
     const std::string message =
         FailureText("Ошибка записи"_cp866, log_code, "протокола в файл "_cp866, log_file_name);
     WriteOutLn(message);
@@ -115,7 +124,7 @@ void LogFlush() {
   if (log_buffer != nullptr) FreeList(log_buffer);
 
   const ResultCode error_code = AppendBuffer(error_log_file_name, error_log_buffer);
-  if (error_code != 0) {
+  if (error_code != 0 && !HomeWriteFailed(error_log_file_name, error_code)) {
     WriteOutLn(FailureText("Ошибка записи"_cp866, error_code, "протокола ошибок в файл "_cp866,
                            error_log_file_name));
   }

@@ -1,5 +1,5 @@
-// The log file and the error log: append-only text files beside the
-// executable ("<program>.log" and "<program>.err").
+// The log file and the error log: append-only text files in the program's
+// home ("<program>.log" and "<program>.err").
 //
 // Records are collected in memory while the program runs and appended to
 // their files in one go by LogFlush, an exit procedure: a run adds its
@@ -29,11 +29,13 @@ inline constexpr bool kLogImmediate = false;
 inline constexpr std::uint8_t kLogMaxLevel = 9;
 
 // Start-up step: takes the two default file names, creates the two buffers
-// and registers LogFlush as an exit procedure.
+// and registers LogFlush as an exit procedure. When the program is ending
+// already and LogFlush cannot be registered, each record is appended to its
+// file at once instead.
 void LogStart();
 
-// The files LogStart writes to: "<program>.log" and "<program>.err" beside
-// the executable.
+// The files LogStart writes to: "<program>.log" and "<program>.err" in the
+// program's home.
 std::string DefaultLogFileName();
 std::string DefaultErrorLogFileName();
 
@@ -45,18 +47,20 @@ void ErrorLogRecord(std::string_view text);
 
 // Appends `text` and a line end to the file at once, creating the file when
 // missing. A failure is shown on the console in Russian and, unless the file
-// is the error log itself, passed to ErrorLogRecord.
+// is the error log itself, passed to ErrorLogRecord; a failure of a home that
+// cannot be written is shown once for the run instead (HomeWriteFailed).
 void AppendRecord(std::string_view file_name, std::string_view text);
 
 // The exit procedure: appends each buffer's records to its file and frees
 // the buffers. A log file that cannot be written is reported on the console;
-// for the log file also in the error log, which is written after it.
+// for the log file also in the error log, which is written after it. When
+// the home itself cannot be written, that is shown once instead.
 void LogFlush();
 
 std::string LogFileName();
 std::string ErrorLogFileName();
-// LogStart with the two given file names in place of those beside the
-// executable, and no exit procedure: tests call LogFlush themselves.
+// LogStart with the two given file names in place of those in the home,
+// and no exit procedure: tests call LogFlush themselves.
 void LogStartAt(std::string_view log_file, std::string_view error_log_file);
 
 }  // namespace quillet

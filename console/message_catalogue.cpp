@@ -4,6 +4,7 @@
 
 #include "storage/file_cache.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file_mode.h"
 #include "support/char_class.h"
 #include "support/short_text.h"
@@ -49,7 +50,7 @@ std::string LookUp(LineList* lines, std::string_view key) {
 std::string CatalogueFileName(std::string_view language) {
   std::string extension = ".";
   extension += CutView(language, kLanguageMax);
-  return ChangeExt(base_path.empty() ? ProgramPath() : base_path, extension);
+  return ChangeExt(base_path.empty() ? HomeProgramPath() : base_path, extension);
 }
 
 void SetCatalogueBasePath(std::string_view path) { base_path = path; }

@@ -1,5 +1,5 @@
-// The message catalogue: texts looked up by key in a per-language file
-// beside the executable ("<program>.<language>", for example jestsift.RUS).
+// The message catalogue: texts looked up by key in a per-language file in
+// the program's home ("<program>.<language>", for example jestsift.RUS).
 //
 // File format: one entry per line, the key, a comma, the text (the second
 // comma/semicolon list item of the line; an item in double quotes may hold
@@ -23,11 +23,11 @@ std::string CatalogueText(std::string_view key, std::string_view language);
 std::string CatalogueTextWith(std::string_view key, std::string_view argument1,
                               std::string_view argument2, std::string_view language);
 
-// The catalogue file of `language`: the program's path with the language
-// code as its extension.
+// The catalogue file of `language`: the program's path in its home with the
+// language code as its extension.
 std::string CatalogueFileName(std::string_view language);
 // Test seam: the path whose extension is replaced; empty puts the program's
-// own path back.
+// path in its home back.
 void SetCatalogueBasePath(std::string_view path);
 
 }  // namespace quillet

@@ -1,7 +1,6 @@
 #include "console/plain_console.h"
 
 #include "console/console_start.h"
-#include "console/terminal_text.h"
 #include "platform/file_system.h"
 
 namespace quillet {
@@ -16,17 +15,23 @@ void PlainDevice::ReadLine() {
   }
 }
 
-PlainSink::PlainSink(platform::StandardStream stream)
-    : stream_(stream), terminal_(platform::IsTerminal(stream)) {}
+PlainSink::PlainSink(platform::StandardStream stream, Charset charset)
+    : stream_(stream),
+      encoder_(charset, platform::IsTerminal(stream) ? ControlBytes::kShow : ControlBytes::kKeep) {}
 
 PlainSink::~PlainSink() { Flush(); }
 
 void PlainSink::Write(std::string_view bytes) {
-  if (terminal_) {
-    pending_ += TerminalText(bytes);
-  } else {
-    pending_ += bytes;
-  }
+  encoder_.Append(pending_, bytes);
+  Written();
+}
+
+void PlainSink::WriteParts(std::span<const TextPart> parts) {
+  for (const TextPart& part : parts) encoder_.AppendIn(pending_, part.bytes, part.charset);
+  Written();
+}
+
+void PlainSink::Written() {
   if (!collecting_ || pending_.size() >= kFlushBytes) Flush();
 }
 

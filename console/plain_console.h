@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "console/terminal_text.h"
 #include "platform/standard_streams.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
@@ -21,8 +23,10 @@ class PlainDevice final : public SilentDevice {
   void ReadLine() override;
 };
 
-// Writes console text to a standard stream: the bytes as they are, or
-// their glyphs in UTF-8 when the stream is a terminal. While collecting (the
+// Writes console text to a standard stream in the console's charset: on a
+// terminal each byte as its glyph, into a file or a pipe the characters
+// converted and the control bytes as they are (code page 866 text into a
+// code page 866 stream is written unchanged). While collecting (the
 // batch loop turns it on and flushes a few times a second), text is sent
 // when a good deal has come together or on Flush, so that a run reporting a
 // hundred thousand removed lines spends its time filtering, not in system
@@ -31,17 +35,21 @@ class PlainSink final : public TextSink {
  public:
   static constexpr std::size_t kFlushBytes = 64 * 1024;
 
-  explicit PlainSink(platform::StandardStream stream);
+  // `charset`: the charset of the console's text on the stream.
+  PlainSink(platform::StandardStream stream, Charset charset);
   ~PlainSink() override;
   void Write(std::string_view bytes) override;
+  void WriteParts(std::span<const TextPart> parts) override;
   // Sends everything collected so far.
   void Flush() override;
   // Collecting off sends what was collected.
   void SetCollecting(bool on);
 
  private:
+  void Written();
+
   platform::StandardStream stream_;
-  bool terminal_;
+  ConsoleEncoder encoder_;
   bool collecting_ = false;
   std::string pending_;
 };

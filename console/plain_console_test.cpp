@@ -1,46 +1,96 @@
 // The console without a terminal, as under cron or CI: the console demo run
-// as a child process with no controlling terminal and its streams piped.
+// as a child process with no controlling terminal and its streams piped, in
+// the locales whose charsets the console serves.
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/charset_convert.h"
 #include "support/cp866_literal.h"
 #include "testing/program_runner.h"
+#include "testing/test_locales.h"
 
 namespace quillet {
 namespace {
 
-testing::ProgramResult RunDemo(std::vector<std::string> arguments) {
+testing::ProgramResult RunDemo(std::vector<std::string> arguments,
+                               std::vector<std::string> locale) {
   testing::ProgramRun run;
   run.program = testing::BinaryDir() + "/console/console_demo";
   run.arguments = std::move(arguments);
-  run.environment = {"TERM=xterm"};
+  run.environment = std::move(locale);
+  run.environment.push_back("TERM=xterm");
   return testing::RunProgram(run);
 }
 
-TEST(PlainConsoleTest, TextGoesToStandardErrorPlainlyWithoutProgressLine) {
-  const testing::ProgramResult result = RunDemo({"run", "40"});
-  EXPECT_EQ(result.exit_code, 0);
-  // Message text for standard output, not a terminal: the bytes unchanged.
-  EXPECT_EQ(result.out, "Текст письма\r\n"_cp866);
-  const std::string& err = result.err;
-  EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape sequence";
-  EXPECT_EQ(err.find("% ["), std::string::npos) << "a progress line";
-  EXPECT_EQ(err.find("\xFE\xFE"), std::string::npos) << "a progress bar";
-  EXPECT_NE(err.find("Console demo\r\n\r\nFiltering...\r\nDeleted (demo) line 1\r\n"),
-            std::string::npos);
-  EXPECT_NE(err.find("Deleted (demo) line 7\r\nError at line 7\r\n"), std::string::npos);
-  // Code page 866 bytes as they are: data is never recoded.
-  EXPECT_NE(err.find("Привет, мир! ■∙\r\n"_cp866), std::string::npos);
-  EXPECT_NE(err.find("Press Esc to end\r\nEsc pressed\r\n\r\nWork done.\r\n"), std::string::npos);
+std::string In(Charset charset, std::string_view cp866) {
+  std::string out;
+  AppendFromCp866(cp866, charset, out);
+  return out;
+}
+
+struct Locale {
+  const char* name;
+  std::vector<std::string> environment;
+  Charset charset;
+};
+
+std::vector<Locale> Locales() {
+  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kCp866},
+                                 {"C.UTF-8", {"LC_ALL=C.UTF-8"}, Charset::kUtf8}};
+  const std::vector<std::string> koi8r = testing::Koi8rLocale();
+  if (!koi8r.empty()) locales.push_back({"ru_RU.KOI8-R", koi8r, Charset::kKoi8r});
+  return locales;
+}
+
+TEST(PlainConsoleTest, TextGoesToStandardErrorPlainlyInTheLocalesCharset) {
+  if (testing::Koi8rLocale().empty()) {
+    std::cout << "no KOI8-R locale can be made here (localedef, locales): tested without it\n";
+  }
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    const testing::ProgramResult result = RunDemo({"run", "40"}, locale.environment);
+    EXPECT_EQ(result.exit_code, 0);
+    // Message text for standard output, not a terminal: the bytes unchanged.
+    EXPECT_EQ(result.out, "Текст письма\r\n"_cp866);
+    const std::string& err = result.err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape sequence";
+    EXPECT_EQ(err.find("% ["), std::string::npos) << "a progress line";
+    EXPECT_EQ(err.find(In(locale.charset, "■■"_cp866)), std::string::npos) << "a progress bar";
+    EXPECT_NE(err.find("Console demo\r\n\r\nFiltering...\r\nDeleted (demo) line 1\r\n"),
+              std::string::npos);
+    EXPECT_NE(err.find("Deleted (demo) line 7\r\nError at line 7\r\n"), std::string::npos);
+    EXPECT_NE(err.find(In(locale.charset, "Привет, мир! ■∙\r\n"_cp866)), std::string::npos) << err;
+    // A part in UTF-8 shows its characters where the charset has them.
+    const std::string part = locale.charset == Charset::kUtf8
+                                 ? "«Юникод» €"
+                                 : "?" + In(locale.charset, "Юникод"_cp866) + "? ?";
+    EXPECT_NE(err.find("Part: " + part + "\r\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Press Esc to end\r\nEsc pressed\r\n\r\nWork done.\r\n"), std::string::npos);
+  }
+}
+
+TEST(PlainConsoleTest, LongLinesAreCutBetweenCharacters) {
+  for (const Locale& locale : Locales()) {
+    SCOPED_TRACE(locale.name);
+    const testing::ProgramResult result = RunDemo({"long"}, locale.environment);
+    EXPECT_EQ(result.exit_code, 0);
+    std::string pairs;
+    for (int i = 0; i < 126; ++i) pairs += "Яё"_cp866;
+    EXPECT_EQ(result.err, In(locale.charset, std::string(253, '\x9F') + "\r\nx" + pairs + "\r\n"));
+  }
 }
 
 TEST(PlainConsoleTest, StandardOutputTakesTheConsoleTextWhenAsked) {
-  const testing::ProgramResult result = RunDemo({"run", "4", "stdout"});
+  const testing::ProgramResult result = RunDemo({"run", "4", "stdout"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
   EXPECT_NE(result.out.find("Deleted (demo) line 4\r\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Привет, мир! ■∙\r\n"), std::string::npos);
+  // The message's bytes stay as they are.
   EXPECT_NE(result.out.find("Текст письма\r\n"_cp866), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 #include "console/quiet_console.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/console_start.h"
@@ -35,6 +36,7 @@ class QuietDevice final : public ConsoleDevice {
 class DroppingSink final : public TextSink {
  public:
   void Write(std::string_view) override {}
+  void WriteParts(std::span<const TextPart>) override {}
 };
 
 TextSink* console_output = nullptr;  // the stream of the console; set while quiet

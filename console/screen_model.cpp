@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "console/terminal_text.h"
+#include "support/code_page.h"
+#include "support/utf8.h"
+
 namespace quillet {
 namespace {
 
@@ -42,7 +46,7 @@ void ScreenModel::GotoXY(int column, int row) {
 }
 
 void ScreenModel::ClearWindow(std::uint8_t attr) {
-  const Cell blank{' ', attr};
+  const Cell blank{U' ', attr};
   for (int row = top_; row <= bottom_; ++row) {
     std::fill_n(&CellAt(left_, row), right_ - left_ + 1, blank);
   }
@@ -52,26 +56,51 @@ void ScreenModel::ClearWindow(std::uint8_t attr) {
 
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attr) {
   for (const char byte : bytes) {
-    switch (byte) {
-      case '\r':
-        cursor_column_ = left_;
-        break;
-      case '\n':
-        LineFeed(attr);
-        break;
-      case '\b':
-        if (cursor_column_ > left_) --cursor_column_;
-        break;
-      case '\a':
-        ++bells_;
-        break;
-      default:
-        CellAt(cursor_column_, cursor_row_) = Cell{byte, attr};
-        if (++cursor_column_ > right_) {
-          cursor_column_ = left_;
-          LineFeed(attr);
-        }
+    const auto value = static_cast<unsigned char>(byte);
+    Take(value < 0x80 ? value : GlyphOf(value), attr);
+  }
+}
+
+void ScreenModel::WriteIn(std::string_view bytes, Charset charset, std::uint8_t attr) {
+  if (charset == Charset::kCp866) {
+    Write(bytes, attr);
+    return;
+  }
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t code = 0;
+    if (charset == Charset::kKoi8r) {
+      code = Koi8rCodePoint(static_cast<unsigned char>(bytes[at++]));
+    } else {
+      code = DecodeUtf8(bytes, at);
+      if (code == kInvalidUtf8) code = GlyphOf(0x7F);
     }
+    if (code >= 0x80 && !IsNarrowGlyph(code)) code = U'?';
+    Take(code, attr);
+  }
+}
+
+void ScreenModel::Take(char32_t code, std::uint8_t attr) {
+  switch (code) {
+    case U'\r':
+      cursor_column_ = left_;
+      return;
+    case U'\n':
+      LineFeed(attr);
+      return;
+    case U'\b':
+      if (cursor_column_ > left_) --cursor_column_;
+      return;
+    case U'\a':
+      ++bells_;
+      return;
+    default:
+      break;
+  }
+  if (code < 0x80) code = GlyphOf(static_cast<unsigned char>(code));
+  CellAt(cursor_column_, cursor_row_) = Cell{code, attr};
+  if (++cursor_column_ > right_) {
+    cursor_column_ = left_;
+    LineFeed(attr);
   }
 }
 
@@ -95,7 +124,7 @@ void ScreenModel::ScrollUp(std::uint8_t attr) {
       std::copy_n(&CellAt(left_, row + 1), width, &CellAt(left_, row));
     }
   }
-  std::fill_n(&CellAt(left_, bottom_), width, Cell{' ', attr});
+  std::fill_n(&CellAt(left_, bottom_), width, Cell{U' ', attr});
   NoteScroll();
 }
 

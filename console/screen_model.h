@@ -1,7 +1,8 @@
 // ScreenModel: the PC text screen held in memory at the terminal's size.
 //
-// Each cell holds a code page 866 byte and its attribute (foreground in bits
-// 0-3, background in bits 4-6, blink in bit 7). Output, clearing, cursor
+// Each cell holds the glyph it shows (a Unicode character of one cell) and
+// its attribute (foreground in bits 0-3, background in bits 4-6, blink in
+// bit 7). Output, clearing, cursor
 // positions and scrolling keep to the window, as on the PC screen: a carriage
 // return goes to the window's first column, a line feed to the next row, text
 // wraps at the window's right edge, and a line feed or a wrap on the bottom
@@ -17,10 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/charset.h"
+
 namespace quillet {
 
 struct Cell {
-  char byte = ' ';
+  char32_t glyph = U' ';
   std::uint8_t attr = 0x07;
   bool operator==(const Cell&) const = default;
 };
@@ -57,9 +60,14 @@ class ScreenModel {
 
   // Blanks the window in `attr`; the cursor to its top-left corner.
   void ClearWindow(std::uint8_t attr);
-  // Shows `bytes` in `attr` at the cursor. CR, LF and BS move the cursor;
-  // BEL is counted in bells() and not shown; every other byte is a glyph.
+  // Shows code page 866 `bytes` in `attr` at the cursor. CR, LF and BS move
+  // the cursor; BEL is counted in bells() and not shown; every other byte
+  // is its PC glyph.
   void Write(std::string_view bytes, std::uint8_t attr);
+  // The same for text in `charset`: each character takes one cell (one that
+  // would not fit one cell shows as '?'), an invalid byte of UTF-8 shows as
+  // byte 127 does.
+  void WriteIn(std::string_view bytes, Charset charset, std::uint8_t attr);
 
   const Cell& At(int column, int row) const {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
@@ -82,6 +90,9 @@ class ScreenModel {
   Cell& CellAt(int column, int row) {
     return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
   }
+  // Takes one byte of ASCII (a control acts or shows its glyph) or, from
+  // 0x80 on, one glyph.
+  void Take(char32_t code, std::uint8_t attr);
   void LineFeed(std::uint8_t attr);
   void ScrollUp(std::uint8_t attr);
   void NoteScroll();

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf8.h"
+
 namespace quillet {
 namespace {
 
 std::string RowText(const ScreenModel& screen, int row) {
   std::string text;
-  for (int column = 1; column <= screen.columns(); ++column) text += screen.At(column, row).byte;
+  for (int column = 1; column <= screen.columns(); ++column)
+    AppendUtf8(text, screen.At(column, row).glyph);
   return text;
 }
 
@@ -88,6 +91,19 @@ TEST(ScreenModelTest, BellsAreCountedNotShown) {
   screen.Write("a\ab", 0x07);
   EXPECT_EQ(RowText(screen, 1), "ab  ");
   EXPECT_EQ(screen.bells(), 1);
+}
+
+TEST(ScreenModelTest, TextInOtherCharsetsTakesOneCellPerCharacterAndWrapsBetweenThem) {
+  ScreenModel screen(4, 3);
+  // Guillemets, a Cyrillic word cut by the window's edge, an emoji that
+  // would take two cells, an invalid byte.
+  screen.WriteIn("«Привет» 😀\xFF", Charset::kUtf8, 0x07);
+  EXPECT_EQ(RowText(screen, 1), "«При");
+  EXPECT_EQ(RowText(screen, 2), "вет»");
+  EXPECT_EQ(RowText(screen, 3), " ?⌂ ");
+  screen.SetWindow(1, 1, 4, 1);
+  screen.WriteIn("\xF0\xD2\r\xC9", Charset::kKoi8r, 0x07);
+  EXPECT_EQ(RowText(screen, 1), "ирри");
 }
 
 }  // namespace

@@ -46,10 +46,11 @@ std::string SgrOf(std::uint8_t attr, ColorMode mode) {
   return sgr;
 }
 
-ScreenRenderer::ScreenRenderer(int columns, int rows, ColorMode mode)
+ScreenRenderer::ScreenRenderer(int columns, int rows, ColorMode mode, Charset charset)
     : columns_(columns),
       rows_(rows),
       mode_(mode),
+      encoder_(charset, ControlBytes::kShow),
       shown_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
 
 void ScreenRenderer::Invalidate() {
@@ -61,15 +62,15 @@ void ScreenRenderer::Invalidate() {
 
 bool ScreenRenderer::IsPlainBlank(const Cell& cell) const {
   // A blank on the default background is what erasing leaves.
-  if (cell.byte != ' ') return false;
+  if (cell.glyph != U' ') return false;
   return mode_ == ColorMode::kNoColor || (cell.attr & 0xF0) == 0;
 }
 
 Cell ScreenRenderer::Visible(const Cell& cell) const {
   // Cells that look the same compare equal: a blank's foreground does not
   // show, and without colours no attribute does.
-  if (IsPlainBlank(cell)) return Cell{' ', kPlainAttr};
-  if (mode_ == ColorMode::kNoColor) return Cell{cell.byte, kPlainAttr};
+  if (IsPlainBlank(cell)) return Cell{U' ', kPlainAttr};
+  if (mode_ == ColorMode::kNoColor) return Cell{cell.glyph, kPlainAttr};
   return cell;
 }
 
@@ -154,7 +155,7 @@ void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& o
       // A blank looks the same in any colours on the default background.
       const bool plain_blank = IsPlainBlank(cell) && sgr_attr_ >= 0 && (sgr_attr_ & 0xF0) == 0;
       if (!plain_blank) UseAttr(cell.attr, out);
-      AppendGlyph(out, static_cast<unsigned char>(cell.byte));
+      encoder_.AppendGlyph(out, cell.glyph);
       ShownAt(column, row) = Shown{cell, true};
     }
     // After the last column the terminal holds the cursor there with a wrap
@@ -169,7 +170,7 @@ void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& o
     out += kEsc;
     out += "[K";
     for (int column = erase_from; column <= columns_; ++column) {
-      ShownAt(column, row) = Shown{Cell{' ', kPlainAttr}, true};
+      ShownAt(column, row) = Shown{Cell{U' ', kPlainAttr}, true};
     }
   }
 }
@@ -191,7 +192,7 @@ std::string ScreenRenderer::RestoreBytes(const ScreenModel& model) {
   // The shell's prompt comes on a row of its own, never over text.
   bool row_has_text = false;
   for (int column = 1; column <= model.columns(); ++column) {
-    if (model.At(column, model.cursor_row()).byte != ' ') row_has_text = true;
+    if (model.At(column, model.cursor_row()).glyph != U' ') row_has_text = true;
   }
   if (row_has_text) out += "\r\n";
   out += "\x1b[?25h";

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "console/screen_model.h"
+#include "console/terminal_text.h"
+#include "support/charset.h"
 
 namespace quillet {
 
@@ -25,8 +27,9 @@ std::string SgrOf(std::uint8_t attr, ColorMode mode);
 
 class ScreenRenderer {
  public:
-  // For a terminal of the model's size whose screen is blank.
-  ScreenRenderer(int columns, int rows, ColorMode mode);
+  // For a terminal of the model's size whose screen is blank, showing text
+  // in `charset`.
+  ScreenRenderer(int columns, int rows, ColorMode mode, Charset charset = Charset::kUtf8);
 
   // Appends to `out` the bytes that make the terminal show `model`, and
   // takes the model's scroll hints and bells.
@@ -59,6 +62,7 @@ class ScreenRenderer {
   int columns_;
   int rows_;
   ColorMode mode_;
+  ConsoleEncoder encoder_;
   std::vector<Shown> shown_;
   int sgr_attr_ = -1;                       // the attribute the terminal draws in; -1 unknown
   int cursor_column_ = 0, cursor_row_ = 0;  // 0: unknown

@@ -10,7 +10,6 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-console-screen
 work=$(mktemp -d)
 # shellcheck source=../testing/tmux_session.sh
 . "$(dirname "$0")/../testing/tmux_session.sh"
@@ -44,6 +43,7 @@ grep -q -F $'\e[93mA warning in yellow' <<<"$colours" || fail "yellow warning li
 # 3. Russian text in code page 866 appears as Russian, the console's own and
 #    a message's written to standard output.
 screen | grep -q -x 'Привет, мир! ■∙' || fail "Russian text"
+screen | grep -q -x 'Part: «Юникод» €' || fail "a part in UTF-8"
 screen | grep -q -x 'Текст письма' || fail "Russian message text on standard output"
 
 # 4. An arrow key is not taken for Esc; a lone Esc is.
@@ -76,5 +76,35 @@ wait_for '^Waiting for a signal'
 kill -TERM "$(cat "$work/pid")"
 wait_for '^\$ ?$'
 check_console_restored "SIGTERM"
+
+# 7. In the C locale a terminal still gets UTF-8.
+type_line "clear; LC_ALL=C $demo run 60"
+wait_for '^Press Esc to end'
+screen | grep -q -x 'Привет, мир! ■∙' || fail "Russian text in the C locale"
+tmx send-keys -t t Escape
+wait_for '^\$ ?$'
+
+# 8. A terminal of a KOI8-R locale gets KOI8-R, drawn and flowing. The pane
+#    shows UTF-8, so the bytes the program sends are read where tmux pipes
+#    them.
+koi8r_dir="$work/locales"
+mkdir -p "$koi8r_dir"
+if localedef -i ru_RU -f KOI8-R "$koi8r_dir/ru_RU.KOI8-R" >/dev/null 2>&1 &&
+  [ -f "$koi8r_dir/ru_RU.KOI8-R/LC_CTYPE" ]; then
+  clear_screen
+  tmx pipe-pane -t t -o "cat >>$work/raw"
+  type_line "LOCPATH=$koi8r_dir LC_ALL=ru_RU.KOI8-R $demo run 60"
+  wait_for '^Press Esc to end'
+  tmx send-keys -t t Escape
+  wait_for '^\$ ?$'
+  tmx pipe-pane -t t
+  # "Привет, мир! ■∙" in KOI8-R.
+  privet_koi8r=$(printf '\360\322\311\327\305\324, \315\311\322! \224\225')
+  LC_ALL=C grep -q -a -F "$privet_koi8r" "$work/raw" || fail "no KOI8-R text on a KOI8-R terminal"
+  LC_ALL=C grep -q -a -F 'Привет, мир!' "$work/raw" && fail "UTF-8 text on a KOI8-R terminal"
+  check_console_restored "a KOI8-R terminal"
+else
+  echo "no KOI8-R locale can be made here (localedef, locales): that terminal is not tested"
+fi
 
 echo "PASS: the console on a terminal"

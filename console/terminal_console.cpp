@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/terminal_text.h"
 #include "platform/clock.h"
 
 namespace quillet {
@@ -12,17 +11,6 @@ constexpr std::uint8_t kPlainAttr = 0x07;
 constexpr int kPcColumns = 80;
 constexpr int kPcRows = 25;
 
-// Flowing text: line controls act, every other byte shows as its glyph.
-void AppendFlowing(std::string& out, std::string_view bytes) {
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n' || c == '\t' || c == '\b' || c == '\a') {
-      out += c;
-    } else {
-      AppendGlyph(out, static_cast<unsigned char>(c));
-    }
-  }
-}
-
 // Cancels a sequence the signal may have cut short, then hands back colours,
 // scroll region and cursor, with the prompt to come on a fresh row.
 std::string EmergencyBytes(int rows) {
@@ -31,8 +19,13 @@ std::string EmergencyBytes(int rows) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(platform::Terminal& terminal, ColorMode mode)
-    : terminal_(terminal), mode_(mode), keys_(terminal), size_(terminal.Size()) {
+TerminalConsole::TerminalConsole(platform::Terminal& terminal, ColorMode mode, Charset charset)
+    : terminal_(terminal),
+      mode_(mode),
+      charset_(charset),
+      flowing_(charset, ControlBytes::kShow, "\r\n\t\b\a"),
+      keys_(terminal, charset),
+      size_(terminal.Size()) {
   terminal_.EnterKeyMode();
   platform::SetEmergencyRestoreBytes("\x18\x1b[0m");
 }
@@ -65,7 +58,7 @@ void TerminalConsole::StartDrawing() {
   out_ += "\x1b[" + std::to_string(size_.rows) + ";1H";
   out_.append(static_cast<std::size_t>(size_.rows), '\n');
   model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
-  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
+  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_, charset_);
   platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));
 }
 
@@ -112,15 +105,21 @@ void TerminalConsole::ClearWindow() {
   FlushWhenDue();
 }
 
-void TerminalConsole::WriteText(std::string_view bytes) {
+void TerminalConsole::WriteText(std::string_view bytes) { WritePart(TextPart{bytes}); }
+
+void TerminalConsole::WriteParts(std::span<const TextPart> parts) {
+  for (const TextPart& part : parts) WritePart(part);
+}
+
+void TerminalConsole::WritePart(const TextPart& part) {
   if (restored_) {
     std::string plain;
-    AppendFlowing(plain, bytes);
+    flowing_.AppendIn(plain, part.bytes, part.charset);
     terminal_.Write(plain);
     return;
   }
   if (model_ != nullptr) {
-    model_->Write(bytes, attr_);
+    model_->WriteIn(part.bytes, part.charset, attr_);
     FlushWhenDue();
     return;
   }
@@ -129,9 +128,9 @@ void TerminalConsole::WriteText(std::string_view bytes) {
     out_ += SgrOf(shown_attr, mode_);
     line_attr_ = shown_attr;
   }
-  AppendFlowing(out_, bytes);
+  flowing_.AppendIn(out_, part.bytes, part.charset);
   // Flowing lines are few (banner, help); each is shown as it ends.
-  if (bytes.find('\n') != std::string_view::npos) Send();
+  if (part.bytes.find('\n') != std::string_view::npos) Send();
 }
 
 void TerminalConsole::FlushWhenDue() {
@@ -163,7 +162,7 @@ void TerminalConsole::Resize(platform::TerminalSize size) {
   const int cursor_column = std::min(model_->cursor_column(), size.columns);
   size_ = size;
   model_ = std::move(resized);
-  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_);
+  renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_, charset_);
   ApplyWindow();
   model_->GotoXY(cursor_column - model_->window_left() + 1, cursor_row - model_->window_top() + 1);
   out_ += "\x1b[0m\x1b[r\x1b[2J";

@@ -14,17 +14,23 @@
 //
 // Restore hands the terminal back (colours, scroll region, cursor, mode);
 // text written after it goes out at once as plain lines.
+//
+// Text reaches the terminal in its charset (UTF-8, KOI8-R or code page
+// 866), each byte of the console's own text as its PC glyph; parts of text
+// in another charset (a message's lines) are shown character by character.
 #ifndef QUILLET_CONSOLE_TERMINAL_CONSOLE_H_
 #define QUILLET_CONSOLE_TERMINAL_CONSOLE_H_
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/key_reader.h"
 #include "console/screen_model.h"
 #include "console/screen_renderer.h"
+#include "console/terminal_text.h"
 #include "platform/terminal.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
@@ -38,8 +44,9 @@ class TerminalConsole final : public ConsoleDevice {
   // How often KeyWaiting asks the terminal at most.
   static constexpr std::int64_t kKeyPollIntervalMicros = 5'000;
 
-  // Uses `terminal` (not owned) and puts it in key mode.
-  TerminalConsole(platform::Terminal& terminal, ColorMode mode);
+  // Uses `terminal` (not owned), whose charset is `charset`, and puts it in
+  // key mode.
+  TerminalConsole(platform::Terminal& terminal, ColorMode mode, Charset charset = Charset::kUtf8);
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
@@ -58,6 +65,8 @@ class TerminalConsole final : public ConsoleDevice {
   TextSink& Screen() { return screen_; }
   // Shows `bytes` (code page 866) at the cursor in the current attribute.
   void WriteText(std::string_view bytes);
+  // Shows `parts` in order, each in its own charset.
+  void WriteParts(std::span<const TextPart> parts);
 
   // Sends everything collected so far.
   void Flush();
@@ -72,11 +81,13 @@ class TerminalConsole final : public ConsoleDevice {
    public:
     explicit ScreenSink(TerminalConsole& owner) : owner_(owner) {}
     void Write(std::string_view bytes) override { owner_.WriteText(bytes); }
+    void WriteParts(std::span<const TextPart> parts) override { owner_.WriteParts(parts); }
 
    private:
     TerminalConsole& owner_;
   };
 
+  void WritePart(const TextPart& part);
   void StartDrawing();
   void ApplyWindow();
   void FlushWhenDue();
@@ -87,6 +98,9 @@ class TerminalConsole final : public ConsoleDevice {
 
   platform::Terminal& terminal_;
   ColorMode mode_;
+  Charset charset_;
+  // Flowing text: the line controls, the backspace and the bell act.
+  ConsoleEncoder flowing_;
   ScreenSink screen_{*this};
   KeyReader keys_;
   std::uint8_t attr_ = 0x07;

@@ -31,10 +31,10 @@ int ExpectedBackground(std::uint8_t attr) {
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
-  void Open(int columns, int rows) {
+  void Open(int columns, int rows, Charset charset = Charset::kUtf8) {
     terminal_ = std::make_unique<testing::FakeTerminal>(columns, rows);
     vt_ = std::make_unique<VtScreen>(columns, rows);
-    console_ = std::make_unique<TerminalConsole>(*terminal_, ColorMode::kColor);
+    console_ = std::make_unique<TerminalConsole>(*terminal_, ColorMode::kColor, charset);
   }
   void Show(std::string_view text) { console_->WriteText(text); }
   // What the terminal shows after everything has been sent.
@@ -53,11 +53,10 @@ class TerminalConsoleTest : public ::testing::Test {
       for (int column = 1; column <= model.columns(); ++column) {
         const Cell& cell = model.At(column, row);
         const VtScreen::Cell& shown = vt.At(column, row);
-        ASSERT_EQ(shown.glyph, GlyphOf(static_cast<unsigned char>(cell.byte)))
-            << where << " at " << column << "," << row;
+        ASSERT_EQ(shown.glyph, cell.glyph) << where << " at " << column << "," << row;
         ASSERT_EQ(shown.background, ExpectedBackground(cell.attr))
             << where << " at " << column << "," << row;
-        if (cell.byte != ' ') {
+        if (cell.glyph != U' ') {
           ASSERT_EQ(shown.foreground, ExpectedForeground(cell.attr))
               << where << " at " << column << "," << row;
         }
@@ -122,6 +121,36 @@ TEST_F(TerminalConsoleTest, CodePage866TextShowsItsGlyphs) {
   // The filled square, the small dot, and the PC's glyphs of form feed and
   // Esc: no byte of the text reaches the terminal as a control.
   EXPECT_EQ(vt.RowText(2), "■∙♀←");
+}
+
+TEST_F(TerminalConsoleTest, PartsInUtf8ShowTheirOwnCharacters) {
+  Open(80, 25);
+  const TextPart line[] = {TextPart{"Deleted \""}, TextPart{"«Привет» € 😀", Charset::kUtf8},
+                           TextPart{"\"\r\n"}};
+  console_->WriteParts(line);  // flowing text shows every character
+  console_->Window(1, 1, 80, 24);
+  console_->WriteParts(line);  // one cell each: the emoji would take two
+  const VtScreen& vt = Screen();
+  ASSERT_FALSE(vt.history().empty());
+  EXPECT_EQ(vt.history().front(), "Deleted \"«Привет» € 😀\"");
+  EXPECT_EQ(vt.RowText(1), "Deleted \"«Привет» € ?\"");
+}
+
+TEST_F(TerminalConsoleTest, AKoi8rTerminalReceivesKoi8r) {
+  const std::string privet_koi8r = "\xF0\xD2\xC9\xD7\xC5\xD4";
+  Open(80, 25, Charset::kKoi8r);
+  Show("Привет ■\x0C\r\n"_cp866);
+  console_->Flush();
+  EXPECT_NE(terminal_->written.find(privet_koi8r + " \x94?\r\n"), std::string::npos);
+  terminal_->written.clear();
+  console_->Window(1, 1, 80, 24);
+  Show("Привет ■"_cp866);
+  const TextPart part{"«Привет»", Charset::kUtf8};
+  console_->WriteParts({&part, 1});
+  console_->Flush();
+  EXPECT_NE(terminal_->written.find(privet_koi8r + " \x94?" + privet_koi8r + "?"),
+            std::string::npos);
+  EXPECT_EQ(terminal_->written.find('\xD0'), std::string::npos) << "UTF-8 on a KOI8-R terminal";
 }
 
 TEST_F(TerminalConsoleTest, RandomDrawingEndsAsTheModelSays) {

@@ -1,32 +1,81 @@
-// Code page 866 text as a UTF-8 terminal shows it.
+// Console text as the user's console receives it.
 //
-// Every byte has its PC glyph: the letters and pseudographics of the upper
-// half (254 the filled square, 249 the small middle dot), and the PC's
-// symbols for the control bytes (12 the female sign, 27 a left arrow, ...),
-// so that no byte of the text can act on the terminal as a control or start
-// an escape sequence.
+// The console's own text is code page 866; parts of it (a message's lines)
+// may come in UTF-8 or KOI8-R. The console receives text in the character
+// set of the user's locale: UTF-8, KOI8-R or code page 866.
+//
+// On a terminal every byte shows as its PC glyph: the letters and
+// pseudographics of the upper half (254 the filled square, 249 the small
+// middle dot) and the PC's symbols for the control bytes (12 the female
+// sign, 27 a left arrow, ...), so that no byte of the text can act on the
+// terminal as a control or start an escape sequence; only the line controls
+// act. A glyph the terminal's charset lacks shows as '?'. A file or a pipe
+// receives the text's characters converted and its control bytes as they
+// are.
 #ifndef QUILLET_CONSOLE_TERMINAL_TEXT_H_
 #define QUILLET_CONSOLE_TERMINAL_TEXT_H_
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "support/charset.h"
 
 namespace quillet {
 
 // The Unicode code point of the glyph the PC screen shows for `byte`.
 char32_t GlyphOf(unsigned char byte);
-// Appends the UTF-8 form of `code`.
-void AppendUtf8(std::string& out, char32_t code);
-// Appends the glyph of `byte` in UTF-8.
-void AppendGlyph(std::string& out, unsigned char byte);
 
-// `text` in UTF-8 for a terminal that shows lines: CR, LF and TAB stay as
-// they are, every other byte becomes its glyph.
-std::string TerminalText(std::string_view text);
+// Whether a terminal shows `code` in one cell: the glyphs of both code
+// pages and the common letters, punctuation and symbols of one width. Wide
+// characters (CJK, emoji) and combining marks are not.
+bool IsNarrowGlyph(char32_t code);
 
-// The code page 866 byte of the Unicode character `code`, or -1 when the code
-// page has none (used for typed keys).
-int Cp866ByteOf(char32_t code);
+// The charset of a console, from the locale's codeset name (as the platform
+// reports it): UTF-8, KOI8-R and code page 866 are served as they are; any
+// other (plain ASCII, the C and POSIX locales) gets UTF-8 on a terminal and
+// code page 866 bytes elsewhere.
+enum class ConsoleKind { kTerminal, kStream };
+Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind);
+
+// Whether control bytes show as glyphs (a terminal) or stay (a stream).
+enum class ControlBytes { kShow, kKeep };
+
+// Turns console text into the bytes of one console.
+class ConsoleEncoder {
+ public:
+  // The line controls that act on a terminal.
+  static constexpr std::string_view kLineControls = "\r\n\t";
+
+  // `acting`: the control bytes that act even with ControlBytes::kShow.
+  ConsoleEncoder(Charset charset, ControlBytes controls, std::string_view acting = kLineControls);
+
+  Charset charset() const { return charset_; }
+  // Whether code page 866 text passes unchanged.
+  bool passes_cp866() const { return passes_cp866_; }
+
+  // Appends code page 866 text.
+  void Append(std::string& out, std::string_view bytes) const;
+  // Appends text in `from`; an invalid byte of UTF-8 is taken as the byte
+  // 127 of the cp866 form.
+  void AppendIn(std::string& out, std::string_view bytes, Charset from) const;
+  // Appends the glyph `code` (from the screen: never a control byte).
+  void AppendGlyph(std::string& out, char32_t code) const;
+
+ private:
+  struct Bytes {
+    std::array<char, 3> bytes;
+    std::uint8_t size;
+  };
+
+  void AppendCode(std::string& out, char32_t code) const;
+
+  Charset charset_;
+  bool shows_controls_;
+  bool passes_cp866_;
+  std::array<Bytes, 256> cp866_{};  // what each code page 866 byte becomes
+};
 
 }  // namespace quillet
 

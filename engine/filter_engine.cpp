@@ -1,11 +1,15 @@
 #include "engine/filter_engine.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
+#include "support/parallel_for.h"
 #include "support/trimming.h"
 
 namespace quillet {
@@ -41,6 +45,9 @@ static_assert(std::size(kRuleFileTable) == kRuleFileCount);
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// From this many entries in all, the lists are prepared side by side.
+constexpr std::int64_t kParallelPrepareEntries = 20000;
+
 // Blanks trimmed, a separator appended to a non-empty directory.
 std::string NormalisedDir(std::string_view dir) { return AddBackslash(Trim(dir)); }
 
@@ -58,7 +65,7 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
   engine.Reporter = messenger;
   ReleaseEngine(engine);
 
-  const std::string program = program_path.empty() ? ProgramPath() : std::string(program_path);
+  const std::string program = program_path.empty() ? HomeProgramPath() : std::string(program_path);
   const std::string program_dir = DirPart(program);
   std::string& data = engine.DataDir;
   if (data.empty()) {
@@ -69,9 +76,11 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
   if (engine.UserDir.empty()) engine.UserDir = data;
 
   for (const RuleFileRow& row : kRuleFileTable) {
+    // Only a file that is not there falls back: one that is there but
+    // cannot be read is reported as itself when it is loaded.
     RuleFileChoice choice = RuleFileChoices(engine, row.file, program);
     engine.FileNames[static_cast<std::size_t>(row.file)] =
-        FileExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
+        EntryExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
   }
   SetLimits(engine, kDefaultMaxHeaderLines, kDefaultMaxFooterLines, kDefaultSensitivity,
             kDefaultPsList, kDefaultFilterFlags);
@@ -86,6 +95,24 @@ RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
           ChangeExt(program, row.fallback_ext)};
 }
 
+SourceList ListOf(const FilterEngine& engine, RuleSource source) {
+  switch (source) {
+    case RuleSource::kHardHeaderRules:
+      return {engine.HardHeaderRules.get(), &engine.HardHeaderOrigins};
+    case RuleSource::kHardFooterRules:
+      return {engine.HardFooterRules.get(), &engine.HardFooterOrigins};
+    case RuleSource::kLineRules:
+      return {engine.LineRules.get(), &engine.LineRulesOrigins};
+    case RuleSource::kWholeRules:
+      return {engine.WholeRules.get(), &engine.WholeRulesOrigins};
+    case RuleSource::kNames:
+      return {engine.NamesList.get(), &engine.NamesOrigins};
+    case RuleSource::kNone:
+      break;
+  }
+  return {};
+}
+
 void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,
                std::uint8_t sensitivity, std::string_view ps_list, FilterFlags flags) {
   engine.MaxHeaderLines = max_header_lines;
@@ -96,9 +123,18 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 }
 
 void PrepareLists(FilterEngine& engine) {
-  const auto prepare = [](auto& prepared, const LineListVar& list) {
+  // The lists are independent of each other: large ones are prepared side
+  // by side, each on a thread of its own.
+  std::vector<std::function<void()>> tasks;
+  std::int64_t entries = 0;
+  const auto prepare = [&](auto& prepared, const LineListVar& list) {
     using Set = typename std::remove_reference_t<decltype(prepared)>::element_type;
-    prepared = list != nullptr ? std::make_unique<Set>(list.get()) : nullptr;
+    if (list == nullptr) {
+      prepared = nullptr;
+      return;
+    }
+    entries += list->Count();
+    tasks.emplace_back([&prepared, &list] { prepared = std::make_unique<Set>(list.get()); });
   };
   prepare(engine.PreparedNames, engine.NamesList);
   prepare(engine.PreparedSkipList, engine.SkipList);
@@ -106,6 +142,11 @@ void PrepareLists(FilterEngine& engine) {
   prepare(engine.PreparedWholeRules, engine.WholeRules);
   prepare(engine.PreparedHardHeaderRules, engine.HardHeaderRules);
   prepare(engine.PreparedHardFooterRules, engine.HardFooterRules);
+  if (entries >= kParallelPrepareEntries) {
+    RunTogether(tasks);
+  } else {
+    for (const std::function<void()>& task : tasks) task();
+  }
 }
 
 void ReleaseEngine(FilterEngine& engine) {
@@ -122,6 +163,11 @@ void ReleaseEngine(FilterEngine& engine) {
   engine.PreparedHardHeaderRules.reset();
   engine.PreparedWholeRules.reset();
   engine.PreparedLineRules.reset();
+  for (EntryOrigins* origins :
+       {&engine.NamesOrigins, &engine.LineRulesOrigins, &engine.WholeRulesOrigins,
+        &engine.HardHeaderOrigins, &engine.HardFooterOrigins}) {
+    *origins = EntryOrigins();
+  }
 }
 
 }  // namespace quillet

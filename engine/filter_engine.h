@@ -14,11 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entry_origin.h"
 #include "engine/filter_flags.h"
 #include "engine/name_set.h"
+#include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
+#include "support/charset.h"
 #include "support/cp866_literal.h"
 
 namespace quillet {
@@ -78,6 +81,12 @@ class FilterEngine {
   FilterFlags PassFlags = kDefaultFilterFlags;
   std::uint8_t Sensitivity = kDefaultSensitivity;
   std::string PsList;
+  // Kludge and SEEN-BY lines stay in the message and take part in the
+  // passes like any other line; by default they go before the passes.
+  bool KeepControlLines = false;
+  // The charset of a message that neither names its own in a kludge nor is
+  // UTF-8 by its bytes.
+  Charset DefaultCharset = Charset::kCp866;
 
   // The lists as read, each line of its file exactly; absent before they
   // are loaded.
@@ -97,25 +106,45 @@ class FilterEngine {
   std::unique_ptr<RuleSet> PreparedHardHeaderRules;
   std::unique_ptr<RuleSet> PreparedHardFooterRules;
 
+  // Where each line of the lists that name their entries in removals came
+  // from (file and line), recorded as the files are loaded.
+  EntryOrigins NamesOrigins;
+  EntryOrigins LineRulesOrigins;
+  EntryOrigins WholeRulesOrigins;
+  EntryOrigins HardHeaderOrigins;
+  EntryOrigins HardFooterOrigins;
+
+  // The scan state of the thread that filters with the engine's own.
+  FirstOccurrences ScanState;
+
   const std::string& FileName(RuleFile file) const {
     return FileNames[static_cast<std::size_t>(file)];
   }
 };
 
+// The list of `source` as read (nullptr when absent, and for kNone) and the
+// origins of its lines.
+struct SourceList {
+  LineList* lines = nullptr;
+  const EntryOrigins* origins = nullptr;
+};
+SourceList ListOf(const FilterEngine& engine, RuleSource source);
+
 // Clears the load results, normalises both directories (blanks trimmed, a
 // '/' appended to a non-empty one), stores the messenger, makes every list
 // absent, resolves the fourteen file names and sets the default limits.
-// A relative data directory is taken relative to the executable's directory;
-// an empty one is the executable's directory; an empty user directory is the
-// data directory. A rule file that cannot be opened under its name is looked
-// for beside the executable under the executable's name with the file's
-// fallback extension. `program_path` is the executable's full path; empty
-// means the running program's (ProgramPath).
+// A relative data directory is taken relative to the directory of
+// `program_path`; an empty one is that directory; an empty user directory is
+// the data directory. A rule file that is not there under its name is looked
+// for as `program_path` with the file's fallback extension; one that is there
+// keeps its name, readable or not. `program_path` is the executable's name in
+// the program's home; empty means the running program's (HomeProgramPath).
 void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
                 Messenger* messenger, std::string_view program_path = {});
 
 // The two names InitEngine chooses from for `file`: its name in the
-// engine's data or user directory (`own`), taken when that file exists, and
+// engine's data or user directory (`own`), taken when anything is there
+// under that name (readable or not), and
 // the executable's name with the file's fallback extension. Call it after
 // InitEngine, with the same `program_path`.
 struct RuleFileChoice {
@@ -134,9 +163,11 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 // files (3), the macro files (48), the skip files (192). A data file's
 // lines replace its list; a user file's lines go in front of its list, in
 // their own order. A line-rule data file or the names data file that cannot
-// be read is reported through the messenger with two error messages; a user
-// file that cannot be read changes nothing and is not reported. Every file of
-// a group is read even when an earlier one failed.
+// be read, and any rule file that is there but cannot be read, is reported
+// through the messenger with two error messages (its name and code, the
+// error text); a missing user, macro or skip file is not reported. A user
+// file that cannot be read changes nothing. Every file of a group is read
+// even when an earlier one failed.
 void LoadRules(FilterEngine& engine, std::uint32_t mask);
 void LoadAllRules(FilterEngine& engine);
 
@@ -147,13 +178,32 @@ void PrepareLists(FilterEngine& engine);
 
 enum class InPlace { kNo, kYes };
 
-// Filters one message with the five passes: hard header rules on the header
-// window, hard footer rules on the footer window, line rules and names on
-// the header and then the footer window, whole-message rules on everything.
-// With InPlace::kYes the passes change `message` and the result holds no
-// list; with InPlace::kNo `message` stays unchanged and the result is the
-// filtered copy, owned by the caller.
+// Filters one message. A message in UTF-8 or KOI8-R (MessageCharset) is
+// filtered through the cp866 form of its lines, so that it loses what the
+// same text loses in code page 866; the lines left are its own bytes, and
+// each removal is reported with the line as it stands in the message and
+// the message's charset. Unless the engine keeps control lines, they go
+// first; then the five passes run: hard header rules on the header window,
+// hard footer rules on the footer window, line rules and names on the
+// header and then the footer window, whole-message rules on everything.
+// The header window is the first MaxHeaderLines lines left after the
+// control lines, the footer window the last MaxFooterLines lines when the
+// hard footer pass begins; each stays on its lines and shrinks only by the
+// lines removed inside it. With kLogDeletions every removal is reported to
+// `sink` (owned by the caller) before its line goes. With InPlace::kYes the
+// passes change `message` and the result holds no list; with InPlace::kNo
+// `message` stays unchanged and the result is the filtered copy, owned by
+// the caller.
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place,
+                           RemovalSink& sink);
+// The same, each removal line written to the console (ConsoleRemovalSink).
 LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place);
+// The same in a thread of its own: `engine` is only read, so that threads
+// may share one engine, each with a `scan` and a `sink` of its own.
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place, RemovalSink& sink);
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place);
 
 // Disposes of every list.
 void ReleaseEngine(FilterEngine& engine);

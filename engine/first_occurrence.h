@@ -2,9 +2,13 @@
 //
 // A rule list, a names list or a skip list is a set of texts; for a message
 // line the engine needs, for each text of the set, where its first
-// occurrence in the line begins. The scanner answers that for the whole set
-// in one pass over the line, at a cost that does not grow with the number of
-// texts.
+// occurrence in the line begins. A FirstOccurrenceTable answers that for the
+// whole set in one pass over the line, at a cost that does not grow with the
+// number of texts.
+//
+// The table is built once and never changes afterwards: any number of
+// threads may scan with one table at the same time. What a scan finds goes
+// into a FirstOccurrences object, which belongs to the thread that scans.
 #ifndef QUILLET_ENGINE_FIRST_OCCURRENCE_H_
 #define QUILLET_ENGINE_FIRST_OCCURRENCE_H_
 
@@ -14,46 +18,73 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillet {
 
-// The id of a text added to a scanner: 0, 1, 2, ... in the order of Add.
+// The id of a distinct text of a table, 0 to TextCount() - 1.
 using TextId = std::int32_t;
 
-class FirstOccurrenceScanner {
+class FirstOccurrenceTable;
+
+// The results of one scan: which texts occur in the line and where the first
+// occurrence of each begins. One object serves scans with any number of
+// tables, one scan at a time; each scan replaces the results of the one
+// before. Not to be shared between threads; aligned to a cache line of its
+// own, so that the results of threads side by side never share one.
+class alignas(64) FirstOccurrences {
+ public:
+  // The ids of the texts that occur, in the order in which their first
+  // occurrences end.
+  std::span<const TextId> Found() const { return found_; }
+  // 1-based position of the first occurrence of `id`; 0 when it does not
+  // occur.
+  std::int32_t FirstPosition(TextId id) const {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= mark_.size() || mark_[index] != scan_ || scan_ == 0) return 0;
+    return static_cast<std::int32_t>(start_[index]) + 1;
+  }
+
+ private:
+  friend class FirstOccurrenceTable;
+
+  // A text was found by the current scan when its mark holds the scan's
+  // number, so a new scan forgets the last one without clearing anything.
+  std::uint32_t scan_ = 0;
+  std::vector<std::uint32_t> mark_;
+  std::vector<std::uint32_t> start_;  // 0-based
+  std::vector<TextId> found_;
+};
+
+class FirstOccurrenceTable {
  public:
   using ByteMap = std::array<unsigned char, 256>;
 
-  FirstOccurrenceScanner();
-  ~FirstOccurrenceScanner();
-  FirstOccurrenceScanner(const FirstOccurrenceScanner&) = delete;
-  FirstOccurrenceScanner& operator=(const FirstOccurrenceScanner&) = delete;
+  FirstOccurrenceTable();
+  ~FirstOccurrenceTable();
+  FirstOccurrenceTable(const FirstOccurrenceTable&) = delete;
+  FirstOccurrenceTable& operator=(const FirstOccurrenceTable&) = delete;
 
-  // Adds a text to look for and returns its id; an equal text added before
-  // gets the id it got then. `text` must not be empty. Only before Build.
-  TextId Add(std::string_view text);
+  // Adds a text to look for (not empty) and returns the number of the
+  // addition: 0, 1, 2, ... Only before Build.
+  std::int32_t Add(std::string_view text);
+  // Makes room for adding `count` texts of `bytes` bytes in all.
+  void Reserve(std::size_t count, std::size_t bytes);
 
-  // Makes the scanner ready for the texts added so far; until then it finds
-  // nothing. Each byte of a scanned line is taken through
-  // `input_map` (when given) before it is compared with the texts, so that a
-  // line can be looked at folded without being copied.
+  // Makes the table ready for the texts added so far; until then it finds
+  // nothing. Equal texts become one text with one id. Each byte of a scanned
+  // line is taken through `input_map` (when given) before it is compared
+  // with the texts, so that a line can be looked at folded without being
+  // copied. A large table is built with several threads.
   void Build(const ByteMap* input_map = nullptr);
 
+  // After Build: the id of the text of addition `added`.
+  TextId TextOf(std::int32_t added) const { return text_of_[static_cast<std::size_t>(added)]; }
   std::int32_t TextCount() const { return static_cast<std::int32_t>(lengths_.size()); }
   std::size_t TextLength(TextId id) const { return lengths_[static_cast<std::size_t>(id)]; }
 
-  // Finds the first occurrence of every text in `line`. The results stay
-  // until the next Scan: Found lists the ids of the texts that occur, in the
-  // order in which their first occurrences end; FirstPosition gives where
-  // the first occurrence of a text begins. A scanner holds the results of one
-  // scan at a time.
-  void Scan(std::string_view line) const;
-  std::span<const TextId> Found() const { return found_; }
-  // 1-based position of the first occurrence of `id` in the line last
-  // scanned; 0 when it does not occur.
-  std::int32_t FirstPosition(TextId id) const;
+  // Finds the first occurrence of every text in `line` into `results`.
+  void Scan(std::string_view line, FirstOccurrences& results) const;
 
   // Whether any of the texts occurs in `line`; stops at the first.
   bool AnyOccurs(std::string_view line) const;
@@ -61,51 +92,64 @@ class FirstOccurrenceScanner {
  private:
   using State = std::int32_t;
 
+  // A state of the automaton. The children of a state are consecutive
+  // states, numbered first_child to first_child + children - 1 in the order
+  // of their classes; class_of_[t] is the class of the byte that leads into
+  // state t, and first_class repeats that of the first child, so that a
+  // state with one child needs no second look-up. report is the longest
+  // text that ends at the state (a suffix of the prefix that the state
+  // stands for), or -1.
+  struct Node {
+    State first_child;
+    State fail;
+    TextId report;
+    std::uint16_t children;
+    std::uint16_t first_class;
+  };
+
+  // A row entry: the next state, and this bit when a text ends there.
+  static constexpr std::uint32_t kReportFlag = std::uint32_t{1} << 31;
+
   // The state after `state` on a byte of `byte_class`.
   State Step(State state, std::uint16_t byte_class) const {
     if (static_cast<std::size_t>(state) < dense_states_) {
-      return dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class];
+      return static_cast<State>(
+          dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class] & ~kReportFlag);
     }
     return DeepStep(state, byte_class);
   }
   State DeepStep(State state, std::uint16_t byte_class) const;
-  // Records the texts of the report chain from `reported` that end at byte
-  // `end` and were not found before.
-  [[gnu::noinline]] void Record(State reported, std::size_t end) const;
+  // The child of `state` on `byte_class`, or -1.
+  State Child(State state, std::uint16_t byte_class) const;
+  // Records the texts of the report chain from `text` that end at byte
+  // `end` and were not found before in this scan.
+  [[gnu::noinline]] void Record(TextId text, std::size_t end, FirstOccurrences& results) const;
 
-  // While adding: the texts, by their content.
-  std::unordered_map<std::string, TextId> ids_;
-  std::vector<std::string> pending_;
+  class Builder;
 
-  std::vector<std::size_t> lengths_;
+  // While adding: the texts, one after another, and where each one ends.
+  std::string pending_;
+  std::vector<std::size_t> pending_end_;
+
+  std::vector<TextId> text_of_;
+  std::vector<std::uint32_t> lengths_;
   // Each byte value's class: 0 for bytes that no text contains.
   std::array<std::uint16_t, 256> byte_class_{};
-  // The automaton, states in breadth-first order, the root 0. The edges of
-  // state s are edges_[edge_begin_[s] .. edge_begin_[s + 1]), sorted by
-  // class. The first dense_states_ states, the shallow ones where a scan
-  // spends most of its bytes, also have a full row of next states over all
-  // classes, failure edges already followed.
-  std::vector<std::uint32_t> edge_begin_;
-  std::vector<std::uint16_t> edge_class_;
-  std::vector<State> edge_target_;
-  // Rows are 2^row_shift_ entries long, room for every class.
+  // The automaton, states in breadth-first order, the root 0; the first
+  // dense_states_ states, the shallow ones where a scan spends most of its
+  // bytes, also have a full row of next states over all classes, failure
+  // edges already followed.
+  std::unique_ptr<Node[]> nodes_;
+  std::unique_ptr<std::uint16_t[]> class_of_;
+  std::size_t state_count_ = 0;
+  // Rows are 2^row_shift_ entries long, room for every class; an entry
+  // carries kReportFlag when its state has a report, so that a walk in the
+  // shallow states learns it without looking at the state.
   unsigned row_shift_ = 0;
   std::size_t dense_states_ = 0;
-  std::vector<State> dense_next_;
-  std::vector<State> fail_;
-  // The text that ends at a state, or -1.
-  std::vector<TextId> text_at_;
-  // The deepest state on the failure chain of s (s itself included) at which
-  // a text ends, or -1; and for such a state the next one further down.
-  std::vector<State> report_;
-  std::vector<State> report_next_;
-
-  // Results of the last scan: a text was found in it when found_mark_ holds
-  // the scan's number.
-  mutable std::uint32_t scan_number_ = 0;
-  mutable std::vector<std::uint32_t> found_mark_;
-  mutable std::vector<std::uint32_t> first_end_;
-  mutable std::vector<TextId> found_;
+  std::vector<std::uint32_t> dense_next_;
+  // For a text, the next shorter one that ends wherever it ends, or -1.
+  std::vector<TextId> next_report_;
 };
 
 }  // namespace quillet

@@ -14,6 +14,11 @@
 // that fails the kind gate is not looked at further. The rule set is asked
 // once per line: the line rule, hard header and hard footer tests all look
 // for the same first matching rule.
+//
+// Every removal goes through one place, which reports the line's position
+// at the start of the pass to the window tally; the lines a hard header or
+// hard footer match takes with it lie away from the current index, where
+// the index arithmetic above does not say where they stood.
 #include "engine/line_rule_pass.h"
 
 #include <string>
@@ -22,7 +27,6 @@
 #include "engine/match_fold.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "support/console_writer.h"
 #include "support/ctrl_break.h"
 #include "support/flags_word.h"
 #include "support/short_text.h"
@@ -35,7 +39,8 @@ namespace {
 class LinePass {
  public:
   LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
-           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags)
+           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
+           const PassReport& report, FirstOccurrences& scan)
       : lines_(lines),
         rules_(rules),
         skip_(skip),
@@ -43,7 +48,9 @@ class LinePass {
         ps_list_(ps_list),
         sensitivity_(sensitivity),
         flags_(flags),
-        log_(HasFlags(flags, kLogDeletions)) {
+        log_(HasFlags(flags, kLogDeletions)),
+        report_(report),
+        scan_(scan) {
     folded_.reserve(kShortTextMax);
   }
 
@@ -57,11 +64,31 @@ class LinePass {
   bool Has(FilterFlags flag) const { return HasFlags(flags_, flag); }
   static bool BreakPending() { return CtrlBreakCount() != 0; }
 
-  void Log(Removal kind, std::string_view line, std::string_view cause = {}) const {
-    if (log_) WriteOutLn(RemovalLogLine(kind, line, cause));
+  void Report(const RemovalEvent& event) const {
+    if (log_) report_.sink.Report(event);
   }
+  // Reports a removal (or a stop) caused by no entry.
+  void Log(Removal kind, std::string_view line) const {
+    Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
+  }
+  // Reports a removal caused by the rule at `rule`; the rule text is named
+  // for the matched line only. `count` is 0 for a matched line that stays.
+  void LogRule(Removal kind, std::string_view line, std::int32_t rule,
+               std::int32_t count = 1) const {
+    if (!log_) return;
+    const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
+                         kind == Removal::kHardFooterMatch;
+    Report({kind, line, matched ? rules_->RuleText(rule) : std::string_view(), report_.source, rule,
+            0, count});
+  }
+  // Takes the line at `index` out, for the window tally too.
+  void Drop(std::int32_t index) {
+    const std::int32_t origin = lines_.Remove(index);
+    if (report_.windows != nullptr) report_.windows->Count(origin);
+  }
+  // A removal of the line loop.
   void Remove(std::int32_t index) {
-    lines_.Remove(index);
+    Drop(index);
     ++removed_;
   }
 
@@ -86,6 +113,8 @@ class LinePass {
   std::uint8_t sensitivity_;
   FilterFlags flags_;
   bool log_;
+  const PassReport& report_;
+  FirstOccurrences& scan_;
 
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
@@ -103,21 +132,21 @@ bool LinePass::IsServiceInfo() {
 }
 
 std::int32_t LinePass::MatchingRule() {
-  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_);
+  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_, scan_);
   return rule_;
 }
 
 // Removes the matched line at the current index and every line above it that
 // passes the kind gate.
 void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
-  Log(Removal::kHardHeaderMatch, line, rules_->RuleText(rule));
+  LogRule(Removal::kHardHeaderMatch, line, rule);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k >= 1; --k) {
     if (k != current_) {
       if (BreakPending()) break;
       const std::string_view above = lines_.Get(k);
       if (!PassesKindGate(above, flags_)) continue;
-      Log(Removal::kHardHeaderAbove, above);
+      LogRule(Removal::kHardHeaderAbove, above, rule);
     }
     Remove(k);
     ++local;
@@ -127,12 +156,19 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
 
 // Removes the matched line at the current index and the lines below it that
 // pass the kind gate, up to a stop line (a PS text at a word start), which
-// stays.
+// stays. The matched line passed the kind gate; when it is a stop line
+// itself it is reported as matched and then as the stop, and it stays: its
+// report removes nothing.
 LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  Log(Removal::kHardFooterMatch, line, rules_->RuleText(rule));
-  std::int32_t local = 0;
+  const bool stops_here = AnyItemAtWordStart(ps_list_, line);
+  LogRule(Removal::kHardFooterMatch, line, rule, stops_here ? 0 : 1);
+  if (stops_here) {
+    Log(Removal::kHardFooterStop, line);
+    return FooterOutcome::kStoppedAtMatch;
+  }
+  Remove(current_);
   for (std::int32_t k = current_; k <= lines_.Count();) {
-    if (local > 0 && BreakPending()) break;
+    if (BreakPending()) break;
     const std::string_view below = lines_.Get(k);
     if (!PassesKindGate(below, flags_)) {
       ++k;
@@ -140,11 +176,10 @@ LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::i
     }
     if (AnyItemAtWordStart(ps_list_, below)) {
       Log(Removal::kHardFooterStop, below);
-      return local == 0 ? FooterOutcome::kStoppedAtMatch : FooterOutcome::kStoppedBelow;
+      return FooterOutcome::kStoppedBelow;
     }
-    if (local > 0) Log(Removal::kHardFooterBelow, below);
+    LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
-    ++local;
   }
   return FooterOutcome::kRemovedToEnd;
 }
@@ -156,7 +191,8 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
   const bool rule_tests = rules_ != nullptr;
   while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
     const std::string_view line = lines_.Get(current_);
-    if (!PassesKindGate(line, flags_)) {
+    const bool quoted = IsQuoteLine(line);
+    if (!Has(quoted ? kQuotedLines : kPlainLines)) {
       ++current_;
       continue;
     }
@@ -171,18 +207,21 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
     }
     if (rule_tests && Has(kLineRuleTest)) {
       if (const std::int32_t rule = MatchingRule(); rule > 0) {
-        Log(Removal::kLineRule, line, rules_->RuleText(rule));
+        LogRule(Removal::kLineRule, line, rule);
         Remove(current_);
         continue;
       }
     }
-    if (rule_tests && Has(kHardHeader) && !BreakPending()) {
+    // A quoted sign-off or header line is the quoted author's, not the
+    // start of this message's header or footer.
+    const bool hard_tests = rule_tests && !quoted;
+    if (hard_tests && Has(kHardHeader) && !BreakPending()) {
       if (const std::int32_t rule = MatchingRule(); rule > 0) {
         RemoveHardHeader(line, rule);
         continue;
       }
     }
-    if (rule_tests && Has(kHardFooter) && !BreakPending()) {
+    if (hard_tests && Has(kHardFooter) && !BreakPending()) {
       const std::int32_t rule = MatchingRule();
       if (rule > 0 && !AnyItemOccurs(ps_list_, Folded())) {
         const FooterOutcome outcome = RemoveHardFooter(line, rule);
@@ -196,8 +235,12 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_); name.entry > 0) {
-        Log(Removal::kName, line, names_->NameText(name));
+      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_, scan_);
+          name.entry > 0) {
+        if (log_) {
+          Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
+                  name.item, 1});
+        }
         Remove(current_);
         continue;
       }
@@ -216,13 +259,13 @@ void LinePass::CollapseBlankLines() {
       run = 0;
       ++i;
     } else if (++run > 1) {
-      lines_.Remove(i);
+      Drop(i);
       ++local;
     } else {
       ++i;
     }
   }
-  if (local > 0 && log_) WriteOutLn(CollapseLogLine(local));
+  if (local > 0) Report({Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, local});
 }
 
 }  // namespace
@@ -233,13 +276,24 @@ bool PassesKindGate(std::string_view line, FilterFlags flags) {
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags) {
+                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+                   FirstOccurrences* scan) {
   if (CheckList(lines) != 0) return;
+  FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags);
+  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags, report,
+                scan != nullptr ? *scan : own_scan);
   pass.Run(first_line, last_line);
   if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
   pass_lines.Commit();
+}
+
+void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
+  ConsoleRemovalSink console;
+  ApplyRuleList(lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
+                PassReport{.sink = console}, scan);
 }
 
 }  // namespace quillet

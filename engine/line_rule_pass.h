@@ -9,6 +9,7 @@
 
 #include "engine/filter_flags.h"
 #include "engine/name_set.h"
+#include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
@@ -19,18 +20,54 @@ namespace quillet {
 // kQuotedLines is set, any other line when kPlainLines is set.
 bool PassesKindGate(std::string_view line, FilterFlags flags);
 
+// The two windows of a message as one pass sees them, in the positions the
+// lines had when the pass began: the header window is lines 1 to
+// `header_last`, the footer window the lines from `footer_first` on. The pass
+// counts the lines it removes inside the header window and above the footer
+// window; with those a window stays on its lines.
+struct WindowTally {
+  std::int64_t header_last = 0;
+  std::int64_t footer_first = 0;
+  std::int32_t removed_in_header = 0;
+  std::int32_t removed_above_footer = 0;
+
+  void Count(std::int32_t origin) {
+    if (origin <= header_last) ++removed_in_header;
+    if (origin < footer_first) ++removed_above_footer;
+  }
+};
+
+// Where a pass reports its removals. `source` names the list that the pass's
+// rules are in the events of their matches; `windows` (may be null) counts
+// every line the pass removes.
+struct PassReport {
+  RemovalSink& sink;
+  RuleSource source = RuleSource::kNone;
+  WindowTally* windows = nullptr;
+};
+
 // Removes lines of `lines` in place. The window runs from `first_line`
 // (below 1: 1) to `last_line` (negative: the line count at the start),
 // counted in the numbers that the lines had when the pass began. `rules`,
 // `skip` and `names` may be absent (nullptr): no rule tests, no protected
 // origin line, no names test. `ps_list` holds the stop texts of the hard
-// footer, separated by "," or ";". With kLogDeletions every removal writes
-// one line to the console (WriteOutLn) before the line goes. While a
-// Ctrl-Break press is pending, hard header and hard footer rules remove
-// nothing more. A `lines` that is not a live list is left alone.
+// footer, separated by "," or ";". A quoted line is not tested against hard
+// header and hard footer rules; it goes with a block that a plain line's
+// match removes. With kLogDeletions every removal is reported to
+// `report.sink` before the line goes. While a Ctrl-Break press is pending,
+// hard header and hard footer rules remove nothing more. A `lines` that is
+// not a live list is left alone. The sets are only read; the scans' results
+// go into `scan`, the calling thread's own (nullptr: the pass makes one for
+// itself).
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags);
+                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+                   FirstOccurrences* scan = nullptr);
+
+// The same, each removal line written to the console (ConsoleRemovalSink).
+void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
+                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
+                   std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan = nullptr);
 
 }  // namespace quillet
 

@@ -234,6 +234,29 @@ TEST_F(LineRulePassTest, HardFooterStopsAtThePsLine) {
   EXPECT_EQ(Left(), (Lines{"a"}));
 }
 
+TEST_F(LineRulePassTest, QuotedLinesStartNoHardCutButGoInsideOne) {
+  AddRule("Subj :");
+  AddRule("С наилучшими пожеланиями"_cp866);
+  // A quoted header line is the quoted author's; a plain one below still
+  // takes everything above it, quoted lines included.
+  Filter({"a", "VM> Subj : old", "b"}, kLogged | kHardHeader);
+  EXPECT_EQ(Left(), (Lines{"a", "VM> Subj : old", "b"}));
+  Filter({"a", "VM> Subj : old", "Subj : new", "c"}, kLogged | kHardHeader);
+  EXPECT_EQ(Left(), (Lines{"c"}));
+
+  // A quoted sign-off keeps the reply below it; the author's own takes the
+  // quoted line inside its block.
+  const std::string quoted = std::string("VM> С наилучшими пожеланиями, Vadim."_cp866);
+  const std::string own = std::string("С наилучшими пожеланиями, Sergey."_cp866);
+  Filter({"text", quoted, "reply 1", "reply 2", own, "VM> quoted below", "Sergey"},
+         kLogged | kHardFooter);
+  EXPECT_EQ(Left(), (Lines{"text", quoted, "reply 1", "reply 2"}));
+  EXPECT_EQ(Logged(), (Lines{"Deleted (hf)\"" + own + "\" cause of \"" +
+                                 std::string("С наилучшими пожеланиями"_cp866) + "\"!",
+                             "Deleted (hf)\"VM> quoted below\" cause in hard footer!",
+                             "Deleted (hf)\"Sergey\" cause in hard footer!"}));
+}
+
 TEST_F(LineRulePassTest, HardFooterAndThePsTexts) {
   AddRule("bye");
   // A PS text anywhere in the folded line keeps the rule from applying.

@@ -1,11 +1,8 @@
 // The prepared sets against the plain matcher of testing/, on generated rule
 // lists, names lists, skip lists and lines: both must pick the same rule or
-// name for every line. The generators draw from a small pool of words with
-// Latin and Cyrillic look-alikes, digits, blanks, quotes and '>' so that
-// rules occur often, glued to letters and digits, and more than once.
+// name for every line.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,193 +18,17 @@
 #include "support/cp866_literal.h"
 #include "testing/console_recorder.h"
 #include "testing/reference_matcher.h"
+#include "testing/text_generator.h"
 
 namespace quillet {
 namespace {
 
-class Generator {
- public:
-  explicit Generator(unsigned seed) : random_(seed) {}
-
-  std::size_t Below(std::size_t n) { return random_() % n; }
-  bool OneIn(std::size_t n) { return Below(n) == 0; }
-
-  template <typename T>
-  const T& Pick(const std::vector<T>& from) {
-    return from[Below(from.size())];
-  }
-
-  std::string Word() {
-    static const std::vector<std::string> words = {
-        "Hello",
-        "hello",
-        "HELLO",
-        std::string("Н"_cp866) + "ello",
-        std::string("h") + std::string("е"_cp866) + "llo",
-        "All",
-        "all",
-        std::string("А"_cp866) + "ll",
-        "Petr",
-        std::string("Петр"_cp866),
-        "Ivan",
-        "ivan",
-        std::string("Иван"_cp866),
-        "Message",
-        "of",
-        "Page",
-        "bye",
-        "Bye",
-        "ps",
-        "PS",
-        "Op",
-        "x",
-        "X",
-        std::string("ха"_cp866),
-        "Cyc",
-        std::string("сус"_cp866),
-        "hh",
-        std::string("НН"_cp866),
-        "a",
-        "e"};
-    return Pick(words);
-  }
-
-  std::string Separator() {
-    static const std::vector<std::string> separators = {" ", " ",  " ", "  ", "\t", ",", ".", "!",
-                                                        ">", ">>", ":", "-",  "\"", "",  ""};
-    return Pick(separators);
-  }
-
-  std::string Number() {
-    static const std::vector<std::string> numbers = {"1", "12", "007", "3", "45"};
-    return Pick(numbers);
-  }
-
-  // Words, numbers and separators, some glued together.
-  std::string Text(std::size_t max_words) {
-    std::string text;
-    const std::size_t words = 1 + Below(max_words);
-    for (std::size_t i = 0; i < words; ++i) {
-      if (i > 0 || OneIn(4)) text += Separator();
-      text += OneIn(5) ? Number() : Word();
-    }
-    if (OneIn(4)) text += Separator();
-    return text;
-  }
-
-  std::string Rule() {
-    switch (Below(12)) {
-      case 0:
-        return "  ";  // blank: never matches
-      case 1:
-        return ";" + Text(2);  // a comment
-      case 2:
-        return "\"" + Text(2) + "\"";  // quoted
-      case 3:
-        return "\" ; " + Text(1) + "\"";  // a comment in quotes
-      case 4:
-        return "\"" + Text(1) + "\"\"" + Text(1) + "\"";  // a doubled quote inside
-      case 5:
-        return Text(2) + " @Num";
-      case 6:
-        return Text(2) + "@Num";
-      case 7:
-        return Text(2) + " @Num " + Text(1);
-      case 8:
-        return "@Num " + Text(1);
-      case 9:
-        return Text(1) + "@Num" + Text(1) + "@Num";
-      default:
-        return Text(3);
-    }
-  }
-
-  std::string Line() {
-    std::string line = Text(9);
-    if (OneIn(4)) line = Text(2) + "> " + line;
-    if (OneIn(3)) line = line + " " + Number() + " " + Text(2);
-    return line;
-  }
-
-  // A line that holds one of the rules more often than chance would: the
-  // rule's text with a number for its token, among other words.
-  std::string LineFor(const std::vector<std::string>& rules) {
-    if (OneIn(2)) return Line();
-    std::string rule = Pick(rules);
-    if (rule.size() >= 2 && rule.front() == '"' && rule.back() == '"') {
-      rule = rule.substr(1, rule.size() - 2);
-    }
-    const std::size_t token = rule.find("@Num");
-    if (token != std::string::npos) {
-      rule.replace(token, 4, OneIn(3) ? " " + Number() : Number());
-    }
-    return (OneIn(3) ? "" : Text(2) + Separator()) + rule + (OneIn(2) ? "" : Separator() + Text(3));
-  }
-
-  std::string Name() {
-    static const std::vector<std::string> names = {"Ivan",
-                                                   "ivan",
-                                                   std::string("Иван"_cp866),
-                                                   "Vanya",
-                                                   std::string("Ваня"_cp866),
-                                                   "Petr",
-                                                   "Al",
-                                                   "Alex",
-                                                   "Oleg",
-                                                   std::string("Олег"_cp866),
-                                                   "Cyc",
-                                                   "hh",
-                                                   "X"};
-    return Pick(names);
-  }
-
-  std::string NameEntry() {
-    switch (Below(9)) {
-      case 0:
-        return Name() + "," + Name();
-      case 1:
-        return " " + Name() + " ; " + Name() + " ";
-      case 2:
-        return ";" + Name();
-      case 3:
-        return "";
-      case 4:
-        return Name() + ",";
-      case 5:
-        return "," + Name();
-      case 6:
-        return "\"" + Name() + "," + Name() + "\"," + Name();
-      default:
-        return Name();
-    }
-  }
-
-  std::string NameLine() {
-    std::string line;
-    const std::size_t words = 1 + Below(6);
-    for (std::size_t i = 0; i < words; ++i) {
-      if (i > 0 || OneIn(4)) line += Separator();
-      line += OneIn(2) ? Name() : Word();
-      if (OneIn(6)) line += Number();
-    }
-    return line;
-  }
-
- private:
-  std::mt19937 random_;
-};
-
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
+using testing::ListOf;
 
 constexpr std::uint8_t kSensitivities[] = {0, 7, 30, 100, 200};
 
 TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
-  Generator generate(2024);
+  testing::TextGenerator generate(2024);
   int matched = 0;
   int lines_tried = 0;
   for (int round = 0; round < 200; ++round) {
@@ -216,11 +37,12 @@ TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) rules.push_back(generate.Rule());
     LineListVar list = ListOf(rules);
     const RuleSet set(list.get());
+    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.LineFor(rules);
       for (const std::uint8_t sensitivity : kSensitivities) {
         const std::int32_t expected = testing::ReferenceFirstRule(rules, line, sensitivity);
-        ASSERT_EQ(set.FirstMatch(line, sensitivity), expected)
+        ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
             << "line '" << line << "' sensitivity " << int{sensitivity} << " rule '"
             << (expected > 0 ? rules[static_cast<std::size_t>(expected - 1)] : "") << "'";
         matched += expected > 0 ? 1 : 0;
@@ -233,7 +55,7 @@ TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
 }
 
 TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
-  Generator generate(77);
+  testing::TextGenerator generate(77);
   const FilterFlags flag_sets[] = {kFirstName, kSecondName, kFirstName | kSecondName, 0};
   int matched = 0;
   int lines_tried = 0;
@@ -243,13 +65,14 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) names.push_back(generate.NameEntry());
     LineListVar list = ListOf(names);
     const NameSet set(list.get());
+    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.NameLine();
       for (const FilterFlags flags : flag_sets) {
         for (const std::uint8_t sensitivity : kSensitivities) {
           const testing::ReferenceNameMatch expected =
               testing::ReferenceFirstName(names, line, flags, sensitivity);
-          const NameMatch got = set.FirstMatch(line, flags, sensitivity);
+          const NameMatch got = set.FirstMatch(line, flags, sensitivity, scan);
           ASSERT_EQ(got.entry, expected.entry) << "line '" << line << "' flags " << flags;
           if (expected.entry == 0) continue;
           ASSERT_EQ(got.item, expected.item) << "line '" << line << "'";
@@ -264,7 +87,7 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
 }
 
 TEST(MatcherEquivalenceTest, SkipSetProtectsWhatThePlainMatcherProtects) {
-  Generator generate(5);
+  testing::TextGenerator generate(5);
   const std::vector<std::string> entries = {"1:234/5",
                                             "Moscow",
                                             std::string("МОСКВА"_cp866),
@@ -296,7 +119,7 @@ TEST(MatcherEquivalenceTest, SkipSetProtectsWhatThePlainMatcherProtects) {
 // left and every log line, with the rule or name it names, as the plain
 // matcher decides them line by line.
 TEST(MatcherEquivalenceTest, LineRulePassRemovesWhatThePlainMatcherRemoves) {
-  Generator generate(99);
+  testing::TextGenerator generate(99);
   const FilterFlags kind_sets[] = {kQuotedLines | kPlainLines, kPlainLines, kQuotedLines};
   const FilterFlags name_sets[] = {kFirstName, kSecondName, kFirstName | kSecondName};
   testing::ConsoleRecorder console;

@@ -1,13 +1,31 @@
-// The five passes over one message. The header window is the first
-// max-header-lines lines, the footer window the last max-footer-lines
-// lines; both stay on the lines they covered when first used, through two
-// counters of what the header passes and the footer passes took away
-// (everything each pass removed, blank-line collapsing included).
+// The passes over one message.
+//
+// Control lines go first, so that they count in no window: every line that
+// IsControlLine names, with the lines of kludge form in its block. Then the five
+// passes run. The header window is the first max-header-lines lines when
+// pass 1 begins, the footer window the last max-footer-lines lines when
+// pass 2 begins; each stays on the lines it covered then. The driver keeps
+// the header window's last line and the footer window's first line as line
+// numbers of the list as it is now: a pass counts the lines it removes at
+// or above the header window's last line, which shrink that window, and the
+// lines it removes above the footer window's first line, which move that
+// window up by one each. A line removed below the header window or inside
+// the footer window moves neither. A negative max-header-lines stays
+// negative, and a pass given a negative last line covers the whole message.
+//
+// A message in another charset than code page 866 goes through the same
+// passes as the list of its lines' cp866 forms, made for this call alone;
+// the lines left in that list then lead back to the message's own.
 #include <algorithm>
 #include <limits>
 
 #include "engine/filter_engine.h"
+#include "engine/line_kind.h"
 #include "engine/line_rule_pass.h"
+#include "engine/message_charset.h"
+#include "engine/message_form.h"
+#include "engine/pass_lines.h"
+#include "engine/removal_log.h"
 #include "support/flags_word.h"
 
 namespace quillet {
@@ -22,6 +40,9 @@ constexpr FilterFlags kHeaderPassMask = 0xFFFFFF97;  // no kServiceInfo, kHardHe
 constexpr FilterFlags kFooterPassMask = 0xFFFFFF9F;  // no kHardHeader, kHardFooter
 constexpr FilterFlags kWholePassMask = 0xFFFFFF97;   // no kServiceInfo, kHardHeader, kHardFooter
 
+// Before pass 2 no line lies above the footer window.
+constexpr std::int64_t kNoFooterYet = std::numeric_limits<std::int64_t>::min();
+
 // Window arithmetic on limits that nobody validated: computed wide, then
 // brought into the range of a line number.
 std::int32_t LineNumber(std::int64_t value) {
@@ -29,56 +50,112 @@ std::int32_t LineNumber(std::int64_t value) {
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+// Removes every control line, reporting each before it goes. A block of
+// lines that are control lines or have the form of a kludge goes whole when
+// it holds a control line.
+void RemoveControlLines(LineList& lines, RemovalSink& sink, bool log) {
+  std::int32_t first = 0;
+  for (std::int32_t i = 1; i <= lines.Count() && first == 0; ++i) {
+    if (IsControlLine(lines.GetLine(i))) first = i;
+  }
+  if (first == 0) return;
+  while (first > 1 && HasKludgeForm(lines.GetLine(first - 1))) --first;
+  PassLines pass_lines(lines);
+  for (std::int32_t i = first; i <= pass_lines.Count();) {
+    std::int32_t end = i;
+    bool anchored = false;
+    for (; end <= pass_lines.Count(); ++end) {
+      const std::string_view line = pass_lines.Get(end);
+      const bool control = IsControlLine(line);
+      if (!control && !HasKludgeForm(line)) break;
+      anchored = anchored || control;
+    }
+    if (end == i) {
+      ++i;
+      continue;
+    }
+    if (!anchored) {
+      i = end;
+      continue;
+    }
+    for (std::int32_t k = i; k < end; ++k) {
+      if (log)
+        sink.Report({Removal::kControlLine, pass_lines.Get(i), {}, RuleSource::kNone, 0, 0, 1});
+      (void)pass_lines.Remove(i);
+    }
+  }
+  pass_lines.Commit();
+}
+
 class MessagePasses {
  public:
-  MessagePasses(FilterEngine& engine, LineList& lines)
-      : engine_(engine), lines_(lines), count_(lines.Count()) {}
+  MessagePasses(const FilterEngine& engine, FirstOccurrences& scan, LineList& lines,
+                RemovalSink& sink)
+      : engine_(engine), scan_(scan), lines_(lines), sink_(sink) {}
 
   void Run() {
     const FilterFlags flags = engine_.PassFlags;
-    const std::int64_t header = engine_.MaxHeaderLines;
-    const std::int64_t footer = engine_.MaxFooterLines;
+    if (!engine_.KeepControlLines)
+      RemoveControlLines(lines_, sink_, HasFlags(flags, kLogDeletions));
+    header_last_ = engine_.MaxHeaderLines;
     if (HasFlags(flags, kHardHeader)) {
-      Pass(engine_.PreparedHardHeaderRules.get(), nullptr, {}, 1, header - header_removed_,
-           flags & kHardHeaderPassMask, header_removed_);
+      Pass(engine_.PreparedHardHeaderRules.get(), RuleSource::kHardHeaderRules, nullptr, {}, 1,
+           header_last_, flags & kHardHeaderPassMask);
     }
+    footer_first_ = std::int64_t{lines_.Count()} - engine_.MaxFooterLines + 1;
     if (HasFlags(flags, kHardFooter)) {
-      Pass(engine_.PreparedHardFooterRules.get(), nullptr, engine_.PsList,
-           std::int64_t{count_} - footer + 1 + footer_removed_, -1, flags & kHardFooterPassMask,
-           footer_removed_);
+      Pass(engine_.PreparedHardFooterRules.get(), RuleSource::kHardFooterRules, nullptr,
+           engine_.PsList, footer_first_, -1, flags & kHardFooterPassMask);
     }
-    Pass(engine_.PreparedLineRules.get(), engine_.PreparedNames.get(), {}, 1,
-         header - header_removed_, flags & kHeaderPassMask, header_removed_);
-    Pass(engine_.PreparedLineRules.get(), engine_.PreparedNames.get(), {},
-         std::int64_t{count_} - footer + 1 + footer_removed_, -1, flags & kFooterPassMask,
-         footer_removed_);
-    std::int32_t whole_removed = 0;
-    Pass(engine_.PreparedWholeRules.get(), nullptr, {}, -1, -1, flags & kWholePassMask,
-         whole_removed);
+    Pass(engine_.PreparedLineRules.get(), RuleSource::kLineRules, engine_.PreparedNames.get(), {},
+         1, header_last_, flags & kHeaderPassMask);
+    Pass(engine_.PreparedLineRules.get(), RuleSource::kLineRules, engine_.PreparedNames.get(), {},
+         footer_first_, -1, flags & kFooterPassMask);
+    Pass(engine_.PreparedWholeRules.get(), RuleSource::kWholeRules, nullptr, {}, -1, -1,
+         flags & kWholePassMask);
   }
 
  private:
-  // One pass; the lines it removed are added to `removed`.
-  void Pass(const RuleSet* rules, const NameSet* names, std::string_view ps_list,
-            std::int64_t first_line, std::int64_t last_line, FilterFlags flags,
-            std::int32_t& removed) {
+  // One pass; the windows follow what it removed.
+  void Pass(const RuleSet* rules, RuleSource source, const NameSet* names, std::string_view ps_list,
+            std::int64_t first_line, std::int64_t last_line, FilterFlags flags) {
+    WindowTally windows{.header_last = header_last_, .footer_first = footer_first_};
     ApplyRuleList(&lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
-                  LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags);
-    const std::int32_t now = lines_.Count();
-    removed += count_ - now;
-    count_ = now;
+                  LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags,
+                  PassReport{.sink = sink_, .source = source, .windows = &windows}, &scan_);
+    header_last_ -= windows.removed_in_header;
+    footer_first_ -= windows.removed_above_footer;
   }
 
-  FilterEngine& engine_;
+  const FilterEngine& engine_;
+  FirstOccurrences& scan_;
   LineList& lines_;
-  std::int32_t count_;
-  std::int32_t header_removed_ = 0;
-  std::int32_t footer_removed_ = 0;
+  RemovalSink& sink_;
+  std::int64_t header_last_ = 0;
+  std::int64_t footer_first_ = kNoFooterYet;
 };
+
+// Filters `message`, whose lines are in `charset`, through their cp866 forms.
+LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                         Charset charset, InPlace in_place, RemovalSink& sink) {
+  MessageForm form(message, charset);
+  MessageLineSink shown(form, sink);
+  MessagePasses(engine, scan, form.Forms(), shown).Run();
+  if (in_place == InPlace::kNo) return form.CopyLeftLines();
+  form.KeepLeftLines(message);
+  return {};
+}
 
 }  // namespace
 
-LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place) {
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place, RemovalSink& sink) {
+  if (CheckList(&message) == 0) {
+    const Charset charset = MessageCharset(message, engine.DefaultCharset);
+    if (charset != Charset::kCp866) {
+      return ProcessForms(engine, scan, message, charset, in_place, sink);
+    }
+  }
   LineListVar copy;
   LineList* work = &message;
   if (in_place == InPlace::kNo) {
@@ -86,8 +163,23 @@ LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_p
     work = copy.get();
   }
   if (CheckList(work) != 0) return copy;
-  MessagePasses(engine, *work).Run();
+  MessagePasses(engine, scan, *work, sink).Run();
   return copy;
+}
+
+LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                           InPlace in_place) {
+  ConsoleRemovalSink console;
+  return ProcessMessage(engine, scan, message, in_place, console);
+}
+
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place,
+                           RemovalSink& sink) {
+  return ProcessMessage(engine, engine.ScanState, message, in_place, sink);
+}
+
+LineListVar ProcessMessage(FilterEngine& engine, LineList& message, InPlace in_place) {
+  return ProcessMessage(engine, engine.ScanState, message, in_place);
 }
 
 }  // namespace quillet

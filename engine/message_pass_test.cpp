@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/filter_engine.h"
+#include "engine/removal_log.h"
 #include "testing/console_recorder.h"
+#include "testing/removal_recorder.h"
 
 namespace quillet {
 namespace {
@@ -37,8 +40,21 @@ class MessagePassTest : public ::testing::Test {
     return left;
   }
 
+  // The removals reported for `message`, none written to the console.
+  std::vector<testing::RecordedRemoval> Reported(const Lines& message) {
+    PrepareLists(engine_);
+    LineListVar list;
+    Fill(list, message);
+    console_.Clear();
+    removals_.Clear();
+    (void)ProcessMessage(engine_, *list, InPlace::kYes, removals_);
+    EXPECT_EQ(console_.Text(), "");
+    return removals_.Events();
+  }
+
   FilterEngine engine_;
   testing::ConsoleRecorder console_;
+  testing::RemovalRecorder removals_;
 };
 
 TEST_F(MessagePassTest, WorkedExample) {
@@ -129,8 +145,156 @@ TEST_F(MessagePassTest, HeaderWindowClosesWhenTheHeaderPassesTookItAll) {
   engine_.MaxFooterLines = 0;
   // Pass 1 takes exactly 3 lines: pass 3 covers no line.
   EXPECT_EQ(Filter({"a", "b", "Cut", "drop", "x", "y"}), (Lines{"drop", "x", "y"}));
-  // It takes more than 3 (blank-line collapsing counts): pass 3 covers all.
-  EXPECT_EQ(Filter({"a", "b", "Cut", "drop", "", "", "", "", "drop"}), (Lines{""}));
+  // Blank lines collapsed below the window do not open it again.
+  EXPECT_EQ(Filter({"a", "b", "Cut", "drop", "", "", "", "", "drop"}), (Lines{"drop", "", "drop"}));
+}
+
+TEST_F(MessagePassTest, HeaderWindowStaysOnItsLinesWhateverEndsTheMessage) {
+  Fill(engine_.HardHeaderRules, {"Subj :"});
+  Fill(engine_.NamesList, {"Tom"});
+  engine_.MaxFooterLines = 4;
+  // The blank lines collapsed at the bottom lie outside the header window:
+  // the greeting on line 7 is in it however many of them end the message.
+  for (std::size_t blanks = 0; blanks <= 9; ++blanks) {
+    Lines message = {"From : Ann", "Subj : Test", "", "", "", "", "Hello Tom,"};
+    for (int i = 1; i <= 10; ++i) message.push_back("body " + std::to_string(i));
+    message.insert(message.end(), blanks, "");
+    const Lines left = Filter(message);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "Hello Tom,"), 0) << blanks << " blank lines";
+  }
+}
+
+TEST_F(MessagePassTest, WindowsShrinkOnlyByTheLinesRemovedInsideThem) {
+  Fill(engine_.NamesList, {"Tom"});
+  // Without the hard header pass, pass 2 is the first to collapse blank lines.
+  engine_.PassFlags = kDefaultFilterFlags & ~kHardHeader;
+  // The footer window is lines 6 and 7; the run collapsed above it moves it
+  // up with its lines.
+  engine_.MaxHeaderLines = 0;
+  engine_.MaxFooterLines = 2;
+  EXPECT_EQ(Filter({"", "", "", "", "body 1", "body 2", "Tom"}), (Lines{"", "body 1", "body 2"}));
+  // The header window is lines 1 to 3; the blank line collapsed on line 3
+  // shrinks it, and Tom on line 4 was never in it.
+  engine_.MaxHeaderLines = 3;
+  engine_.MaxFooterLines = 1;
+  EXPECT_EQ(Filter({"a", "", "", "Tom", "b", "c"}), (Lines{"a", "", "Tom", "b", "c"}));
+}
+
+TEST_F(MessagePassTest, ControlLinesGoFirstAndCountInNoWindow) {
+  Fill(engine_.HardHeaderRules, {" Subj :", "=========="});
+  Fill(engine_.NamesList, {"Kostya"});
+  engine_.MaxHeaderLines = 8;
+  engine_.MaxFooterLines = 4;
+  const Lines clean = {"= RU.LINUX.CHAINIK ==========",
+                       " From : Denis Chernayev   2:5030/830.57",
+                       " To   : Kostya Pakhomov",
+                       " Subj : Video",
+                       "=============================",
+                       "Hi, Kostya!",
+                       "",
+                       "KP> How?",
+                       "",
+                       "Like this.",
+                       "@Ivan: a line of text, alone",
+                       "",
+                       "--- GoldED+/W32 1.1.5",
+                       " * Origin: Station (2:5030/830.57)"};
+  // Kludges of names of no list go in the block of the others.
+  const Lines kludges = {"@Posted: 27 Nov 12  01:40:02",
+                         "@REPLY: 2:4625/46 4f8dc814",
+                         "@MSGID: 2:5030/830.57@fidonet 4f903477",
+                         std::string("@Ася  : 319701324"_cp866),
+                         "@chrs: CP866 2",
+                         "\x01TID: hpt/w32 1.4.0"};
+  const Lines tail = {"SEEN-BY: 46/50 50/361", "SEEN-BY: 5001/5001 5004/75",
+                      "@PATH: 5030/830 5020/1042", "\x01Via 2:5030/830 @20120419"};
+  Lines raw = clean;
+  raw.insert(raw.begin() + 5, kludges.begin(), kludges.end());
+  raw.insert(raw.end(), tail.begin(), tail.end());
+
+  const Lines left = Filter(clean);
+  EXPECT_EQ(left, (Lines{"", "KP> How?", "", "Like this.", "@Ivan: a line of text, alone", ""}));
+  Lines logged;
+  for (const Lines* control : {&kludges, &tail}) {
+    for (const std::string& line : *control) {
+      logged.push_back("Deleted (kl)\"" + line + "\" as a control line!");
+    }
+  }
+  const Lines clean_log = console_.Lines();
+  logged.insert(logged.end(), clean_log.begin(), clean_log.end());
+  EXPECT_EQ(Filter(raw), left);
+  EXPECT_EQ(console_.Lines(), logged);
+
+  // Kept, they fill both windows: the greeting, the tearline and the origin
+  // line stay.
+  engine_.KeepControlLines = true;
+  const Lines kept = Filter(raw);
+  Lines head = kludges;
+  head.push_back("Hi, Kostya!");
+  Lines end = {clean[12], clean[13]};
+  end.insert(end.end(), tail.begin(), tail.end());
+  ASSERT_EQ(kept.size(), raw.size() - 5);
+  EXPECT_EQ(Lines(kept.begin(), kept.begin() + 7), head);
+  EXPECT_EQ(Lines(kept.end() - 6, kept.end()), end);
+}
+
+TEST_F(MessagePassTest, AnOriginLineWithGreaterSignsGoesWithItsTearline) {
+  const std::string origin = " * Origin: >>> Sun Mountain BBS <<< (1:104/123)";
+  EXPECT_EQ(Filter({"Text.", "--- Editor 1.0", origin}), (Lines{"Text."}));
+  EXPECT_EQ(console_.Lines(), (Lines{"Deleted (si)\"--- Editor 1.0\" as a service info!",
+                                     "Deleted (si)\"" + origin + "\" as a service info!"}));
+}
+
+TEST_F(MessagePassTest, EachRemovalIsReportedWithTheEntryThatCausedIt) {
+  Fill(engine_.HardHeaderRules, {"; header", "Subj :"});
+  Fill(engine_.HardFooterRules, {"Bye"});
+  Fill(engine_.LineRules, {"Hello", "Hi, All"});
+  Fill(engine_.WholeRules, {"x", "y", "Page @Num"});
+  Fill(engine_.NamesList, {"Petr", "Ivan,Vanya"});
+  engine_.PassFlags = kDefaultFilterFlags | kSecondName;
+  const Lines message = {
+      "@MSGID: 1:2/3 4", "From : Petr", "Subj : Test", "Hi, All!", "",         "",      "Page 2",
+      "Hi, Vanya",       "text",        "Bye now",     "Ivan",     "PS. more", "--- Ed"};
+  using R = testing::RecordedRemoval;
+  using S = RuleSource;
+  const std::vector<R> expected = {
+      {Removal::kControlLine, "@MSGID: 1:2/3 4", "", S::kNone, 0, 0, 1},
+      {Removal::kHardHeaderMatch, "Subj : Test", "Subj :", S::kHardHeaderRules, 2, 0, 1},
+      {Removal::kHardHeaderAbove, "From : Petr", "", S::kHardHeaderRules, 2, 0, 1},
+      {Removal::kBlankRun, "", "", S::kNone, 0, 0, 1},
+      {Removal::kHardFooterMatch, "Bye now", "Bye", S::kHardFooterRules, 1, 0, 1},
+      {Removal::kHardFooterBelow, "Ivan", "", S::kHardFooterRules, 1, 0, 1},
+      {Removal::kHardFooterStop, "PS. more", "", S::kNone, 0, 0, 0},
+      {Removal::kLineRule, "Hi, All!", "Hi, All", S::kLineRules, 2, 0, 1},
+      {Removal::kName, "Hi, Vanya", "Vanya", S::kNames, 2, 2, 1},
+      {Removal::kServiceInfo, "--- Ed", "", S::kNone, 0, 0, 1},
+      {Removal::kLineRule, "Page 2", "Page @Num", S::kWholeRules, 3, 0, 1},
+  };
+  EXPECT_EQ(Reported(message), expected);
+  // The console sink writes each one's removal line.
+  EXPECT_EQ(Filter(message), (Lines{"", "text", "PS. more"}));
+  Lines written;
+  for (const R& r : expected) {
+    written.push_back(
+        RemovalLogLine({r.kind, r.line, r.cause, r.source, r.entry, r.item, r.count}));
+  }
+  EXPECT_EQ(console_.Lines(), written);
+  // Without kLogDeletions nothing is reported.
+  engine_.PassFlags &= ~kLogDeletions;
+  EXPECT_TRUE(Reported(message).empty());
+}
+
+TEST_F(MessagePassTest, AHardFooterMatchThatIsItsOwnStopLineRemovesNothing) {
+  // Folded, the small p is Cyrillic and the rule applies; the stop test
+  // does not fold and stops at the matched line, which stays.
+  Fill(engine_.HardFooterRules, {"bye"});
+  using R = testing::RecordedRemoval;
+  EXPECT_EQ(
+      Reported({"text", "ps. bye", "x"}),
+      (std::vector<R>{
+          {Removal::kHardFooterMatch, "ps. bye", "bye", RuleSource::kHardFooterRules, 1, 0, 0},
+          {Removal::kHardFooterStop, "ps. bye", "", RuleSource::kNone, 0, 0, 0}}));
+  EXPECT_EQ(Filter({"text", "ps. bye", "x"}), (Lines{"text", "ps. bye", "x"}));
 }
 
 TEST_F(MessagePassTest, OnlyThePassesOfTheFlagsRun) {

@@ -12,6 +12,7 @@
 #include "engine/match_fold.h"
 #include "support/char_class.h"
 #include "support/flags_word.h"
+#include "support/parallel_for.h"
 #include "support/text_case.h"
 #include "support/trimming.h"
 #include "support/word_split.h"
@@ -22,35 +23,73 @@ namespace {
 constexpr CharClass kNotBefore = kLetterChars | kDigitChars;
 constexpr CharClass kNotAfter = kLetterChars | kDigitChars | CharClass::Of(">");
 
+// The least number of entries worth a thread of their own.
+constexpr std::size_t kEntriesPerPart = std::size_t{1} << 15;
+
 }  // namespace
 
-NameSet::NameSet(LineList* names) {
-  const std::int32_t count = names != nullptr ? names->Count() : 0;
-  raw_.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t entry = 1; entry <= count; ++entry) {
-    raw_.emplace_back(names->GetLine(entry));
-    const std::string folded = FoldForMatch(raw_.back());
-    const std::string_view trimmed = Trim(folded);
-    if (trimmed.empty() || trimmed.front() == ';') continue;
-    for (std::int16_t item = 1; item <= 2; ++item) {
-      const std::string_view name = Trim(ListItem(folded, item));
-      if (name.empty()) continue;
-      const auto id = static_cast<std::size_t>(scanner_.Add(name));
-      std::vector<std::int32_t>& first = first_entry_[item - 1];
-      if (id >= first.size()) first.resize(id + 1, 0);
-      if (first[id] == 0) first[id] = entry;
+NameSet::NameSet(LineList* names) : raw_(names) {
+  // Each entry's names folded, made in parts side by side: a part keeps the
+  // names of its entries one after another.
+  struct Prepared {
+    std::int32_t entry;
+    std::int16_t item;
+    std::size_t end;  // of the name in the part's names
+  };
+  struct Part {
+    std::string names;
+    std::vector<Prepared> items;
+  };
+  const std::size_t parts = PartCount(raw_.Count(), kEntriesPerPart);
+  std::vector<Part> prepared(parts);
+  ForEachPart(raw_.Count(), parts, [&](std::size_t k, std::size_t from, std::size_t to) {
+    Part& part = prepared[k];
+    std::string folded;  // reused for every entry
+    for (std::size_t i = from; i < to; ++i) {
+      FoldInto(raw_.Line(i), folded);
+      const std::string_view trimmed = Trim(folded);
+      if (trimmed.empty() || trimmed.front() == ';') continue;
+      for (std::int16_t item = 1; item <= 2; ++item) {
+        const std::string_view name = Trim(ListItem(folded, item));
+        if (name.empty()) continue;
+        part.names += name;
+        part.items.push_back(Prepared{static_cast<std::int32_t>(i + 1), item, part.names.size()});
+      }
+    }
+  });
+
+  // The names go into the table in list order.
+  struct Name {
+    std::int32_t added;
+    std::int32_t entry;
+    std::int16_t item;
+  };
+  std::vector<Name> added;
+  added.reserve(raw_.Count());
+  table_.Reserve(raw_.Count(), raw_.Bytes());
+  for (const Part& part : prepared) {
+    std::size_t begin = 0;
+    for (const Prepared& item : part.items) {
+      const std::string_view name = std::string_view(part.names).substr(begin, item.end - begin);
+      begin = item.end;
+      added.push_back(Name{table_.Add(name), item.entry, item.item});
     }
   }
-  scanner_.Build(&kFoldMap);
+  table_.Build(&kFoldMap);
   for (std::vector<std::int32_t>& first : first_entry_) {
-    first.resize(static_cast<std::size_t>(scanner_.TextCount()), 0);
+    first.assign(static_cast<std::size_t>(table_.TextCount()), 0);
+  }
+  for (const Name& name : added) {  // in list order: the first entry counts
+    std::int32_t& first =
+        first_entry_[name.item - 1][static_cast<std::size_t>(table_.TextOf(name.added))];
+    if (first == 0) first = name.entry;
   }
 }
 
 NameSet::~NameSet() = default;
 
-NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
-                              std::uint8_t sensitivity) const {
+NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
+                              FirstOccurrences& scan) const {
   const int first_item = HasFlags(flags, kFirstName) ? 1 : 2;
   const int last_item = HasFlags(flags, kSecondName) ? 2 : 1;
   if (first_item > last_item) return {};
@@ -60,20 +99,20 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
   std::int64_t best = kNone;
   // The scanner folds the line as it reads it; folding keeps letters,
   // digits and '>' in their classes, so the bounds are tested on the line.
-  scanner_.Scan(line);
-  for (const TextId id : scanner_.Found()) {
+  table_.Scan(line, scan);
+  for (const TextId id : scan.Found()) {
     std::int64_t order = kNone;
     for (int item = first_item; item <= last_item; ++item) {
       const std::int32_t entry = first_entry_[item - 1][static_cast<std::size_t>(id)];
       if (entry != 0) order = std::min<std::int64_t>(order, std::int64_t{entry} * 2 + item - 1);
     }
     if (order >= best) continue;
-    const auto at = static_cast<std::size_t>(scanner_.FirstPosition(id) - 1);
-    const std::size_t end = at + scanner_.TextLength(id);
+    const auto at = static_cast<std::size_t>(scan.FirstPosition(id) - 1);
+    const std::size_t end = at + table_.TextLength(id);
     if (at > 0 && kNotBefore.Contains(line[at - 1])) continue;
     if (end < line.size() && kNotAfter.Contains(line[end])) continue;
     if (!IsUpperChar(line[at])) continue;
-    if (!PassesLengthTest(scanner_.TextLength(id), line.size(), sensitivity)) continue;
+    if (!PassesLengthTest(table_.TextLength(id), line.size(), sensitivity)) continue;
     best = order;
   }
   if (best == kNone) return {};
@@ -81,8 +120,8 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags,
 }
 
 std::string_view NameSet::NameText(NameMatch match) const {
-  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_.size())) return {};
-  return Trim(ListItem(raw_[static_cast<std::size_t>(match.entry - 1)], match.item));
+  if (match.entry < 1 || match.entry > static_cast<std::int32_t>(raw_.Count())) return {};
+  return Trim(ListItem(raw_.Line(static_cast<std::size_t>(match.entry - 1)), match.item));
 }
 
 }  // namespace quillet

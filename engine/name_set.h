@@ -14,6 +14,7 @@
 
 #include "engine/filter_flags.h"
 #include "engine/first_occurrence.h"
+#include "engine/raw_lines.h"
 #include "storage/line_list.h"
 
 namespace quillet {
@@ -38,16 +39,19 @@ class NameSet {
   // looked for in the line folded once; its first occurrence must not follow
   // a letter or digit nor be followed by a letter, digit or '>', its first
   // letter must be a capital in `line` itself, and it must pass the length
-  // test at `sensitivity`.
-  NameMatch FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity) const;
+  // test at `sensitivity`. The scan's results go into `scan`, which belongs
+  // to the calling thread: the set itself does not change, so threads may
+  // share it.
+  NameMatch FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
+                       FirstOccurrences& scan) const;
 
   // The name of a match as it stands in its entry, trimmed of blanks.
   std::string_view NameText(NameMatch match) const;
 
  private:
-  std::vector<std::string> raw_;
-  FirstOccurrenceScanner scanner_;
-  // For each text of the scanner and each item number, the first entry
+  RawLines raw_;
+  FirstOccurrenceTable table_;
+  // For each text of the table and each item number, the first entry
   // holding that text as that item (0 for none).
   std::vector<std::int32_t> first_entry_[2];
 };

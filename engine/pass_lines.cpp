@@ -6,15 +6,15 @@ PassLines::PassLines(LineList& list) : list_(list) {
   const std::int32_t count = list.Count();
   after_.reserve(static_cast<std::size_t>(count));
   for (std::int32_t position = count; position >= 1; --position) {
-    after_.push_back(list.GetLine(position));
+    after_.push_back({list.GetLine(position), position});
   }
   before_.reserve(after_.size());
 }
 
 std::string_view PassLines::Get(std::int32_t position) const {
   const auto index = static_cast<std::size_t>(position - 1);
-  if (index < before_.size()) return before_[index];
-  return after_[after_.size() - 1 - (index - before_.size())];
+  if (index < before_.size()) return before_[index].text;
+  return after_[after_.size() - 1 - (index - before_.size())].text;
 }
 
 void PassLines::MoveGap(std::size_t count) {
@@ -28,10 +28,12 @@ void PassLines::MoveGap(std::size_t count) {
   }
 }
 
-void PassLines::Remove(std::int32_t position) {
+std::int32_t PassLines::Remove(std::int32_t position) {
   MoveGap(static_cast<std::size_t>(position - 1));
+  const std::int32_t origin = after_.back().origin;
   after_.pop_back();
   removed_ = true;
+  return origin;
 }
 
 void PassLines::Commit() {
@@ -40,8 +42,8 @@ void PassLines::Commit() {
   // for as long as it lives.
   list_.ClearList();
   list_.Reserve(Count());
-  for (const std::string_view line : before_) list_.AddView(line);
-  for (auto it = after_.rbegin(); it != after_.rend(); ++it) list_.AddView(*it);
+  for (const Line& line : before_) list_.AddView(line.text);
+  for (auto it = after_.rbegin(); it != after_.rend(); ++it) list_.AddView(it->text);
   removed_ = false;
 }
 

@@ -9,6 +9,9 @@
 // only short ways back and forth around its current line, so each read and
 // removal costs about the same whatever the message's length. The list is
 // updated once, when the pass is done.
+//
+// Each line keeps the position it had when the pass began, its origin, so
+// that the pass can tell whether a line it removes lay inside a window.
 #ifndef QUILLET_ENGINE_PASS_LINES_H_
 #define QUILLET_ENGINE_PASS_LINES_H_
 
@@ -30,7 +33,8 @@ class PassLines {
   // lives, also after the line is removed.
   std::string_view Get(std::int32_t position) const;
   // Removes the line at `position`, 1 to Count; the lines after it move up.
-  void Remove(std::int32_t position);
+  // Returns the position the line had in the list when this object was made.
+  std::int32_t Remove(std::int32_t position);
 
   // Puts the lines as they are now into the list, when any was removed.
   void Commit();
@@ -39,9 +43,14 @@ class PassLines {
   // Moves the gap so that `count` lines stand before it.
   void MoveGap(std::size_t count);
 
+  struct Line {
+    std::string_view text;
+    std::int32_t origin;
+  };
+
   LineList& list_;
-  std::vector<std::string_view> before_;  // positions 1, 2, ...
-  std::vector<std::string_view> after_;   // the last line first
+  std::vector<Line> before_;  // positions 1, 2, ...
+  std::vector<Line> after_;   // the last line first
   bool removed_ = false;
 };
 

@@ -23,13 +23,16 @@ std::vector<std::string> Content(LineList& list) {
 }
 
 // Removals at random positions, near the last one most of the time as a pass
-// makes them, read back and committed as a line list's own removals give.
+// makes them, read back and committed as a line list's own removals give;
+// each removal names the position its line had at the start.
 TEST(PassLinesTest, ReadsAndRemovesAsTheListWould) {
   std::mt19937 random(7);
   for (int round = 0; round < 50; ++round) {
     LineListVar list = ListOf(1 + static_cast<int>(random() % 60));
     LineListVar model;
     CopyList(list.get(), model);
+    std::vector<std::int32_t> origins;  // of the model's lines
+    for (std::int32_t p = 1; p <= model->Count(); ++p) origins.push_back(p);
     PassLines lines(*list);
     std::int32_t at = 1;
     while (model->Count() > 0 && random() % 8 != 0) {
@@ -38,7 +41,9 @@ TEST(PassLinesTest, ReadsAndRemovesAsTheListWould) {
                : std::clamp<std::int32_t>(at + static_cast<std::int32_t>(random() % 5) - 2, 1,
                                           model->Count());
       model->DeleteLine(at);
-      lines.Remove(at);
+      const std::int32_t origin = origins[static_cast<std::size_t>(at - 1)];
+      origins.erase(origins.begin() + at - 1);
+      ASSERT_EQ(lines.Remove(at), origin) << "round " << round;
       ASSERT_EQ(lines.Count(), model->Count());
       for (std::int32_t p = 1; p <= model->Count(); ++p) {
         ASSERT_EQ(lines.Get(p), model->GetLine(p)) << "round " << round << " position " << p;
@@ -62,9 +67,9 @@ TEST(PassLinesTest, ListIsLeftAloneWithoutRemovals) {
 TEST(PassLinesTest, RemovingEveryLineLeavesAnEmptyList) {
   LineListVar list = ListOf(3);
   PassLines lines(*list);
-  lines.Remove(2);
-  lines.Remove(1);
-  lines.Remove(1);
+  (void)lines.Remove(2);
+  (void)lines.Remove(1);
+  (void)lines.Remove(1);
   EXPECT_EQ(lines.Count(), 0);
   lines.Commit();
   EXPECT_EQ(list->Count(), 0);

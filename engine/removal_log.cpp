@@ -1,9 +1,13 @@
 #include "engine/removal_log.h"
 
+#include "support/charset_convert.h"
+#include "support/console_writer.h"
 #include "support/short_text.h"
 
 namespace quillet {
 namespace {
+
+constexpr std::string_view kQuote = "\"";
 
 // Joins the parts into one bounded text without copying more of a long
 // message line than the cut keeps.
@@ -17,34 +21,93 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// The pieces joined, within the bounded length.
+std::string Piece(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  if (text.size() > kShortTextMax) text.resize(kShortTextMax);
+  return text;
+}
+
+// What stands before the line in the report of `kind`.
+std::string_view HeadOf(Removal kind) {
+  switch (kind) {
+    case Removal::kServiceInfo:
+      return "Deleted (si)\"";
+    case Removal::kLineRule:
+      return "Deleted (f)\"";
+    case Removal::kHardHeaderMatch:
+    case Removal::kHardHeaderAbove:
+      return "Deleted (hh)\"";
+    case Removal::kHardFooterMatch:
+    case Removal::kHardFooterBelow:
+      return "Deleted (hf)\"";
+    case Removal::kHardFooterStop:
+      return "Stopped (hf)\"";
+    case Removal::kName:
+      return "Deleted (nm)\"";
+    case Removal::kControlLine:
+      return "Deleted (kl)\"";
+    case Removal::kBlankRun:
+      break;
+  }
+  return {};
+}
+
+// What follows the line in the report of `kind`.
+std::string TailOf(Removal kind, std::string_view cause) {
+  switch (kind) {
+    case Removal::kServiceInfo:
+      return Piece({kQuote, " as a service info!"});
+    case Removal::kLineRule:
+    case Removal::kHardHeaderMatch:
+    case Removal::kHardFooterMatch:
+    case Removal::kName:
+      return Piece({kQuote, " cause of ", kQuote, cause, kQuote, "!"});
+    case Removal::kHardHeaderAbove:
+      return Piece({kQuote, " cause in hard header!"});
+    case Removal::kHardFooterBelow:
+      return Piece({kQuote, " cause in hard footer!"});
+    case Removal::kHardFooterStop:
+      return Piece({kQuote, " cause of ", kQuote, "Stop string", kQuote, "!"});
+    case Removal::kControlLine:
+      return Piece({kQuote, " as a control line!"});
+    case Removal::kBlankRun:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string RemovalLogLine(Removal kind, std::string_view line, std::string_view cause) {
-  constexpr std::string_view q = "\"";
-  switch (kind) {
-    case Removal::kServiceInfo:
-      return Joined({"Deleted (si)", q, line, q, " as a service info!"});
-    case Removal::kLineRule:
-      return Joined({"Deleted (f)", q, line, q, " cause of ", q, cause, q, "!"});
-    case Removal::kHardHeaderMatch:
-      return Joined({"Deleted (hh)", q, line, q, " cause of ", q, cause, q, "!"});
-    case Removal::kHardHeaderAbove:
-      return Joined({"Deleted (hh)", q, line, q, " cause in hard header!"});
-    case Removal::kHardFooterMatch:
-      return Joined({"Deleted (hf)", q, line, q, " cause of ", q, cause, q, "!"});
-    case Removal::kHardFooterBelow:
-      return Joined({"Deleted (hf)", q, line, q, " cause in hard footer!"});
-    case Removal::kHardFooterStop:
-      return Joined({"Stopped (hf)", q, line, q, " cause of ", q, "Stop string", q, "!"});
-    case Removal::kName:
-      return Joined({"Deleted (nm)", q, line, q, " cause of ", q, cause, q, "!"});
-  }
-  return {};
+  if (kind == Removal::kBlankRun) return {};
+  return Joined({HeadOf(kind), line, TailOf(kind, cause)});
 }
 
 std::string CollapseLogLine(std::int32_t count) {
   const std::string number = std::to_string(count);
   return Joined({"Deleted (ob) ", number, " lines cause of \"One blank line\" mode!"});
+}
+
+std::string RemovalLogLine(const RemovalEvent& event) {
+  if (event.kind == Removal::kBlankRun) return CollapseLogLine(event.count);
+  if (event.charset == Charset::kCp866) return RemovalLogLine(event.kind, event.line, event.cause);
+  // Only as much of the line as the cut can keep, cut after a character.
+  const std::string_view kept =
+      event.line.substr(0, CharsPrefixSize(event.line, event.charset, kShortTextMax));
+  return RemovalLogLine(event.kind, Cp866Form(kept, event.charset), event.cause);
+}
+
+RemovalLogParts RemovalLogPartsOf(const RemovalEvent& event) {
+  if (event.kind == Removal::kBlankRun)
+    return {{}, {}, Charset::kCp866, CollapseLogLine(event.count)};
+  return {HeadOf(event.kind), event.line, event.charset, TailOf(event.kind, event.cause)};
+}
+
+void ConsoleRemovalSink::Report(const RemovalEvent& event) {
+  const RemovalLogParts parts = RemovalLogPartsOf(event);
+  WriteOutLn({TextPart{parts.head}, TextPart{parts.line, parts.charset}, TextPart{parts.tail}});
 }
 
 }  // namespace quillet

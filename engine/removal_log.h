@@ -1,4 +1,5 @@
-// The console lines that report each removal of a line.
+// The console lines that report each removal of a line, and the sink that
+// writes them.
 //
 // Each is a bounded text: whatever goes beyond 255 bytes is cut off. The
 // line texts are shown as they stand in the message, rules as they stand in
@@ -10,25 +11,41 @@
 #include <string>
 #include <string_view>
 
+#include "engine/removal_event.h"
+#include "support/charset.h"
+
 namespace quillet {
 
-enum class Removal {
-  kServiceInfo,      // an ellipsis, tear or origin line
-  kLineRule,         // a line rule matched the line
-  kHardHeaderMatch,  // a hard header rule matched the line
-  kHardHeaderAbove,  // the line stood above a hard header match
-  kHardFooterMatch,  // a hard footer rule matched the line
-  kHardFooterBelow,  // the line stood below a hard footer match
-  kHardFooterStop,   // the line stopped a hard footer removal (it stays)
-  kName,             // a name of the names list occurs in the line
-};
-
 // The report of `line`. `cause` is the rule line for the matches, the name
-// for kName, and unused for the others.
+// for kName, and unused for the others. Not for kBlankRun.
 std::string RemovalLogLine(Removal kind, std::string_view line, std::string_view cause = {});
 
 // The report of blank-line collapsing that removed `count` lines.
 std::string CollapseLogLine(std::int32_t count);
+
+// The report of any event, all in code page 866: a line in another charset
+// is shown as its cp866 form, the cut falling after a character.
+std::string RemovalLogLine(const RemovalEvent& event);
+
+// The report of an event in the pieces that differ in charset: the text
+// before the line and the text after it (at most 255 bytes) are code page
+// 866, the line is the event's whole, in its charset (empty for kBlankRun,
+// whose report is all in `tail`). Joined and cut they are the report; to
+// show it in another charset, convert each piece from its own.
+struct RemovalLogParts {
+  std::string_view head;
+  std::string_view line;
+  Charset charset = Charset::kCp866;
+  std::string tail;
+};
+RemovalLogParts RemovalLogPartsOf(const RemovalEvent& event);
+
+// Writes the report of each event with WriteOutLn, the line converted from
+// its own charset.
+class ConsoleRemovalSink final : public RemovalSink {
+ public:
+  void Report(const RemovalEvent& event) override;
+};
 
 }  // namespace quillet
 

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/charset_convert.h"
+#include "support/console_writer.h"
+#include "support/cp866_literal.h"
 
 namespace quillet {
 namespace {
@@ -22,12 +27,15 @@ TEST(RemovalLogTest, EveryKindOfLine) {
       {Removal::kHardFooterBelow, "", "Deleted (hf)\"L i\" cause in hard footer!"},
       {Removal::kHardFooterStop, "", "Stopped (hf)\"L i\" cause of \"Stop string\"!"},
       {Removal::kName, "Ivan", "Deleted (nm)\"L i\" cause of \"Ivan\"!"},
+      {Removal::kControlLine, "", "Deleted (kl)\"L i\" as a control line!"},
   };
   for (const Case& c : cases) EXPECT_EQ(RemovalLogLine(c.kind, "L i", c.cause), c.expected);
 }
 
 TEST(RemovalLogTest, CollapseCountIsTheBareNumber) {
   EXPECT_EQ(CollapseLogLine(3), "Deleted (ob) 3 lines cause of \"One blank line\" mode!");
+  const RemovalEvent run = {Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, 12};
+  EXPECT_EQ(RemovalLogLine(run), "Deleted (ob) 12 lines cause of \"One blank line\" mode!");
   EXPECT_EQ(CollapseLogLine(1234), "Deleted (ob) 1234 lines cause of \"One blank line\" mode!");
 }
 
@@ -38,6 +46,58 @@ TEST(RemovalLogTest, LongLinesAreCutAt255Bytes) {
   const std::string exact = RemovalLogLine(Removal::kName, std::string(224, 'y'), "Ivan");
   EXPECT_EQ(exact.size(), 255U);
   EXPECT_EQ(exact.substr(237), "\" cause of \"Ivan\"!");
+}
+
+// The line of a UTF-8 message: 300 Cyrillic letters, two bytes each.
+std::string LongUtf8Line() {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += "ж";  // UTF-8 in this source
+  return line;
+}
+
+TEST(RemovalLogTest, ALineInAnotherCharsetIsShownAsItsCp866FormCutAfterACharacter) {
+  const std::string line = LongUtf8Line();
+  const RemovalEvent event = {Removal::kServiceInfo, line, {}, RuleSource::kNone, 0, 0, 1,
+                              Charset::kUtf8};
+  EXPECT_EQ(RemovalLogLine(event), "Deleted (si)\"" + std::string(242, '\xA6'));
+  const RemovalEvent koi8r = {
+      Removal::kName, "\xEF\xCC\xC5\xC7", "Олег"_cp866, RuleSource::kNames, 1, 1, 1,
+      Charset::kKoi8r};
+  EXPECT_EQ(RemovalLogLine(koi8r), "Deleted (nm)\"Олег\" cause of \"Олег\"!"_cp866);
+}
+
+// Keeps the parts of each line written, as the console receives them.
+class PartsRecorder final : public TextSink {
+ public:
+  PartsRecorder() { BindOutput(this); }
+  ~PartsRecorder() override { BindOutput(nullptr); }
+  PartsRecorder(const PartsRecorder&) = delete;
+  PartsRecorder& operator=(const PartsRecorder&) = delete;
+
+  void Write(std::string_view bytes) override { parts.push_back({std::string(bytes), {}}); }
+  void WriteParts(std::span<const TextPart> written) override {
+    for (const TextPart& part : written) parts.push_back({std::string(part.bytes), part.charset});
+  }
+
+  std::vector<std::pair<std::string, Charset>> parts;
+};
+
+TEST(RemovalLogTest, TheConsoleGetsTheLineInItsOwnCharsetAndTheRestInCp866) {
+  PartsRecorder console;
+  ConsoleRemovalSink sink;
+  const std::string line = LongUtf8Line();
+  sink.Report({Removal::kLineRule, line, "rule", RuleSource::kLineRules, 1, 0, 1, Charset::kUtf8});
+  sink.Report(
+      {Removal::kLineRule, "short", "rule", RuleSource::kLineRules, 1, 0, 1, Charset::kKoi8r});
+  using Part = std::pair<std::string, Charset>;
+  // The first is cut at 253 characters, after the 241st letter.
+  EXPECT_EQ(console.parts, (std::vector<Part>{{"Deleted (f)\"", Charset::kCp866},
+                                              {line.substr(0, 241 * 2), Charset::kUtf8},
+                                              {"\r\n", Charset::kCp866},
+                                              {"Deleted (f)\"", Charset::kCp866},
+                                              {"short", Charset::kKoi8r},
+                                              {"\" cause of \"rule\"!", Charset::kCp866},
+                                              {"\r\n", Charset::kCp866}}));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // for matching right after it changed, so that no message pass ever has to.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/rule_file_text.h"
+#include "storage/file_operations.h"
 #include "storage/text_file.h"
 #include "support/error_text.h"
 #include "support/flags_word.h"
@@ -13,39 +16,70 @@
 namespace quillet {
 namespace {
 
-// Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
+// What a file is called in its messages.
+enum class Kind { kFilterFile, kNamesFile, kSkipFile, kMacroFile };
 
-enum class Report { kNone, kFilterFile, kNamesFile };
+// Whether a file is reported when it cannot be read: the line-rule and
+// names data files whenever they fail (a missing one is a real gap in the
+// rules), the others only when they are there but cannot be read.
+enum class Report { kAlways, kWhenPresent };
 
-void ReportReadError(const FilterEngine& engine, Report report, std::string_view name,
+std::string_view KindText(Kind kind) {
+  switch (kind) {
+    case Kind::kFilterFile:
+      return "Error reading filter file ";
+    case Kind::kNamesFile:
+      return "Error reading names file ";
+    case Kind::kSkipFile:
+      return "Error reading skip file ";
+    case Kind::kMacroFile:
+      return "Error reading macro file ";
+  }
+  return "Error reading filter file ";
+}
+
+void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::string_view name,
                      ResultCode code) {
-  if (engine.Reporter == nullptr || report == Report::kNone) return;
-  const std::string_view what =
-      report == Report::kNamesFile ? "Error reading names file " : "Error reading filter file ";
-  engine.Reporter->ShowError(ShortText(std::string(what) + "\"" + std::string(name) + "\" #" +
-                                       std::to_string(code) + "!"));
+  if (engine.Reporter == nullptr) return;
+  if (report == Report::kWhenPresent && !EntryExists(name)) return;
+  engine.Reporter->ShowError(ShortText(std::string(KindText(kind)) + "\"" + std::string(name) +
+                                       "\" #" + std::to_string(code) + "!"));
   const int absolute = std::abs(static_cast<int>(code));
   engine.Reporter->ShowError(ShortText(
       "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
 }
 
-// Reads a data file into `list`, replacing what it held. On a failure the
-// list holds what was read before it.
-ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
-                        Report report) {
+std::int32_t CountOf(const LineListVar& list) { return list == nullptr ? 0 : list->Count(); }
+
+// Reads a data file into `list`, replacing what it held, and records where
+// its lines came from in `origins` (when given). On a failure the list
+// holds what was read before it.
+ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
+                        Report report, EntryOrigins* origins = nullptr) {
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, list, kPlainRead);
-  if (code != 0) ReportReadError(engine, report, name, code);
+  OriginPart part{.file = file, .left_out = {}};
+  const ResultCode code = ReadRuleFile(engine, file, list, &part.left_out);
+  if (code != 0) ReportReadError(engine, kind, report, name, code);
+  part.count = CountOf(list);
+  part.read_code = code;
+  if (origins != nullptr) origins->Replace(std::move(part));
   return code;
 }
 
-// Reads a user file and puts its lines in front of `list`, in their order.
-// A file that cannot be read changes nothing.
-ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list) {
+// Reads a user file and puts its lines in front of `list`, in their order,
+// recording where they came from in `origins` (when given). A file that
+// cannot be read changes nothing.
+ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
+                         EntryOrigins* origins = nullptr) {
   LineListVar staging;
-  const ResultCode code = ReadLines(engine.FileName(file), staging, kPlainRead);
-  if (code == 0 && staging != nullptr) InsertListCopy(staging.get(), list, 1);
+  const std::string& name = engine.FileName(file);
+  OriginPart part{.file = file, .left_out = {}};
+  const ResultCode code = ReadRuleFile(engine, file, staging, &part.left_out);
+  if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
+  if (code != 0 || staging == nullptr) return code;
+  InsertListCopy(staging.get(), list, 1);
+  part.count = CountOf(staging);
+  if (origins != nullptr) origins->PutInFront(std::move(part));
   return code;
 }
 
@@ -59,40 +93,51 @@ void KeepFirstError(ResultCode& result, ResultCode code) {
 void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   if (HasFlags(mask, kLoadDataRules)) {
     ResultCode result = 0;
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules,
-                                        Report::kFilterFile));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
-                                        Report::kFilterFile));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
-                                        Report::kFilterFile));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
-                                        Report::kFilterFile));
+    KeepFirstError(
+        result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules, Kind::kFilterFile,
+                             Report::kAlways, &engine.LineRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.WholeRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardHeaderOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardFooterOrigins));
     engine.DataRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadUserRules)) {
     ResultCode result = 0;
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules));
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules));
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules,
+                                         Kind::kFilterFile, &engine.LineRulesOrigins));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules,
+                                         Kind::kFilterFile, &engine.WholeRulesOrigins));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules,
+                                         Kind::kFilterFile, &engine.HardHeaderOrigins));
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules,
+                                         Kind::kFilterFile, &engine.HardFooterOrigins));
     engine.UserRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadNames)) {
-    ResultCode result =
-        LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList, Report::kNamesFile);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList,
+                                     Kind::kNamesFile, Report::kAlways, &engine.NamesOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList,
+                                         Kind::kNamesFile, &engine.NamesOrigins));
     engine.NamesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadMacros)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList,
+                                     Kind::kMacroFile, Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList, Kind::kMacroFile));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Report::kNone);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList));
+    ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Kind::kSkipFile,
+                                     Report::kWhenPresent);
+    KeepFirstError(result,
+                   MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList, Kind::kSkipFile));
     engine.SkipListLoaded = result == 0;
   }
   PrepareLists(engine);

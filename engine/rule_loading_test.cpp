@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/filter_engine.h"
 #include "support/error_text.h"
 #include "testing/console_recorder.h"
+#include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -73,6 +75,38 @@ TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
   EXPECT_TRUE(engine_.SkipListLoaded);
 }
 
+TEST_F(RuleLoadingTest, EachEntryKnowsItsFileAndLine) {
+  // In UTF-8, the user file's second line holds a character code page 866
+  // lacks and is left out, so its third line stands at position 2.
+  dir_.Write("filter.usr", "User 1\r\n\xE2\x82\xAC euro\r\nUser \xD0\x96\r\n");
+  dir_.Write("filter.dat", "Data 1\r\nData 2\r\n");
+  dir_.Write("names.dat", "Ivan\r\n");
+  Load();
+  ASSERT_EQ(Content(engine_.LineRules).size(), 4u);
+  struct Case {
+    std::int32_t position;
+    bool found;
+    RuleFile file;
+    std::int32_t line;
+  };
+  for (const Case& c :
+       {Case{1, true, RuleFile::kLineRulesUser, 1}, Case{2, true, RuleFile::kLineRulesUser, 3},
+        Case{3, true, RuleFile::kLineRulesData, 1}, Case{4, true, RuleFile::kLineRulesData, 2},
+        Case{5, false, RuleFile::kLineRulesData, 0}, Case{0, false, RuleFile::kLineRulesData, 0}}) {
+    SCOPED_TRACE(c.position);
+    EntryPlace place{RuleFile::kSkipData, 0};
+    ASSERT_EQ(engine_.LineRulesOrigins.Locate(c.position, place), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(place.file, c.file);
+    EXPECT_EQ(place.line, c.line);
+  }
+  EntryPlace name{RuleFile::kSkipData, 0};
+  ASSERT_TRUE(ListOf(engine_, RuleSource::kNames).origins->Locate(1, name));
+  EXPECT_EQ(name.file, RuleFile::kNamesData);
+  // A list without files names no place.
+  EXPECT_FALSE(engine_.HardHeaderOrigins.Locate(1, name));
+}
+
 TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   Load();
   Lines expected;
@@ -90,6 +124,44 @@ TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   // The lists exist, empty, and remove nothing.
   ASSERT_NE(engine_.LineRules, nullptr);
   EXPECT_EQ(engine_.LineRules->Count(), 0);
+}
+
+// A file that is there keeps its name, and its failure is its own: here a
+// directory stands where the file should be (which stops root too), and,
+// for a user who is not root, a file without read permission.
+TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
+  for (const char* present : {"filter2.dat", "filter31.dat", "filter32.dat", "names.dat"}) {
+    dir_.Write(present, "");
+  }
+  std::filesystem::create_directory(dir_.File("filter.dat"));
+  std::filesystem::create_directory(dir_.File("names.usr"));
+  std::filesystem::create_directory(dir_.File("skipdel.dat"));
+  const bool refused_by_permissions = !testing::RunningAsRoot();
+  if (refused_by_permissions) {
+    dir_.Write("macro.dat", "M\r\n");
+    std::filesystem::permissions(dir_.File("macro.dat"), std::filesystem::perms::none);
+  }
+  Load();
+  const auto denied = [this](std::string_view what, std::string_view file) {
+    return Lines{std::string(what) + "\"" + dir_.File(file) + "\" #-5!", "(" + ErrorText(5) + ")"};
+  };
+  Lines expected = denied("Error reading filter file ", "filter.dat");
+  for (std::string& line : denied("Error reading names file ", "names.usr")) {
+    expected.push_back(line);
+  }
+  if (refused_by_permissions) {
+    for (std::string& line : denied("Error reading macro file ", "macro.dat")) {
+      expected.push_back(line);
+    }
+  }
+  for (std::string& line : denied("Error reading skip file ", "skipdel.dat")) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(messenger_.errors, expected);
+  EXPECT_EQ(engine_.FileName(RuleFile::kLineRulesData), dir_.File("filter.dat"));
+  EXPECT_FALSE(engine_.DataRulesLoaded);
+  EXPECT_FALSE(engine_.NamesLoaded);
+  EXPECT_FALSE(engine_.SkipListLoaded);
 }
 
 TEST_F(RuleLoadingTest, FallbackFileIsRead) {

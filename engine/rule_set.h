@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/first_occurrence.h"
+#include "engine/raw_lines.h"
 #include "storage/line_list.h"
 
 namespace quillet {
@@ -32,12 +33,15 @@ class RuleSet {
   // that matches the line (MatchRule of the prepared rule and the line) and
   // passes the length test at `sensitivity`; 0 when no rule does.
   // `line` is the message line as it stands; the set compares it folded
-  // twice, as MatchRule compares the line that the pass has folded.
-  std::int32_t FirstMatch(std::string_view line, std::uint8_t sensitivity) const;
+  // twice, as MatchRule compares the line that the pass has folded. The
+  // scan's results go into `scan`, which belongs to the calling thread: the
+  // set itself does not change, so threads may share it.
+  std::int32_t FirstMatch(std::string_view line, std::uint8_t sensitivity,
+                          FirstOccurrences& scan) const;
 
   // The rule line at `position` as it stands in the list.
   std::string_view RuleText(std::int32_t position) const;
-  std::int32_t LineCount() const { return static_cast<std::int32_t>(raw_.size()); }
+  std::int32_t LineCount() const { return static_cast<std::int32_t>(raw_.Count()); }
 
  private:
   // A rule with "@Num": its text before the token is the key it is found by.
@@ -54,10 +58,11 @@ class RuleSet {
     std::uint32_t num_end = 0;
   };
 
-  bool NumberFollows(const NumRule& rule, std::size_t after, std::string_view line) const;
+  bool NumberFollows(const NumRule& rule, std::size_t after, std::string_view line,
+                     const FirstOccurrences& scan) const;
 
-  std::vector<std::string> raw_;
-  FirstOccurrenceScanner scanner_;
+  RawLines raw_;
+  FirstOccurrenceTable table_;
   std::vector<Key> keys_;
   std::vector<NumRule> num_rules_;
 };

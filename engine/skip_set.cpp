@@ -10,16 +10,24 @@ namespace quillet {
 
 SkipSet::SkipSet(LineList* skip) {
   const std::int32_t count = skip != nullptr ? skip->Count() : 0;
+  std::size_t bytes = 0;
+  for (std::int32_t position = 1; position <= count; ++position) {
+    bytes += skip->GetLine(position).size();
+  }
+  table_.Reserve(static_cast<std::size_t>(count), bytes);
+  std::string upper;  // reused for every entry
   for (std::int32_t position = 1; position <= count; ++position) {
     const std::string_view entry = skip->GetLine(position);
     if (Trim(entry).empty()) continue;
-    scanner_.Add(UpperStr(entry));
+    upper.assign(entry);
+    UpperInPlace(upper);
+    table_.Add(upper);
   }
   // The scanner folds the line as it reads it; upper-casing the folded line
   // again would change nothing.
-  scanner_.Build(&kFoldMap);
+  table_.Build(&kFoldMap);
 }
 
-bool SkipSet::Protects(std::string_view line) const { return scanner_.AnyOccurs(line); }
+bool SkipSet::Protects(std::string_view line) const { return table_.AnyOccurs(line); }
 
 }  // namespace quillet

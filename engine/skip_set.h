@@ -16,11 +16,12 @@ class SkipSet {
   explicit SkipSet(LineList* skip);
 
   // Whether some entry, upper-cased, occurs anywhere in `line` folded with
-  // FoldForMatch (which upper-cases it too).
+  // FoldForMatch (which upper-cases it too). Changes nothing: threads may
+  // share the set.
   bool Protects(std::string_view line) const;
 
  private:
-  FirstOccurrenceScanner scanner_;
+  FirstOccurrenceTable table_;
 };
 
 }  // namespace quillet

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 #include "run/ini_file.h"
 #include "storage/file_cache.h"
+#include "support/charset_convert.h"
 #include "support/short_text.h"
 
 namespace {
@@ -41,8 +43,8 @@ void RemoveWorkDir() {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Free of line breaks and of the end-of-file byte, no blank at either end,
-// and short enough not to be cut.
+// Free of line ends and of Ctrl-Z (which ends the file when only line ends
+// follow it), no blank at either end, and short enough not to be cut.
 bool IsPlainText(std::string_view text) {
   if (text.size() > quillet::kShortTextMax) return false;
   if (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) return false;
@@ -59,9 +61,9 @@ bool IsOrdinaryKey(std::string_view key) {
 }
 
 // Whether the text holds a byte that a write-back and a new read turn into
-// something else (a line end splits the line, Ctrl-Z ends the file).
+// something else (a CR or an LF splits the line, Ctrl-Z may end the file).
 bool ChangesOnRereading(std::string_view text) {
-  return text.find_first_of("\r\x1a") != std::string_view::npos;
+  return text.find_first_of("\r\n\x1a") != std::string_view::npos;
 }
 
 [[noreturn]] void Fail(const char* what, std::string_view section, std::string_view key,
@@ -87,8 +89,26 @@ struct Written {
   std::string section, key, value;
 };
 
+// Whether the file as it now lies on disk reads as UTF-8 while the entry
+// holds bytes of the upper half: code page 866 bytes that the write made
+// into valid UTF-8 then read as other characters, as for any file whose
+// bytes are valid UTF-8.
+bool ReadsAsOtherCharacters(std::string_view section, std::string_view key,
+                            std::string_view value) {
+  if (quillet::FindCachedFile(FileName()) != nullptr) return false;
+  const auto upper = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
+  if (!upper(section) && !upper(key) && !upper(value)) return false;
+  std::ifstream in(FileName(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return quillet::DetectCharset(bytes) == quillet::Charset::kUtf8;
+}
+
 void CheckReadsBack(const Written& w, const char* when) {
   if (!w.valid) return;
+  if (ReadsAsOtherCharacters(w.section, w.key, w.value)) return;
   const std::string got = quillet::IniReadString(w.section, w.key, "\x01missing", FileName());
   if (got != w.value) Fail(when, w.section, w.key, w.value, got);
 }
@@ -166,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 4: {
         const bool flag = !value.empty() && (value[0] & 1) != 0;
         if (quillet::IniWriteBool(section, key, flag, name) == 0 && ordinary &&
+            !ReadsAsOtherCharacters(section, key, "") &&
             quillet::IniReadBool(section, key, !flag, name) != flag) {
           Fail("write bool", section, key, flag ? "Yes" : "No", "");
         }
@@ -174,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5: {
         const std::int32_t number = NumberOf(value);
         if (quillet::IniWriteInt(section, key, number, name) == 0 && ordinary &&
+            !ReadsAsOtherCharacters(section, key, "") &&
             quillet::IniReadInt(section, key, number ^ 1, name) != number) {
           Fail("write int", section, key, std::to_string(number), "");
         }

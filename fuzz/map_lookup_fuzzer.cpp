@@ -1,8 +1,9 @@
 // Looks up arbitrary addresses in arbitrary map files and checks the lookup
 // against a plain reading of the same bytes: the whole file split into lines
 // at once, each line cut to 80 bytes, the entries walked in file order. The
-// lookup reads the file in small pieces, so line ends, Ctrl-Z and long lines
-// that fall across its reads are where the two could part.
+// lookup reads the file in small pieces and decides about a Ctrl-Z only once
+// it sees what follows, so line ends, Ctrl-Z runs and long lines that fall
+// across its reads are where the two could part.
 //
 // The first four bytes are the address (segment in the high word); the rest
 // is the map file.
@@ -31,8 +32,20 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The bytes without their end padding: the run of Ctrl-Z, CR and LF at the
+// end, from its first Ctrl-Z on.
+std::string_view WithoutPadding(std::string_view bytes) {
+  std::size_t cut = bytes.size();
+  for (std::size_t i = bytes.size(); i > 0; --i) {
+    const char c = bytes[i - 1];
+    if (c != '\x1a' && c != '\r' && c != '\n') break;
+    if (c == '\x1a') cut = i - 1;
+  }
+  return bytes.substr(0, cut);
+}
+
 std::vector<std::string_view> PlainLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1a'));
+  bytes = WithoutPadding(bytes);
   std::vector<std::string_view> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {

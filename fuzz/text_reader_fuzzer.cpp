@@ -2,11 +2,13 @@
 //
 // The first four bytes of the input are the mode word (little-endian), the
 // rest is the file. The bytes are split in memory and read from a file with
-// ReadLines; both must give the same lines. Every line holds no CR, and is
-// no longer than the bytes it came from; with StripComments it holds no ';',
-// with SkipEmptyLines or StripComments it is not empty. Without line bits
-// the lines joined back with the line end each one had (CR LF, CR, or none
-// for the last) give the input up to its first Ctrl-Z.
+// ReadLines; both must give the same lines and the same first line end.
+// Every line holds no CR and no LF, and is no longer than the bytes it came
+// from; with StripComments it holds no ';', with SkipEmptyLines or
+// StripComments it is not empty. Without line bits the lines joined back
+// with the line end each one had (CR LF, LF, CR, or none for the last) give
+// the input without its end padding (from the first Ctrl-Z that only Ctrl-Z,
+// CR and LF follow), and the first line end is the first one of the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -50,20 +52,38 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckJoinsBack(LineList& lines, std::string_view data) {
-  const std::size_t cut = std::min(data.find('\x1a'), data.size());
+bool IsPadding(char c) { return c == '\x1a' || c == '\r' || c == '\n'; }
+
+// Where the text ends: at the earliest Ctrl-Z of the run of padding bytes
+// that ends the data.
+std::size_t TextEnd(std::string_view data) {
+  std::size_t cut = data.size();
+  for (std::size_t i = data.size(); i > 0 && IsPadding(data[i - 1]); --i) {
+    if (data[i - 1] == '\x1a') cut = i - 1;
+  }
+  return cut;
+}
+
+quillet::LineEnd CheckJoinsBack(LineList& lines, std::string_view data) {
+  const std::size_t cut = TextEnd(data);
+  quillet::LineEnd first = quillet::LineEnd::kNone;
   std::size_t at = 0;
   for (std::int32_t p = 1; p <= lines.Count(); ++p) {
     const std::string_view line = lines.GetLine(p);
     Check(data.substr(at, line.size()) == line);
     at += line.size();
     if (at < cut) {
-      Check(data[at] == '\r');
-      ++at;
-      if (at < cut && data[at] == '\n') ++at;
+      const bool pair = data[at] == '\r' && at + 1 < cut && data[at + 1] == '\n';
+      Check(data[at] == '\r' || data[at] == '\n');
+      if (first == quillet::LineEnd::kNone) {
+        first = pair ? quillet::LineEnd::kCrLf
+                     : (data[at] == '\r' ? quillet::LineEnd::kCr : quillet::LineEnd::kLf);
+      }
+      at += pair ? 2 : 1;
     }
   }
   Check(at == cut);
+  return first;
 }
 
 }  // namespace
@@ -77,22 +97,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   auto buffer = std::unique_ptr<char[]>(new char[data.size()]);
   std::memcpy(buffer.get(), data.data(), data.size());
   LineList split;
-  quillet::AddTextLines(split, std::move(buffer), data.size(), mode);
+  const quillet::LineEnd first = quillet::AddTextLines(split, std::move(buffer), data.size(), mode);
   for (std::int32_t p = 1; p <= split.Count(); ++p) {
     const std::string_view line = split.GetLine(p);
-    Check(line.find('\r') == std::string_view::npos);
+    Check(line.find_first_of("\r\n") == std::string_view::npos);
     Check(line.size() <= data.size());
     if ((mode & quillet::kStripComments) != 0) Check(line.find(';') == std::string_view::npos);
     if ((mode & (quillet::kStripComments | quillet::kSkipEmptyLines)) != 0) Check(!line.empty());
   }
-  if ((mode & quillet::kLineBits) == 0) CheckJoinsBack(split, data);
+  if ((mode & quillet::kLineBits) == 0) Check(CheckJoinsBack(split, data) == first);
 
   {
     std::ofstream out(FileName(), std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
   }
   LineListVar read;
-  const quillet::ResultCode code = quillet::ReadLines(FileName(), read, mode);
+  quillet::LineEnd read_first = quillet::LineEnd::kNone;
+  const quillet::ResultCode code = quillet::ReadLines(FileName(), read, mode, read_first);
   Check(read != nullptr);
   // A language extension names another file, which is not there.
   if ((mode & quillet::kLanguageExt) != 0) {
@@ -100,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     return 0;
   }
   Check(code == 0);
+  Check(read_first == first);
   Check(read->Count() == split.Count());
   for (std::int32_t p = 1; p <= split.Count(); ++p) Check(read->GetLine(p) == split.GetLine(p));
   return 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::platform {
 
@@ -18,14 +19,22 @@ namespace quillet::platform {
 struct HostFile {
   int descriptor = -1;
   bool standard = false;
+  bool appending = false;  // every write goes to the end of the file
 };
 
 enum class HostOpen {
-  kRead,       // an existing file, read-only
-  kReadWrite,  // an existing file, for reading and writing, at its start
-  kAppend,     // an existing file, for writing at its end
-  kCreate,     // created anew, empty (an existing file is replaced)
+  kRead,         // an existing file, read-only
+  kReadRegular,  // an existing regular file, read-only; never waits for a FIFO
+                 // or a device to open (those fail with 106)
+  kReadWrite,    // an existing file, for reading and writing, at its start
+  kAppend,       // for writing at its end, created when missing; whatever
+                 // the file holds stays (nothing is ever truncated)
+  kCreate,       // created anew, empty (an existing file is replaced)
 };
+
+// What kReadRegular gives for a name that is no regular file: the code of
+// invalid data in a file.
+inline constexpr std::int16_t kNotARegularFile = 106;
 
 // 0 or the error code.
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file);
@@ -40,9 +49,26 @@ std::int16_t ReadHostFileAt(HostFile file, std::uint64_t offset, char* buffer, s
                             std::size_t& got);
 std::int16_t TruncateHostFile(HostFile file, std::uint64_t size);
 
+// Waits for and takes an exclusive advisory lock of the whole file for this
+// process; other processes that lock the same file wait until
+// UnlockHostFile (or the close). A file that takes no lock (a pipe, a
+// terminal, a file system without locks) is used without one: 0 all the
+// same; otherwise the code of the failure.
+std::int16_t LockHostFile(HostFile file);
+void UnlockHostFile(HostFile file);
+
+// Writes all of `bytes` under the file's lock as one piece, so that others
+// appending the same way neither interleave with it nor lose a byte: at the
+// file's end when it was opened for appending, else at its position. When
+// the write fails part way, a regular file is cut back to where it ended
+// before, so that it holds all of `bytes` or none. 0, the write's code, or
+// 2 (file not found), with nothing written, for a file that has been
+// removed since it was opened (no name leads to it any more).
+std::int16_t AppendWhole(HostFile file, std::string_view bytes);
+
 // Whole-file helpers for the lower layers (error report, map lookup).
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes);
-// Appends `bytes`, creating the file when missing.
+// Appends `bytes` as AppendWhole does, creating the file when missing.
 std::int16_t AppendToFile(std::string_view name, std::string_view bytes);
 
 std::int16_t DeleteHostFile(std::string_view name);  // also a read-only file
@@ -50,7 +76,21 @@ std::int16_t RenameHostFile(std::string_view from, std::string_view to);
 std::int16_t MakeHostDirectory(std::string_view name);
 // A regular file that this process may read.
 bool IsReadableFile(std::string_view name);
+// Whether there is anything at all under `name` (a file, a directory, a
+// link, readable or not).
+bool EntryExists(std::string_view name);
 bool IsDirectory(std::string_view name);
+// A directory in which this process may create and delete entries (its
+// permissions allow it and its file system is not mounted read-only).
+bool IsWritableDirectory(std::string_view name);
+// The names of the regular files in directory `name`, sorted bytewise.
+std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files);
+// Makes a new directory, readable and writable by the user only, whose name
+// is `prefix` followed by a few characters that no entry has yet; `made` is
+// its path.
+std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made);
+// Removes an empty directory.
+std::int16_t RemoveHostDirectory(std::string_view name);
 
 // The running executable's real path. Where the host gives no direct way to
 // it, the program's argument 0 (remembered with RememberArgumentZero) is

@@ -1,11 +1,13 @@
 // Files and directories on a POSIX host. Every call is retried on EINTR and
 // every failure goes through the errno table of os_error.h, so that callers
 // only ever see codes of the system's number space.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +31,17 @@ int OpenFlags(HostOpen how) {
   switch (how) {
     case HostOpen::kRead:
       return O_RDONLY;
+    case HostOpen::kReadRegular:
+      // A FIFO would wait for a writer; the mode is cleared once the file
+      // is known to be regular.
+      return O_RDONLY | O_NONBLOCK;
     case HostOpen::kReadWrite:
       return O_RDWR;
     case HostOpen::kAppend:
       // Read access too: the appender looks at the file's last bytes.
-      return O_RDWR | O_APPEND;
+      // Created without O_TRUNC: two instances that both find the file
+      // missing must not wipe what the other has written.
+      return O_RDWR | O_APPEND | O_CREAT;
     case HostOpen::kCreate:
       return O_WRONLY | O_CREAT | O_TRUNC;
   }
@@ -79,6 +87,21 @@ std::string ResolveArgumentZero() {
   return {};
 }
 
+// Classic process-wide record locks, not per-descriptor ones: an instance
+// never waits for itself, even when a fault's report appends to a file
+// whose lock the interrupted write holds.
+bool SetLock(int fd, short type, bool wait) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however far it grows
+  while (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &lock) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
@@ -86,6 +109,8 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   if (name.empty()) {
     file.descriptor = how == HostOpen::kRead ? STDIN_FILENO : STDOUT_FILENO;
     file.standard = true;
+    const int flags = ::fcntl(file.descriptor, F_GETFL);
+    file.appending = flags >= 0 && (flags & O_APPEND) != 0;
     return 0;
   }
   const std::string path(name);
@@ -97,11 +122,20 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   // Linux lets a directory be opened for reading; it is not a file. (Opened
   // for writing, a directory fails by itself.)
   struct stat info {};
-  if (how == HostOpen::kRead && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
+  if (reading && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     return OsErrorCode(EISDIR, OsAction::kOpen);
   }
+  if (how == HostOpen::kReadRegular) {
+    if (!S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return kNotARegularFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   file.descriptor = fd;
+  file.appending = how == HostOpen::kAppend;
   return 0;
 }
 
@@ -172,6 +206,52 @@ std::int16_t TruncateHostFile(HostFile file, std::uint64_t size) {
   return 0;
 }
 
+std::int16_t LockHostFile(HostFile file) {
+  if (file.descriptor < 0) return OsErrorCode(EBADF, OsAction::kOther);
+  if (SetLock(file.descriptor, F_WRLCK, true)) return 0;
+  const int error = errno;
+  // What cannot be locked at all is used without a lock; a lock that the
+  // host refuses for want of room (ENOLCK) or a deadlock it saw is a
+  // failure.
+  // (ENOTSUP and EOPNOTSUPP are one value on Linux, two on some hosts.)
+  if (error == EINVAL || error == EBADF || error == ENOTSUP) return 0;
+#if defined(EOPNOTSUPP) && EOPNOTSUPP != ENOTSUP
+  if (error == EOPNOTSUPP) return 0;
+#endif
+  return OsErrorCode(error, OsAction::kWrite);
+}
+
+void UnlockHostFile(HostFile file) {
+  if (file.descriptor >= 0) (void)SetLock(file.descriptor, F_UNLCK, false);
+}
+
+std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
+  std::int16_t code = LockHostFile(file);
+  if (code != 0) return code;
+  struct stat info {};
+  const bool known = ::fstat(file.descriptor, &info) == 0;
+  const bool regular = known && S_ISREG(info.st_mode);
+  if (regular && info.st_nlink == 0) {
+    // Whatever went on into it would be lost with it.
+    UnlockHostFile(file);
+    return OsErrorCode(ENOENT, OsAction::kWrite);
+  }
+  const off_t start = !regular         ? -1
+                      : file.appending ? info.st_size
+                                       : ::lseek(file.descriptor, 0, SEEK_CUR);
+  code = WriteHostFile(file, bytes);
+  if (code != 0 && start >= 0) {
+    // Bytes that lay beyond the position stay: only what this write added
+    // goes.
+    const off_t cut = start > info.st_size ? start : info.st_size;
+    while (::ftruncate(file.descriptor, cut) != 0 && errno == EINTR) {
+    }
+    if (!file.appending) (void)::lseek(file.descriptor, start, SEEK_SET);
+  }
+  UnlockHostFile(file);
+  return code;
+}
+
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
   bytes.clear();
   HostFile file;
@@ -197,17 +277,12 @@ std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
   HostFile file;
   if (name.empty()) {
     std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-    if (code == 0) code = WriteHostFile(file, bytes);
+    if (code == 0) code = AppendWhole(file, bytes);
     return code;
   }
-  const std::string path(name);
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
-  file.descriptor = fd;
-  const std::int16_t code = WriteHostFile(file, bytes);
+  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
+  if (code != 0) return code;
+  code = AppendWhole(file, bytes);
   const std::int16_t close_code = CloseHostFile(file);
   return code != 0 ? code : close_code;
 }
@@ -253,10 +328,61 @@ bool IsReadableFile(std::string_view name) {
   return true;
 }
 
+bool EntryExists(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path(name);
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool IsDirectory(std::string_view name) {
   const std::string path = name.empty() ? std::string(".") : std::string(name);
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsWritableDirectory(std::string_view name) {
+  const std::string path = name.empty() ? std::string(".") : std::string(name);
+  return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
+  files.clear();
+  std::string path = name.empty() ? std::string(".") : std::string(name);
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return PathErrorCode(errno, path, OsAction::kOpen);
+  if (path.back() != '/') path += '/';
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string file = path + entry->d_name;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+      files.emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  if (error != 0) return OsErrorCode(error, OsAction::kRead);
+  std::sort(files.begin(), files.end());
+  return 0;
+}
+
+std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
+  made.clear();
+  std::string pattern(prefix);
+  pattern += "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return PathErrorCode(errno, pattern, OsAction::kOther);
+  }
+  made = pattern;
+  return 0;
+}
+
+std::int16_t RemoveHostDirectory(std::string_view name) {
+  const std::string path(name);
+  if (::rmdir(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
+  return 0;
 }
 
 void RememberArgumentZero(std::string_view argument) { ArgumentZero() = std::string(argument); }

@@ -1,9 +1,13 @@
 #include "platform/file_system.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testing/file_size_limit.h"
+#include "testing/pipe_source.h"
 #include "testing/temp_dir.h"
 
 namespace quillet::platform {
@@ -65,6 +69,69 @@ TEST(FileSystemTest, EmptyNameIsAStandardStream) {
   EXPECT_EQ(CloseHostFile(file), 0);
 }
 
+TEST(FileSystemTest, AppendingCreatesAMissingFileAndNeverTruncates) {
+  testing::TempDir dir;
+  HostFile first;
+  HostFile second;
+  // Two openers that both find the file missing keep each other's bytes.
+  ASSERT_EQ(OpenHostFile(dir.File("out"), HostOpen::kAppend, first), 0);
+  ASSERT_EQ(AppendWhole(first, "one\r\n"), 0);
+  ASSERT_EQ(OpenHostFile(dir.File("out"), HostOpen::kAppend, second), 0);
+  ASSERT_EQ(AppendWhole(second, "two\r\n"), 0);
+  ASSERT_EQ(AppendWhole(first, "three\r\n"), 0);
+  EXPECT_EQ(CloseHostFile(first), 0);
+  EXPECT_EQ(CloseHostFile(second), 0);
+  EXPECT_EQ(dir.Read("out"), "one\r\ntwo\r\nthree\r\n");
+}
+
+// The child of a death test runs under a file size limit: the second piece
+// does not fit, and none of it stays.
+TEST(FileSystemDeathTest, AFailedAppendLeavesNothingOfItsBytes) {
+  testing::TempDir dir;
+  const std::string name = dir.File("out");
+  EXPECT_EXIT(
+      {
+        if (!testing::LimitFileSize(100)) std::exit(3);
+        HostFile file;
+        if (OpenHostFile(name, HostOpen::kAppend, file) != 0) std::exit(4);
+        if (AppendWhole(file, std::string(60, 'a')) != 0) std::exit(5);
+        if (AppendWhole(file, std::string(60, 'b')) != 101) std::exit(6);
+        std::uint64_t size = 0;
+        if (HostFileSize(file, size) != 0 || size != 60) std::exit(7);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(dir.Read("out"), std::string(60, 'a'));
+}
+
+TEST(FileSystemTest, AppendingToARemovedFileFailsAndAMovedOneStillTakesIt) {
+  testing::TempDir dir;
+  HostFile file;
+  ASSERT_EQ(OpenHostFile(dir.File("out"), HostOpen::kAppend, file), 0);
+  std::filesystem::rename(dir.File("out"), dir.File("moved"));
+  EXPECT_EQ(AppendWhole(file, "kept\r\n"), 0);
+  std::filesystem::remove(dir.File("moved"));
+  EXPECT_EQ(AppendWhole(file, "lost\r\n"), 2);
+  EXPECT_EQ(CloseHostFile(file), 0);
+}
+
+TEST(FileSystemTest, ReadingOnlyRegularFilesNeverWaits) {
+  testing::TempDir dir;
+  ASSERT_TRUE(testing::MakeFifo(dir.File("fifo")));  // opening it would wait for a writer
+  dir.Write("plain", "x");
+  HostFile file;
+  EXPECT_EQ(OpenHostFile(dir.File("fifo"), HostOpen::kReadRegular, file), kNotARegularFile);
+  EXPECT_EQ(OpenHostFile("/dev/zero", HostOpen::kReadRegular, file), kNotARegularFile);
+  EXPECT_EQ(OpenHostFile(dir.path(), HostOpen::kReadRegular, file), 5);
+  EXPECT_EQ(OpenHostFile(dir.File("missing"), HostOpen::kReadRegular, file), 2);
+  ASSERT_EQ(OpenHostFile(dir.File("plain"), HostOpen::kReadRegular, file), 0);
+  char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(ReadHostFile(file, &byte, 1, got), 0);
+  EXPECT_EQ(byte, 'x');
+  EXPECT_EQ(CloseHostFile(file), 0);
+}
+
 TEST(FileSystemTest, ReadableFileIsARegularFile) {
   testing::TempDir dir;
   dir.Write("plain", "");
@@ -75,6 +142,12 @@ TEST(FileSystemTest, ReadableFileIsARegularFile) {
   EXPECT_TRUE(IsDirectory(dir.path()));
   EXPECT_TRUE(IsDirectory(""));  // the current directory
   EXPECT_FALSE(IsDirectory(dir.File("plain")));
+  EXPECT_TRUE(EntryExists(dir.File("plain")));
+  EXPECT_TRUE(EntryExists(dir.path()));
+  std::filesystem::create_symlink(dir.File("missing"), dir.File("dangling"));
+  EXPECT_TRUE(EntryExists(dir.File("dangling")));
+  EXPECT_FALSE(EntryExists(dir.File("missing")));
+  EXPECT_FALSE(EntryExists(""));
 }
 
 TEST(FileSystemTest, ExecutablePathIsThisProgram) {

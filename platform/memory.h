@@ -4,14 +4,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace quillet::platform {
 
-// The memory the system reports as available to start new work without
-// swapping (MemAvailable on Linux), in bytes. Stands for both the total free
-// heap and the largest free block of the reserves' thresholds. The figure is
-// at most a few milliseconds old.
+// The memory this process can still take, in bytes: the least of what the
+// system reports as available to start new work without swapping
+// (MemAvailable on Linux), the room left under the process's address-space
+// and data limits (RLIMIT_AS, RLIMIT_DATA), and the room left in its memory
+// cgroup (memory.max, or memory.limit_in_bytes of the older hierarchy, less
+// the usage that the page cache cannot give back). Stands for both the total
+// free heap and the largest free block of the reserves' thresholds. The
+// figure is at most a few milliseconds old.
 std::uint64_t AvailableMemory();
+
+// No limit: the figure of a limit that does not apply.
+inline constexpr std::uint64_t kNoMemoryLimit = ~std::uint64_t{0};
+
+// The room left in the memory cgroups of a process whose /proc/self/cgroup
+// text is `membership`, with the cgroup file systems mounted under `root`
+// (normally "/sys/fs/cgroup"): the least over its cgroup and every cgroup
+// above it of the limit less the usage (inactive page cache not counted as
+// used). kNoMemoryLimit when no limit is set or none can be read.
+std::uint64_t CgroupMemoryRoom(std::string_view root, std::string_view membership);
 
 // Tells the host that the `size` bytes at `data` (heap memory, not yet
 // touched) form one large buffer that is filled once: the host may back it

@@ -13,7 +13,8 @@
 namespace quillet::platform {
 
 // Saves the dispositions of every signal this layer may take over (faults,
-// interrupt, end requests, the retry timer); only the first call counts.
+// interrupt, end requests, the alarm, the file size signal); only the first
+// call counts.
 void SaveSignalDispositions();
 // Puts back the dispositions saved by SaveSignalDispositions; nothing when
 // none were saved.
@@ -51,28 +52,31 @@ void InstallFaultHandlers(FaultHandler handler);
 enum class Interruption {
   kInterrupt,  // the user's interrupt key (SIGINT)
   kEnd,        // a request to end the program (SIGTERM, SIGHUP)
-  kRetry,      // the retry timer ran out
+  kAlarm,      // the alarm set with StartAlarm ran out
 };
 
-// Runs in signal context; `in_program` tells whether the interrupted
-// instruction lies in the executable's own code (and so not inside the C
-// library, which may be in the middle of changing its own state). The four
-// signals are blocked while it runs. It may end the program without
-// returning.
-using InterruptHandler = void (*)(Interruption what, bool in_program);
+// Runs in signal context with the other interruptions blocked; it should
+// only record what happened (in lock-free atomics) and may use the
+// async-signal-safe calls of this header.
+using InterruptHandler = void (*)(Interruption what);
 
-// Installs `handler` for SIGINT, SIGTERM, SIGHUP and the retry timer,
-// remembering the dispositions found, and opens the terminal for the bell.
+// Installs `handler` for SIGINT, SIGTERM, SIGHUP and the alarm,
+// remembering the SIGINT disposition found, and opens the terminal for the
+// bell.
 void InstallInterruptHandlers(InterruptHandler handler);
 // Puts back the SIGINT disposition found by InstallInterruptHandlers. The
 // program is ending: SIGINT, SIGTERM and SIGHUP are held from now on, so that
 // no late request cuts an exit procedure short.
 void RestoreInterruptDisposition();
 
-// Async-signal-safe: calls the handler with kRetry once, after `ms`
-// milliseconds (replacing a timer already running); StopRetryTimer cancels.
-void StartRetryTimer(int ms);
-void StopRetryTimer();
+// Async-signal-safe: calls the handler with kAlarm once, after `ms`
+// milliseconds (replacing an alarm already set); StopAlarm cancels it.
+void StartAlarm(int ms);
+void StopAlarm();
+
+// A write beyond the process's file size limit fails (disk full) instead of
+// ending the process with SIGXFSZ.
+void IgnoreFileSizeSignal();
 
 // Async-signal-safe: the terminal bell (BEL to the controlling terminal, or
 // to standard error when that is the terminal); nothing without a terminal.

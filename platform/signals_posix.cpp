@@ -10,7 +10,7 @@
 //
 // The interrupt handlers save and restore errno, since the interrupted code
 // may be about to read it, and block each other while one runs. The bell and
-// the retry timer use only async-signal-safe calls (write, setitimer).
+// the alarm use only async-signal-safe calls (write, setitimer).
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -32,7 +32,8 @@
 namespace quillet::platform {
 namespace {
 
-constexpr int kSavedSignals[] = {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGINT, SIGTERM, SIGHUP, SIGALRM};
+constexpr int kSavedSignals[] = {SIGFPE,  SIGSEGV, SIGBUS,  SIGILL, SIGINT,
+                                 SIGTERM, SIGHUP,  SIGALRM, SIGXFSZ};
 constexpr int kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
 struct sigaction saved_dispositions[kSavedCount];
 bool dispositions_saved = false;
@@ -182,14 +183,12 @@ void BlockStopSignals(sigset_t& set) {
   sigaddset(&set, SIGALRM);
 }
 
-void OnInterrupt(int signal_number, siginfo_t*, void* context) {
+void OnInterrupt(int signal_number, siginfo_t*, void*) {
   const int saved_errno = errno;
   Interruption what = Interruption::kEnd;
   if (signal_number == SIGINT) what = Interruption::kInterrupt;
-  if (signal_number == SIGALRM) what = Interruption::kRetry;
-  std::uint64_t offset = 0;
-  const bool in_program = ProgramCodeOffset(InstructionAddress(context), offset);
-  if (interrupt_handler != nullptr) interrupt_handler(what, in_program);
+  if (signal_number == SIGALRM) what = Interruption::kAlarm;
+  if (interrupt_handler != nullptr) interrupt_handler(what);
   errno = saved_errno;
 }
 
@@ -255,7 +254,6 @@ void InstallFaultHandlers(FaultHandler handler) {
 }
 
 void InstallInterruptHandlers(InterruptHandler handler) {
-  ProgramCodeRange();
   OpenBell();
   interrupt_handler = handler;
   interrupt_found = sigaction(SIGINT, nullptr, &found_interrupt) == 0;
@@ -277,16 +275,23 @@ void RestoreInterruptDisposition() {
   if (interrupt_found) sigaction(SIGINT, &found_interrupt, nullptr);
 }
 
-void StartRetryTimer(int ms) {
+void StartAlarm(int ms) {
   itimerval timer{};
   timer.it_value.tv_sec = ms / 1000;
   timer.it_value.tv_usec = static_cast<suseconds_t>(ms % 1000) * 1000;
   setitimer(ITIMER_REAL, &timer, nullptr);
 }
 
-void StopRetryTimer() {
+void StopAlarm() {
   itimerval timer{};
   setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void RingBell() {

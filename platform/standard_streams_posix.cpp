@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/standard_streams.h"
@@ -20,6 +21,21 @@ int Descriptor(StandardStream stream) {
 }
 
 }  // namespace
+
+void OpenClosedStandardStreams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is taken: this one, as the lower ones are open.
+    int opened = -1;
+    do {
+      opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    } while (opened < 0 && errno == EINTR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 bool WriteStandard(StandardStream stream, std::string_view bytes) {
   const int fd = Descriptor(stream);

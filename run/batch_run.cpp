@@ -1,8 +1,12 @@
 // The batch loop walks the input lines once. A separator line (first byte a
 // form feed) completes the message before it and becomes the first line of
-// the next; the last line of the file completes the last message. Each
-// message is copied into a list of its own, filtered in place, followed by a
-// form-feed line and appended to the output.
+// the next; the last line of the file completes the last message, also when
+// it is a separator itself. Each message is copied into a list of its own,
+// filtered in place, followed by a form-feed line and appended to the output,
+// whose lines end as the input's first line does. A bare form-feed line
+// that survives at the top of a message is not written (the form-feed line
+// after the message before already separates it), and a message left with
+// no line at all is not written either.
 //
 // The progress line and the Esc key cost a terminal write and a system call;
 // they are drawn and polled when the pacer says the visible text would
@@ -17,10 +21,13 @@
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
+#include "engine/message_charset.h"
 #include "run/command_line.h"
+#include "run/message_record.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
@@ -36,16 +43,10 @@ constexpr std::uint32_t kEngineFlags = 1279;
 // writer's codes are.
 constexpr ResultCode kTerminalWriteFault = -160;
 
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
-                      "!");
-  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
-}
-
-// Filtered text shown on a terminal is shown as its glyphs; everywhere else
-// it keeps its bytes.
-ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines) {
+// Filtered text shown on a terminal is shown as its glyphs, from its
+// message's charset; everywhere else it keeps its bytes.
+ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines,
+                       Charset charset) {
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state.OutputName.empty()) FlushConsole();
@@ -55,16 +56,18 @@ ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* li
     text += lines->GetLine(p);
     text += "\r\n";
   }
-  return WriteToStandardOutput(text) ? 0 : kTerminalWriteFault;
+  return WriteToStandardOutput(text, charset) ? 0 : kTerminalWriteFault;
 }
 
-// Appends `lines` to the output; a failure is reported and remembered.
-void AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines) {
-  state.ResultCode = WriteOutput(state, output, lines);
-  if (state.ResultCode != 0) {
-    state.InputOrOutputFailed = true;
-    ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
-  }
+// Appends `lines` to the output. A failure is reported and remembered, and
+// ends the batch (false): the output keeps the whole messages before it.
+bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
+                    Charset charset = Charset::kCp866) {
+  state.ResultCode = WriteOutput(state, output, lines, charset);
+  if (state.ResultCode == 0) return true;
+  state.InputOrOutputFailed = true;
+  ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
+  return false;
 }
 
 // Standard input is a stream: its progress line counts the lines, as it
@@ -82,21 +85,68 @@ void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current
   }
 }
 
-void FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
-                    LineAppender& output, std::int32_t last) {
+// Filters the message of the lines from MessageStart to `last` and writes
+// it (unless the run is dry). With a report, the removals are recorded into
+// `record` as they are shown, and the record goes to the report; without
+// one nothing is recorded or counted. False when the output failed: the
+// batch ends.
+bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
+                    LineAppender& output, std::int32_t last, MessageRecord& record) {
   Device().Window(1, 1, 80, 24);
   Device().ClearWindow();
   Device().GotoXY(1, 1);
   messenger.ShowPlain("");
   messenger.ShowPlain("Filtering...");
   CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
-  ProcessMessage(engine, *state.MessageLines, InPlace::kYes);
-  state.MessageLines->AddLine(std::string_view(&kFormFeed, 1));
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
+  // Only a terminal shows the message in its charset, which the passes may
+  // take away with its kludge.
+  const Charset charset = state.OutputName.empty() && StandardOutputIsTerminal()
+                              ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
+                              : Charset::kCp866;
+  LineList& message = *state.MessageLines;
+  const std::int32_t lines_in = message.Count();
+  if (lines_in > 0) ++state.MessagesFiltered;
+  RemovalReport* report = RunReport();
+  if (report == nullptr) {
+    ProcessMessage(engine, message, InPlace::kYes);
+  } else {
+    record.Clear();
+    MessageRecorder recorder(record, Echo::kConsole);
+    ProcessMessage(engine, message, InPlace::kYes, recorder);
+  }
+  // A stop that arrived meanwhile may have cut the passes short (the hard
+  // header and footer removal ends at a press): such a message is neither
+  // written nor reported, and the stop test after it ends the batch.
+  const bool cut_short = StopRequested();
+  const std::int32_t lines_out = message.Count();
+  const std::string_view form_feed_line(&kFormFeed, 1);
+  if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
+  const bool written = message.Count() > 0;
+  bool output_ok = true;
+  if (!cut_short && written && !state.DryRun) {
+    message.AddLine(form_feed_line);
+    output_ok = AppendToOutput(state, messenger, output, &message, charset);
+  }
   FreeList(state.MessageLines);
+  if (report != nullptr && lines_in > 0 && !cut_short) {
+    record.number = state.MessagesFiltered;
+    record.first_line = state.MessageStart;
+    record.lines_in = lines_in;
+    record.lines_out = lines_out;
+    record.written = written && output_ok;
+    report->Add(record);
+  }
+  return output_ok;
 }
 
 }  // namespace
+
+void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
+                     ResultCode code) {
+  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
+                      "!");
+  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
+}
 
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
@@ -104,7 +154,7 @@ bool EscPressed() {
 }
 
 void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
-  InitEngine(engine, ProgramDir(), "", messenger);
+  InitEngine(engine, Home().dir, "", messenger);
 }
 
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
@@ -112,25 +162,40 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kEngineFlags);
+  engine.KeepControlLines = settings.keep_control_lines;
+  engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
+  if (!state.ReportName.empty() &&
+      !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
+                      engine, messenger)) {
+    state.InputOrOutputFailed = true;
+  }
+  HonourEndRequest();
 
   const InputLength length =
       state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
+  LineEnd input_end = LineEnd::kNone;
   state.ResultCode = length == InputLength::kStream
-                         ? ReadStandardInput(state.InputLines, kOpenRead)
-                         : ReadLines(state.InputName, state.InputLines, kOpenRead);
+                         ? ReadStandardInput(state.InputLines, kOpenRead, input_end)
+                         : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
+  HonourEndRequest();
   if (state.ResultCode != 0) {
     state.InputOrOutputFailed = true;
+    state.InputUnread = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
 
   // The output always gains one empty line ahead of the first message.
-  LineAppender output(state.OutputName);
-  NewList(state.MessageLines);
-  state.MessageLines->AddLine("");
-  AppendToOutput(state, messenger, output, state.MessageLines.get());
-  FreeList(state.MessageLines);
+  LineAppender output(state.OutputName, LineEndText(input_end));
+  if (!state.DryRun) {
+    NewList(state.MessageLines);
+    state.MessageLines->AddLine("");
+    const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
+    FreeList(state.MessageLines);
+    if (!output_open) return;
+  }
+  MessageRecord record;
 
   LineList& input = *state.InputLines;
   const std::int32_t total = input.Count();
@@ -147,14 +212,15 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
 
     if (separator) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1);
+      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record)) break;
       state.MessageStart = state.CurrentLine;
-    } else if (last) {
-      FilterAndWrite(state, messenger, engine, output, state.CurrentLine);
     }
+    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record)) break;
 
     const bool keys_due = pacer.KeysDue();
     if (keys_due) FlushConsole();
+    // SIGTERM and SIGHUP end the program here, between two lines.
+    HonourEndRequest();
     if (CtrlBreakPressed() || (keys_due && EscPressed())) {
       if (!drawn) DrawProgress(messenger, length, state.CurrentLine, total);
       // In the one-row window of the progress line the stop message would
@@ -164,6 +230,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       Device().GotoXY(1, 25);
       messenger.ShowPlain("");
       messenger.ShowError("Process stopped by user!");
+      state.Stopped = true;
       break;
     }
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "storage/line_list.h"
 #include "support/short_text.h"
@@ -27,9 +28,19 @@ struct RunState {
   std::int32_t MessageStart = 0;
   bool DebugSwitch = false;
   bool HelpSwitch = false;
-  // Whether the input could not be read or some output was lost: the
-  // process then ends with exit code 1.
+  // Whether the input could not be read or the output failed: the process
+  // then ends with exit code 1.
   bool InputOrOutputFailed = false;
+  bool InputUnread = false;  // the input could not be read
+  // Whether the user stopped the batch (Esc, Ctrl-C): exit code 130.
+  bool Stopped = false;
+  // --dry-run: the messages are filtered, shown and reported, and no output
+  // is written.
+  bool DryRun = false;
+  // --report FILE: the removal report's name; empty for none.
+  std::string ReportName;
+  // The messages handed to the engine so far, empty ones not counted.
+  std::int32_t MessagesFiltered = 0;
 };
 
 // InitEngine as the batch calls it: the rule files of the program's
@@ -37,12 +48,21 @@ struct RunState {
 void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
 // Runs the batch with `engine` (constructed here and released by the
-// caller's end steps) and the settings' limits.
+// caller's end steps) and the settings' limits. The first failure to write
+// the output ends the batch; so does a stop by the user, after which no
+// message whose filtering the stop cut short is written. An end request
+// (SIGTERM, SIGHUP) ends the program at the next line.
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings);
 
 // The stop keys: a waiting key is read; true when it was Esc. Never waits.
 bool EscPressed();
+
+// Shows the two error lines of a file that could not be read or written:
+// `what` (as "Error writing file "), the name in double quotes, " #", the
+// code and "!"; then the error text of the code in parentheses.
+void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
+                     ResultCode code);
 
 }  // namespace quillet
 

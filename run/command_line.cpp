@@ -23,6 +23,9 @@ constexpr SwitchRow kSwitches[] = {
     {"-h, --help", "", "show this help on standard output and exit"},
     {"--version", "", "show the program's and the engine's versions and exit"},
     {"-q, --quiet", "", "show only error lines and the final message"},
+    {"--home", "DIR", "keep rule files, settings and logs in DIR"},
+    {"--report", "FILE", "write every removal line and a summary of the rules to FILE"},
+    {"--dry-run", "", "filter, show and report, but write no output and no settings"},
 };
 
 // Words that are no switches but belong in the help's table.

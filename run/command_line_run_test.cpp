@@ -14,6 +14,7 @@
 #include "run/program_test_fixture.h"
 #include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
+#include "testing/dir_snapshot.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
 
@@ -31,7 +32,8 @@ const std::string kEnd = "\r\nResult=0\r\nWork done.\r\n\r\nNormal shutdown. Exi
 const std::string kBatchConsole = kBanner + kFiltering + kFiltering + kEnd;
 
 const std::string kMessages = "A\r\n\f\r\nB\r\n";
-const std::string kCleaned = "\r\nA\r\n\f\r\n\f\r\nB\r\n\f\r\n";
+// The second message's bare form-feed line is not written again.
+const std::string kCleaned = "\r\nA\r\n\f\r\nB\r\n\f\r\n";
 
 const std::string kHelp =
     "Run: JestSift.exe infile.ext [outfile.ext]\n"
@@ -42,33 +44,19 @@ const std::string kHelp =
     "-h, --help      - show this help on standard output and exit\n"
     "--version       - show the program's and the engine's versions and exit\n"
     "-q, --quiet     - show only error lines and the final message\n"
+    "--home DIR      - keep rule files, settings and logs in DIR\n"
+    "--report FILE   - write every removal line and a summary of the rules to FILE\n"
+    "--dry-run       - filter, show and report, but write no output and no settings\n"
     "--              - end of switches: the words after it are file names\n"
     "-               - as infile: standard input; as outfile: standard output\n"
     "\n\n"
     "You must have names.dat and filter.dat to work!\n"
     "Russian \"H\" and \"p\" are changing to English!\n"
+    "Home: {dir} (the program's own directory)\n"
     "\n";
 
 std::string Usage(const std::string& problem) {
   return "jestsift: " + problem + "\nTry 'jestsift --help'.\n";
-}
-
-// Every file and link under `root`, by its path relative to it: a file by
-// its bytes, a link by its target.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
-    if (entry.is_symlink()) {
-      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      entries[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    } else {
-      entries[name] = "(directory)";
-    }
-  }
-  return entries;
 }
 
 // A run of the program: "run/" holds the program, empty rule files and the
@@ -98,7 +86,7 @@ class CommandRun {
   std::string Dir() const { return root_.File("run/"); }
   void Put(const std::string& name, const std::string& bytes) { root_.Write("run/" + name, bytes); }
   std::string Get(const std::string& name) const { return root_.Read("run/" + name); }
-  std::map<std::string, std::string> Files() const { return Snapshot(root_.path()); }
+  std::map<std::string, std::string> Files() const { return testing::Snapshot(root_.path()); }
 
   testing::ProgramResult Run(std::vector<std::string> arguments, std::string input,
                              const std::string& output_file) const {
@@ -110,7 +98,7 @@ class CommandRun {
     run.output_file = output_file.empty() ? "" : Dir() + output_file;
     run.environment = {"HOME=" + root_.File("elsewhere/home"),
                        "XDG_CONFIG_HOME=" + root_.File("elsewhere/home/.config"),
-                       "TMPDIR=" + root_.File("elsewhere/tmp")};
+                       "TMPDIR=" + root_.File("elsewhere/tmp"), "QUILLET_HOME="};
     return testing::RunProgram(run);
   }
 
@@ -259,8 +247,29 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
       {"--version",
        {"--version"},
        0,
-       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n",
+       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n"
+       "Home: {dir} (the program's own directory)\n",
        "",
+       {}},
+      {"--version with --home, which it names but does not make",
+       {"--home", "{dir}rules", "--version"},
+       0,
+       "jestsift (Quillet) 1.02, 20000512\nQuillet engine 1.11, 20000709\n"
+       "Home: {dir}rules/ (given with --home)\n",
+       "",
+       {}},
+      {"--home without a directory",
+       {"--home=", "in.txt"},
+       2,
+       "",
+       Usage("switch \"--home\" needs a directory"),
+       {}},
+      {"the settings file of the home given with --home",
+       {"--home", "rules", "in.txt", "rules/jestsift.ini"},
+       2,
+       "",
+       Usage("the output file \"rules/jestsift.ini\" is the program's settings file "
+             "({dir}rules/jestsift.ini)"),
        {}},
       {"a usage problem before --help",
        {"--help", "-x"},
@@ -302,6 +311,74 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        "",
        "\r\nNormal shutdown. Exit code: 0.\r\n",
        kBatchWrites},
+      {"--report without a file name",
+       {"--report=", "in.txt"},
+       2,
+       "",
+       Usage("switch \"--report\" needs a file name"),
+       {}},
+      {"--report into a standard stream",
+       {"--report", "-", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("switch \"--report\" needs a file name"),
+       {}},
+      {"the report as the input",
+       {"--report", "hard.txt", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \"hard.txt\" is the input file \"in.txt\""),
+       {}},
+      {"the report as the output, not there yet",
+       {"in.txt", "out.txt", "--report=./out.txt"},
+       2,
+       "",
+       Usage("the report file \"./out.txt\" is the output file \"out.txt\""),
+       {}},
+      {"the report as standard output, where the messages go",
+       {"--report", "a.txt", "in.txt"},
+       2,
+       "",
+       Usage("the report file \"a.txt\" is standard output"),
+       {},
+       "",
+       "a.txt"},
+      {"the report as standard output, where /StdOut sends the console text",
+       {"--report", "a.txt", "in.txt", "out.txt", "/StdOut"},
+       2,
+       "",
+       Usage("the report file \"a.txt\" is standard output"),
+       {},
+       "",
+       "a.txt"},
+      {"the report as the settings file",
+       {"--report", "jestsift.ini", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \"jestsift.ini\" is the program's settings file "
+             "({dir}jestsift.ini)"),
+       {}},
+      {"the report as a directory",
+       {"--report", ".", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \".\" is no regular file"),
+       {}},
+      {"a report, in a directory made for it",
+       {"--report", "new/r.txt", "in.txt", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       {"run/jestsift.ini", "run/new", "run/new/r.txt", "run/out.txt"}},
+      {"a dry run", {"--dry-run", "in.txt", "out.txt"}, 0, "", kBatchConsole, {}},
+      {"a dry run into standard output", {"in.txt", "--dry-run"}, 0, "", kBatchConsole, {}},
+      {"a dry run with a report from a pipe",
+       {"--dry-run", "--report", "r.txt", "-", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       {"run/r.txt"},
+       kMessages},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,13 +392,7 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
     EXPECT_EQ(result.err, InDir(c.err, run.Dir()));
 
     const auto after = run.Files();
-    std::vector<std::string> written;
-    for (const auto& [name, bytes] : after) {
-      const auto earlier = before.find(name);
-      if (earlier == before.end() || earlier->second != bytes) written.push_back(name);
-    }
-    for (const auto& [name, bytes] : before) EXPECT_TRUE(after.contains(name)) << name;
-    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(testing::Changes(before, after), c.written);
     if (after.contains("run/out.txt")) {
       EXPECT_EQ(run.Get("out.txt"), kCleaned);
     }

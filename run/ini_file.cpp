@@ -9,8 +9,10 @@
 #include <array>
 
 #include "storage/file_cache.h"
+#include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "storage/text_file_mode.h"
 #include "support/cp866_literal.h"
@@ -20,8 +22,9 @@
 namespace quillet {
 namespace {
 
-// The cache writes the settings file back by rewriting it and keeps the
-// previous version as a backup; a fresh copy is written back the same way.
+// The cache writes the settings file back by replacing it whole, keeping the
+// previous version as a backup, with the line end of its own first line; a
+// fresh copy is written back the same way.
 constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup;
 // Lines are read as they stand: no case change, no trimming.
 constexpr TextFileMode kIniRead = kOpenRead;
@@ -99,7 +102,8 @@ class IniLines {
       cached_ = true;
       return;
     }
-    result_ = ReadLines(name_, fresh_, kIniRead);
+    result_ = ReadLines(name_, fresh_, kIniRead, line_end_);
+    charset_ = DecodeLines(fresh_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);
       lines_ = fresh_.get();
@@ -114,14 +118,17 @@ class IniLines {
   // After a change: a cached file is written at the end, a fresh copy now.
   ResultCode Finish() {
     if (cached_) return 0;
-    return WriteAllLines(name_, fresh_.get(), "", kIniWriteBack);
+    const LineListVar lines = EncodeLines(fresh_.get(), charset_);
+    return WriteAllLines(name_, lines.get(), "", kIniWriteBack, LineEndText(line_end_));
   }
 
  private:
   std::string name_;
   LineListVar fresh_;
+  FileCharset charset_;
   LineList* lines_ = nullptr;
   ResultCode result_ = 0;
+  LineEnd line_end_ = LineEnd::kNone;
   bool cached_ = false;
 };
 
@@ -171,7 +178,7 @@ bool ParseNumber(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-std::string DefaultIniName() { return ChangeExt(ProgramPath(), ".ini"); }
+std::string DefaultIniName() { return ChangeExt(HomeProgramPath(), ".ini"); }
 
 ResultCode IniOpen(std::string_view file_name) {
   const std::string name = NameOrDefault(file_name);

@@ -4,7 +4,10 @@
 // holds after IniOpen (reads and writes then change only that copy, and the
 // cache writes the file back when the program ends, keeping the previous
 // version as a backup), or a copy read afresh for one call (a write then
-// rewrites the file at once, with a backup).
+// rewrites the file at once, with a backup). Either way the file is replaced
+// whole (a crash leaves the old or the new file complete), keeps the line end
+// of its first line (CR LF for a new file), and is left alone when its bytes
+// would not change.
 //
 // Layout:
 // - a section header is a line whose trimmed text begins with "[" and holds a
@@ -17,6 +20,9 @@
 // - other lines are ignored when reading and kept when writing;
 // - only the first section of a name is read or written.
 // Sections and keys compare without regard to letter case (code page 866).
+// A file in UTF-8 is read as code page 866 and written back in UTF-8, a
+// byte order mark and the lines that hold characters code page 866 lacks
+// kept as they were.
 //
 // An empty file name means the default settings file, DefaultIniName().
 // Section, key and value arguments are bounded texts (cut at 255 bytes).

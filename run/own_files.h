@@ -21,9 +21,6 @@ struct OwnFile {
 // extension).
 std::vector<OwnFile> ProgramOwnFiles();
 
-// The map file of the executable, which names source lines in reports.
-std::string ProgramMapFileName();
-
 // What is wrong with appending the run's output to `output_name` ("-":
 // standard output) while reading `input_name` ("-": standard input): the
 // output is the input, or one of the program's own files, however either is
@@ -31,6 +28,15 @@ std::string ProgramMapFileName();
 // the regular file it is open on). One line naming the problem; empty when
 // there is none.
 std::string OutputProblem(std::string_view input_name, std::string_view output_name);
+
+// What is wrong with writing the removal report to `report_name` in a run
+// from `input_name` to `output_name` (both as above) whose console text
+// goes to standard output when `console_on_output`: the report is the
+// input, the output, standard output when the console text goes there, or
+// one of the program's own files, or it is something that is no regular
+// file (a directory, a device). One line; empty when there is none.
+std::string ReportProblem(std::string_view input_name, std::string_view output_name,
+                          std::string_view report_name, bool console_on_output);
 
 }  // namespace quillet
 

@@ -19,13 +19,15 @@
 #include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
+#include "run/home_setup.h"
 #include "run/own_files.h"
 #include "run/program_texts.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/exit_registry.h"
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
-#include "storage/path_names.h"
+#include "storage/program_home.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
 #include "support/error_report.h"
@@ -86,16 +88,36 @@ std::string BatchProblem(std::string_view input_name, std::string_view output_na
 void ReadCommandLine(std::vector<std::string> arguments) {
   SetCommandLineArguments(std::move(arguments));
   if (!CommandLineProblem().empty()) UsageError(CommandLineProblem());
+  if (SwitchPresent("--home") && SwitchArgument("--home").empty()) {
+    UsageError("switch \"--home\" needs a directory");
+  }
+  SetProgramHome(SwitchArgument("--home"));
   if (SwitchPresent("--help")) Answer(HelpLines());
   if (SwitchPresent("--version")) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
+  if (SwitchPresent("--report") &&
+      (SwitchArgument("--report").empty() || SwitchArgument("--report") == kStandardStreamName)) {
+    UsageError("switch \"--report\" needs a file name");
+  }
   const bool batch = !FileParam(1).empty() && !SwitchPresent("/Help") && !SwitchPresent("/About");
   if (!batch) return;
   const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
-  const std::string problem = BatchProblem(FileParam(1), output);
+  std::string problem = BatchProblem(FileParam(1), output);
+  if (problem.empty() && SwitchPresent("--report")) {
+    problem =
+        ReportProblem(FileParam(1), output, SwitchArgument("--report"), SwitchPresent("/StdOut"));
+  }
   if (!problem.empty()) UsageError(problem);
+}
+
+// How the batch ended, for its report.
+ReportEnd ReportEndOf(const RunState& state) {
+  if (state.InputUnread) return ReportEnd::kInputUnread;
+  if (state.Stopped) return ReportEnd::kStoppedByUser;
+  if (state.InputOrOutputFailed) return ReportEnd::kOutputFailed;
+  return ReportEnd::kComplete;
 }
 
 void StartModules() {
@@ -103,14 +125,15 @@ void StartModules() {
   ExitRegistryStart();
   OpenFilesStart();
   SetErrorReportFile(DefaultErrorLogFileName());
-  SetDefaultMapFile(ProgramMapFileName());
+  SetDefaultMapFile(MapFileName());
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
-  // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1);
+  // the cache are on disk. The registry has just started, so neither this
+  // registration nor those of the modules below can be refused.
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  FileCacheStart();
+  (void)FileCacheStart();
   LogStart();
 }
 
@@ -138,7 +161,8 @@ void RunProgram(std::vector<std::string> arguments) {
   // "-" as OUTFILE is standard output, as no OUTFILE is.
   state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
   Settings& settings = ProgramSettings();
-  state.ResultCode = LoadSettings(settings);
+  MakeHomeOnFirstUse(*messenger);
+  state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
   if (state.InputName.empty() || state.HelpSwitch) {
@@ -146,10 +170,15 @@ void RunProgram(std::vector<std::string> arguments) {
   } else if (SwitchPresent("/About")) {
     ShowAbout(*messenger);
   } else {
+    state.DryRun = SwitchPresent("--dry-run");
+    state.ReportName = SwitchArgument("--report");
     RunBatch(state, *messenger, engine, settings);
+    if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
   }
 
-  (void)SaveSettings(settings, *messenger);
+  HonourEndRequest();
+  // A dry run leaves the settings file as it is, also a missing one.
+  if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
   FreeList(state.InputLines);
   Device().Window(1, 1, 80, 25);
   Device().GotoXY(1, 25);
@@ -158,7 +187,7 @@ void RunProgram(std::vector<std::string> arguments) {
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
   messenger->ShowPlain("Work done.");
   messenger.reset();
-  Halt(state.InputOrOutputFailed ? 1 : 0);
+  Halt(state.InputOrOutputFailed ? 1 : state.Stopped ? kStoppedExitCode : 0);
 }
 
 }  // namespace quillet

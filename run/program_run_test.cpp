@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "support/charset_convert.h"
 #include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
+#include "testing/test_locales.h"
 
 namespace quillet {
 namespace {
@@ -17,21 +21,29 @@ const std::string kBanner =
     "\r\n>>>  Quillet, v1.02 dd 20000512  <<<\r\n"
     "{ Using Quillet engine, v1.11 dd 20000709 }\r\n\r\n";
 
-const std::string kHelp =
-    "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
-    "/?, /Help       - show this help and exit\r\n"
-    "/A, /About      - some words about author\r\n"
-    "/StdOut         - console text to standard output (give an outfile)\r\n"
-    "/Debug          - show the fault address after a run-time error\r\n"
-    "-h, --help      - show this help on standard output and exit\r\n"
-    "--version       - show the program's and the engine's versions and exit\r\n"
-    "-q, --quiet     - show only error lines and the final message\r\n"
-    "--              - end of switches: the words after it are file names\r\n"
-    "-               - as infile: standard input; as outfile: standard output\r\n"
-    "\r\n\r\n"
-    "You must have names.dat and filter.dat to work!\r\n"
-    "Russian \"H\" and \"p\" are changing to English!\r\n"
-    "\r\n";
+// The help of a program whose home is `dir`.
+std::string Help(const std::string& dir) {
+  return "Run: JestSift.exe infile.ext [outfile.ext]\r\n"
+         "/?, /Help       - show this help and exit\r\n"
+         "/A, /About      - some words about author\r\n"
+         "/StdOut         - console text to standard output (give an outfile)\r\n"
+         "/Debug          - show the fault address after a run-time error\r\n"
+         "-h, --help      - show this help on standard output and exit\r\n"
+         "--version       - show the program's and the engine's versions and exit\r\n"
+         "-q, --quiet     - show only error lines and the final message\r\n"
+         "--home DIR      - keep rule files, settings and logs in DIR\r\n"
+         "--report FILE   - write every removal line and a summary of the rules to FILE\r\n"
+         "--dry-run       - filter, show and report, but write no output and no settings\r\n"
+         "--              - end of switches: the words after it are file names\r\n"
+         "-               - as infile: standard input; as outfile: standard output\r\n"
+         "\r\n\r\n"
+         "You must have names.dat and filter.dat to work!\r\n"
+         "Russian \"H\" and \"p\" are changing to English!\r\n"
+         "Home: " +
+         dir +
+         " (the program's own directory)\r\n"
+         "\r\n";
+}
 
 std::string End(int result, int exit_code) {
   return "\r\nResult=" + std::to_string(result) +
@@ -57,7 +69,8 @@ TEST_F(ProgramRunTest, HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithou
     // Without a settings file the load result is the read's -2.
     (void)std::remove(File("jestsift.ini").c_str());
     const auto result = Run(arguments);
-    EXPECT_EQ(result.err, kBanner + kHelp + End(-2, 0)) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(result.err, kBanner + Help(dir_.path()) + End(-2, 0))
+        << ::testing::PrintToString(arguments);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.exit_code, 0);
   }
@@ -72,17 +85,26 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
   ASSERT_EQ(Run({}).exit_code, 0);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes"}));
-  // A second run finds the file and rewrites it, keeping the old one.
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+  // The sample settings are these.
+  testing::TempDir sample;
+  std::filesystem::copy_file(
+      std::filesystem::path(testing::SourceDir()) / "examples" / "jestsift.ini",
+      sample.File("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), sample.Read("jestsift.ini"));
+  // A second run finds the file; nothing in it changes, so it is left as it
+  // is and no backup is made.
+  const std::string first = Get("jestsift.ini");
   const auto second = Run({});
-  EXPECT_EQ(second.err, kBanner + kHelp + End(0, 0));
-  EXPECT_EQ(Get("jestsift.~in"), Get("jestsift.ini"));
+  EXPECT_EQ(second.err, kBanner + Help(dir_.path()) + End(0, 0));
+  EXPECT_EQ(Get("jestsift.ini"), first);
+  EXPECT_FALSE(Exists("jestsift.~in"));
 }
 
 TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
@@ -93,6 +115,21 @@ TEST_F(ProgramRunTest, SettingsAreWrittenBackInTheirOwnForm) {
   EXPECT_NE(ini.find("Sensitivity=300\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Skip blanks=Yes\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("Use macros=No\r\n"), std::string::npos) << ini;
+}
+
+TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string original = Lines(
+      {mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=нет"});
+  Put("jestsift.ini", original);
+  ASSERT_EQ(Run({}).exit_code, 0);
+  // "нет" was read as the word for No; the rest stays as it was written.
+  EXPECT_EQ(Get("jestsift.ini"),
+            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
+                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
+                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
+                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
+  EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
 TEST_F(ProgramRunTest, SensitivityTakesItsLowByte) {
@@ -141,6 +178,55 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
   EXPECT_FALSE(Exists("jestsift.err"));
 }
 
+// The sample rule set on the sample messages leaves what the examples say
+// it leaves. Blank and form-feed lines are not compared: they show how
+// messages are separated, not what the rules removed.
+TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
+  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    if (entry.path().extension() == ".dat" || entry.path().filename() == "jestsift.ini") {
+      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+    }
+  }
+  const auto result = Run({(examples / "messages.txt").string(), "out.txt"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  testing::TempDir expected;
+  std::filesystem::copy_file(examples / "messages-cleaned.txt", expected.File("cleaned.txt"));
+  const auto text_lines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : testing::CrLfLines(text)) {
+      if (!line.empty() && line != "\f") lines.push_back(line);
+    }
+    return lines;
+  };
+  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(expected.Read("cleaned.txt")));
+}
+
+TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
+  NoRules();
+  const std::vector<std::string> message = {"@MSGID: 2:5020/1 4f903477", "\x01PID: Ed 1.0", "Text.",
+                                            "SEEN-BY: 46/50 50/361"};
+  Put("in.txt", Lines(message));
+  const auto removed = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(removed.exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
+  EXPECT_NE(removed.err.find("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\r\n"
+                             "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\r\n"
+                             "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\r\n"),
+            std::string::npos)
+      << removed.err;
+
+  Put("jestsift.ini", Lines({"[Filtering]", "Keep control lines=Yes"}));
+  (void)std::remove(File("out.txt").c_str());
+  const auto kept = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(kept.exit_code, 0);
+  std::vector<std::string> output = {""};
+  output.insert(output.end(), message.begin(), message.end());
+  output.push_back("\f");
+  EXPECT_EQ(Get("out.txt"), Lines(output));
+  EXPECT_EQ(kept.err.find("(kl)"), std::string::npos) << kept.err;
+}
+
 struct SeparatorCase {
   const char* what;
   std::vector<std::string> input;
@@ -150,18 +236,20 @@ struct SeparatorCase {
 
 TEST_F(ProgramRunTest, SeparatorLinesOpenTheNextMessage) {
   NoRules();
+  // A bare form-feed line at the top of a message is not written: the
+  // form-feed line after the message before separates it already. A message
+  // left with no line is not written at all.
   const std::vector<SeparatorCase> cases = {
-      {"two messages", {"A", "\f", "B"}, {"", "A", "\f", "\f", "B", "\f"}, 2},
-      {"a final separator starts nothing", {"A", "\f"}, {"", "A", "\f"}, 1},
-      {"a separator first gives an empty first message",
-       {"\f", "A"},
-       {"", "\f", "\f", "A", "\f"},
-       2},
-      {"two separators in a row",
-       {"A", "\f", "\f", "B"},
-       {"", "A", "\f", "\f", "\f", "\f", "B", "\f"},
-       3},
+      {"two messages", {"A", "\f", "B"}, {"", "A", "\f", "B", "\f"}, 2},
+      {"a final separator is a message of its own", {"A", "\f"}, {"", "A", "\f"}, 2},
+      {"a final separator with text is written", {"A", "\fend"}, {"", "A", "\f", "\fend", "\f"}, 2},
+      {"a separator first gives an empty first message", {"\f", "A"}, {"", "A", "\f"}, 2},
+      {"two separators in a row", {"A", "\f", "\f", "B"}, {"", "A", "\f", "B", "\f"}, 3},
       {"a separator with text", {"A", "\fnext", "B"}, {"", "A", "\f", "\fnext", "B", "\f"}, 2},
+      {"a form feed with more on its line is no bare line",
+       {"\f ", "A"},
+       {"", "\f ", "A", "\f"},
+       2},
       {"an empty input", {}, {""}, 0},
   };
   for (const SeparatorCase& c : cases) {
@@ -226,7 +314,7 @@ TEST_F(ProgramRunTest, MissingInputIsReportedLoggedAndEndsWithExitCodeOne) {
   }
 }
 
-TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesOn) {
+TEST_F(ProgramRunTest, AnUnwritableOutputIsReportedOnceAndEndsTheBatch) {
   NoRules();
   Put("in.txt", Lines({"A", "\f", "B"}));
   Put("out.txt/keep", "");  // out.txt is a directory
@@ -234,8 +322,7 @@ TEST_F(ProgramRunTest, UnwritableOutputIsReportedForEveryMessageAndTheBatchGoesO
   EXPECT_EQ(result.exit_code, 1);
   const std::string failure = "Error writing file \"out.txt\" #-5!\r\n(" +
                               std::string("Отказано в доступе к файлу"_cp866) + ")\r\n";
-  EXPECT_EQ(result.err,
-            kBanner + failure + kFiltering + failure + kFiltering + failure + End(-5, 1));
+  EXPECT_EQ(result.err, kBanner + failure + End(-5, 1));
 }
 
 TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn) {
@@ -251,6 +338,119 @@ TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRu
   expected += "Error reading names file \"" + File("jestsift.nam") + "\" #-2!\r\n" + not_found;
   EXPECT_EQ(result.err, expected + kFiltering + End(0, 0));
   EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"}));
+}
+
+TEST_F(ProgramRunTest, AnUnreadableRuleFileAndAnOutOfRangeSettingAreReportedAsThemselves) {
+  NoRules();
+  std::filesystem::remove(File("filter2.dat"));
+  std::filesystem::create_directory(File("filter2.dat"));  // there, but no file to read
+  Put("jestsift.ini", Lines({"[Filtering]", "Max header size=70000"}));
+  Put("in.txt", Lines({"text"}));
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            kBanner + "Setting \"Max header size=70000\" is out of range: 4464 is used.\r\n" +
+                "Error reading filter file \"" + File("filter2.dat") + "\" #-5!\r\n(" +
+                std::string("Отказано в доступе к файлу"_cp866) + ")\r\n" + kFiltering + End(0, 0));
+  EXPECT_NE(Get("jestsift.ini").find("Max header size=4464\r\n"), std::string::npos);
+}
+
+TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
+  struct Locale {
+    const char* name;
+    std::vector<std::string> environment;
+    Charset charset;
+  };
+  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kCp866},
+                                 {"C.UTF-8", {"LC_ALL=C.UTF-8"}, Charset::kUtf8}};
+  if (!testing::Koi8rLocale().empty()) {
+    locales.push_back({"ru_RU.KOI8-R", testing::Koi8rLocale(), Charset::kKoi8r});
+  }
+  const std::string greeting(std::string("Привет, Вася!"_cp866));
+  const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")";
+  for (const Locale& locale : locales) {
+    SCOPED_TRACE(locale.name);
+    for (const char* name : {"jestsift.log", "jestsift.err", "out.txt"}) Put(name, "");
+    for (const char* name :
+         {"filter.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {  // no names.dat
+      Put(name, "");
+    }
+    Put("filter2.dat", Lines({std::string("Привет"_cp866)}));
+    Put("in.txt", Lines({greeting, std::string("Текст"_cp866)}));
+    testing::ProgramRun run;
+    run.program = File("jestsift");
+    run.arguments = {"in.txt", "out.txt"};
+    run.directory = dir_.path();
+    run.environment = locale.environment;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    ASSERT_EQ(result.exit_code, 0);
+    const std::string names_error =
+        "Error reading names file \"" + File("jestsift.nam") + "\" #-2!";
+    std::string console = kBanner;
+    console += names_error + "\r\n";
+    console += not_found + "\r\n";
+    console += kFiltering;
+    console += "Deleted (f)\"" + greeting + "\" cause of \"";
+    console += "Привет"_cp866;
+    console += "\"!\r\n" + End(0, 0);
+    std::string expected;
+    AppendFromCp866(console, locale.charset, expected);
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(Get("out.txt"), Lines({"", std::string("Текст"_cp866), "\f"}));
+    const std::string log = Get("jestsift.log");
+    EXPECT_NE(log.find(not_found + "\r\n"), std::string::npos) << log;
+  }
+}
+
+// A UTF-8 message and a KOI8-R one (the settings' charset for messages that
+// show none) lose what their text loses in code page 866; the console shows
+// their removal lines in the locale's charset, the output keeps their bytes.
+TEST_F(ProgramRunTest, MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirBytes) {
+  const std::string greeting(std::string("Привет, Вася!"_cp866));
+  const std::string name(std::string("Олег"_cp866));
+  const std::string text(std::string("Текст"_cp866));
+  auto in = [](const std::string& cp866, Charset charset) {
+    std::string bytes;
+    AppendFromCp866(cp866, charset, bytes);
+    return bytes;
+  };
+  for (const Charset console : {Charset::kUtf8, Charset::kCp866}) {
+    SCOPED_TRACE(console == Charset::kUtf8 ? "C.UTF-8" : "C");
+    for (const char* file : {"filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+      Put(file, "");
+    }
+    Put("filter.dat", Lines({std::string("Привет"_cp866)}));
+    Put("names.dat", Lines({name}));
+    Put("jestsift.ini", Lines({"[Text]", "Charset=KOI8-R"}));
+    Put("in.txt", Lines({in(greeting, Charset::kUtf8), in(name, Charset::kUtf8),
+                         in(text, Charset::kUtf8), "\f", in(greeting, Charset::kKoi8r),
+                         in(name, Charset::kKoi8r), in(text, Charset::kKoi8r)}));
+    (void)std::remove(File("out.txt").c_str());
+    testing::ProgramRun run;
+    run.program = File("jestsift");
+    run.arguments = {"in.txt", "out.txt"};
+    run.directory = dir_.path();
+    run.environment = {console == Charset::kUtf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
+    const testing::ProgramResult result = testing::RunProgram(run);
+    ASSERT_EQ(result.exit_code, 0);
+    std::string removals = "Deleted (f)\"";
+    removals += greeting;
+    removals += "\" cause of \"";
+    removals += "Привет"_cp866;
+    removals += "\"!\r\nDeleted (nm)\"";
+    removals += name;
+    removals += "\" cause of \"";
+    removals += name;
+    removals += "\"!\r\n";
+    std::string console_text = kBanner;
+    for (int message = 0; message < 2; ++message) console_text += kFiltering + removals;
+    console_text += End(0, 0);
+    std::string expected;
+    AppendFromCp866(console_text, console, expected);
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(Get("out.txt"),
+              Lines({"", in(text, Charset::kUtf8), "\f", in(text, Charset::kKoi8r), "\f"}));
+  }
 }
 
 }  // namespace

@@ -13,22 +13,24 @@ void ProgramTest::SetUp() {
   if (std::filesystem::exists(map)) std::filesystem::copy_file(map, dir_.File("jestsift.map"));
 }
 
-std::string ProgramTest::Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 bool ProgramTest::Exists(std::string_view name) const {
   return std::filesystem::exists(dir_.File(name));
 }
 
-testing::ProgramResult ProgramTest::Run(std::vector<std::string> arguments, std::string input) {
+testing::ProgramRun ProgramTest::RunOf(std::vector<std::string> arguments) const {
   testing::ProgramRun run;
   run.program = dir_.File("jestsift");
   run.arguments = std::move(arguments);
   run.directory = dir_.path();
+  return run;
+}
+
+testing::ProgramResult ProgramTest::Run(std::vector<std::string> arguments, std::string input) {
+  testing::ProgramRun run = RunOf(std::move(arguments));
   run.input = std::move(input);
+  // The copy is a portable program: its home is its own directory, whatever
+  // home the environment of the tests names.
+  run.environment.emplace_back("QUILLET_HOME=");
   return testing::RunProgram(run);
 }
 

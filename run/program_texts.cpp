@@ -4,6 +4,7 @@
 
 #include "console/messenger.h"
 #include "run/command_line.h"
+#include "storage/program_home.h"
 #include "support/console_device.h"
 #include "support/short_text.h"
 
@@ -40,15 +41,17 @@ void ShowBanner(Messenger& messenger) {
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
   for (std::string& line : SwitchHelpLines()) lines.push_back(std::move(line));
-  lines.insert(lines.end(), {"", "", "You must have names.dat and filter.dat to work!",
-                             "Russian \"H\" and \"p\" are changing to English!", ""});
+  lines.insert(lines.end(),
+               {"", "", "You must have names.dat and filter.dat to work!",
+                "Russian \"H\" and \"p\" are changing to English!", HomeDescription(), ""});
   return lines;
 }
 
 std::vector<std::string> VersionLines() {
   return {"jestsift (" + identity.name + ") " + identity.version + ", " + identity.date,
           std::string(kEngineName) + " " + std::string(kEngineVersion) + ", " +
-              std::string(kEngineDate)};
+              std::string(kEngineDate),
+          HomeDescription()};
 }
 
 void ShowHelp(Messenger& messenger) {
@@ -61,7 +64,7 @@ void ShowAbout(Messenger& messenger) {
   Device().SetTextColor(kYellow);
   messenger.WriteLn("Quillet cleans Fidonet echomail of everything that is not content:");
   messenger.WriteLn("header and footer noise, greetings, tearlines and origin lines.");
-  messenger.WriteLn("Its rules are plain lines of text in the .dat files beside it;");
+  messenger.WriteLn("Its rules are plain lines of text in the .dat files of its home;");
   messenger.WriteLn("your own additions go into the .usr files of the same names.");
   messenger.WriteLn("Written and kept by the Quillet team.");
   messenger.WriteLn("Thank you for using this software!");

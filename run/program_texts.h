@@ -30,10 +30,11 @@ void ShowBanner(Messenger& messenger);
 void ShowHelp(Messenger& messenger);
 void ShowAbout(Messenger& messenger);
 
-// The help's lines: the usage line, the table of every switch, the notes.
+// The help's lines: the usage line, the table of every switch, the notes,
+// the home of the run.
 std::vector<std::string> HelpLines();
-// The lines of --version: the program's name, version and date, and the
-// engine's.
+// The lines of --version: the program's name, version and date, the
+// engine's, and the home of the run.
 std::vector<std::string> VersionLines();
 
 }  // namespace quillet

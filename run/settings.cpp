@@ -1,13 +1,17 @@
 #include "run/settings.h"
 
+#include <utility>
+
 #include "console/messenger.h"
 #include "run/ini_file.h"
 #include "support/date_time.h"
+#include "support/trimming.h"
 
 namespace quillet {
 namespace {
 
 constexpr std::string_view kPsKey = "PS";
+constexpr std::string_view kCharsetKey = "Charset";
 constexpr std::string_view kSensitivityKey = "Sensitivity";
 constexpr std::string_view kMaxHeaderKey = "Max header size";
 constexpr std::string_view kMaxFooterKey = "Max footer size";
@@ -17,12 +21,37 @@ constexpr std::string_view kSkipBlanksKey = "Skip blanks";
 constexpr std::string_view kSeparateBlocksKey = "Separate blocks";
 constexpr std::string_view kUseHardRemovalKey = "Use hard removal";
 constexpr std::string_view kUseMacrosKey = "Use macros";
+constexpr std::string_view kKeepControlLinesKey = "Keep control lines";
+
+// A value the program cannot take as it stands is used as it becomes (the
+// low 16 bits of a number, the low byte of the sensitivity), and the user is
+// told once, with the value used.
+void ReportOutOfRange(Messenger* messenger, std::string_view key, std::int32_t value,
+                      std::int32_t used) {
+  if (messenger == nullptr || value == used) return;
+  messenger->ShowWarning("Setting \"" + std::string(key) + "=" + std::to_string(value) +
+                         "\" is out of range: " + std::to_string(used) + " is used.");
+}
 
 // A number setting: the low 16 bits of what the file holds, so that values
-// outside the 16-bit range wrap.
-void ReadShort(std::string_view key, std::int16_t& field, std::string_view file_name) {
+// outside the 16-bit range wrap. Returns the value the file holds.
+std::int32_t ReadShort(std::string_view key, std::int16_t& field, std::string_view file_name) {
   const std::int32_t value = IniReadInt(kFilteringSection, key, field, file_name);
   field = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  return value;
+}
+
+// The charset of messages that show none, by its name; a name the program
+// does not know leaves code page 866, and the user is told once.
+void ReadCharset(Charset& field, std::string_view file_name, Messenger* messenger) {
+  const std::string value = IniReadString(kTextSection, kCharsetKey, "", file_name);
+  const std::string_view name = Trim(value);
+  if (name.empty() || CharsetByName(name, field)) return;
+  field = Charset::kCp866;
+  if (messenger == nullptr) return;
+  messenger->ShowWarning(ShortText("Setting \"" + std::string(kCharsetKey) + "=" +
+                                   std::string(name) +
+                                   "\" names no charset known: CP866 is used."));
 }
 
 void ReadFlag(std::string_view key, bool& field, std::string_view file_name) {
@@ -45,18 +74,24 @@ std::uint8_t EngineSensitivity(const Settings& settings) {
   return static_cast<std::uint8_t>(static_cast<std::uint16_t>(settings.sensitivity) & 0xFFU);
 }
 
-ResultCode LoadSettings(Settings& settings, std::string_view file_name) {
+ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenger* messenger) {
   const ResultCode result = IniOpen(file_name);
   settings.ps_list = IniReadString(kTextSection, kPsKey, settings.ps_list, file_name);
-  ReadShort(kSensitivityKey, settings.sensitivity, file_name);
-  ReadShort(kMaxHeaderKey, settings.max_header_size, file_name);
-  ReadShort(kMaxFooterKey, settings.max_footer_size, file_name);
-  ReadShort(kFilteringLevelKey, settings.filtering_level, file_name);
+  ReadCharset(settings.message_charset, file_name, messenger);
+  const std::int32_t sensitivity = ReadShort(kSensitivityKey, settings.sensitivity, file_name);
+  ReportOutOfRange(messenger, kSensitivityKey, sensitivity, EngineSensitivity(settings));
+  for (const auto& [key, field] : {std::pair{kMaxHeaderKey, &settings.max_header_size},
+                                   std::pair{kMaxFooterKey, &settings.max_footer_size},
+                                   std::pair{kFilteringLevelKey, &settings.filtering_level}}) {
+    const std::int32_t value = ReadShort(key, *field, file_name);
+    ReportOutOfRange(messenger, key, value, *field);
+  }
   ReadFlag(kSaveSecondNameKey, settings.save_second_name, file_name);
   ReadFlag(kSkipBlanksKey, settings.skip_blanks, file_name);
   ReadFlag(kSeparateBlocksKey, settings.separate_blocks, file_name);
   ReadFlag(kUseHardRemovalKey, settings.use_hard_removal, file_name);
   ReadFlag(kUseMacrosKey, settings.use_macros, file_name);
+  ReadFlag(kKeepControlLinesKey, settings.keep_control_lines, file_name);
   return result;
 }
 
@@ -74,6 +109,7 @@ ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
   Note(IniWriteBool(f, kSeparateBlocksKey, settings.separate_blocks, file_name), result);
   Note(IniWriteBool(f, kUseHardRemovalKey, settings.use_hard_removal, file_name), result);
   Note(IniWriteBool(f, kUseMacrosKey, settings.use_macros, file_name), result);
+  Note(IniWriteBool(f, kKeepControlLinesKey, settings.keep_control_lines, file_name), result);
   if (result != 0) {
     messenger.ShowError(TimeStamp() + " Error saving ini # " + std::to_string(result) + " !");
   }

@@ -8,6 +8,7 @@
 
 #include "storage/exit_registry.h"
 #include "storage/item_list.h"
+#include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
@@ -20,6 +21,9 @@ constexpr ResultCode kNotCached = -1;
 constexpr ResultCode kCacheGone = 204;
 
 ItemListVar<CachedFile> file_cache;
+// Whether the exit procedure is registered and has not run yet: a cache
+// started again (after a flush in the main flow) needs no second one.
+bool flush_registered = false;
 
 // The position of `name` in the cache, 0 when it is not there.
 std::int32_t FindPosition(std::string_view name) {
@@ -30,15 +34,32 @@ std::int32_t FindPosition(std::string_view name) {
   return 0;
 }
 
+// The cached lines are the whole file: it is written anew, whatever mode it
+// was opened with (a mode that appends would add the whole file again).
 ResultCode WriteBack(CachedFile& entry) {
-  return WriteAllLines(entry.FileName, entry.Lines.get(), entry.Prefix, entry.SaveMode | kNoCache);
+  const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
+  const TextFileMode mode = (entry.SaveMode & ~(kOpenRead | kOpenAppend)) | kOpenRewrite | kNoCache;
+  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, mode,
+                       LineEndText(entry.FirstLineEnd));
+}
+
+void FlushAtExit() {
+  flush_registered = false;
+  FlushFileCache();
 }
 
 }  // namespace
 
-void FileCacheStart() {
+ResultCode FileCacheStart() {
+  if (!flush_registered) {
+    // Without its write-back at the end a cache would lose every change
+    // made to it: no cache then, files are read and written on disk.
+    const ResultCode code = AddExitProc(&FlushAtExit);
+    if (code != kExitProcRegistered) return code;
+    flush_registered = true;
+  }
   NewList(file_cache);
-  AddExitProc(&FlushFileCache);
+  return kExitProcRegistered;
 }
 
 CachedFile* FindCachedFile(std::string_view name) {
@@ -52,7 +73,8 @@ ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*&
   if (file_cache == nullptr) return kCacheGone;
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
-  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode);
+  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode, entry->FirstLineEnd);
+  entry->Charset = DecodeLines(entry->Lines);
   entry->OpenMode = mode;
   entry->SaveMode = mode;
   record = entry.get();
@@ -82,7 +104,7 @@ void FlushFileCache() {
     CachedFile& entry = *file_cache->ItemData(p);
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
-      if (code != 0) {
+      if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
         if (!failed) WriteOut("\r\n");
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));

@@ -1,7 +1,8 @@
 // The text-file cache: files read once, then read and changed in memory and
 // written back when released or when the program ends.
 //
-// Names are compared exactly as given.
+// Names are compared exactly as given. A file in UTF-8 is held as code page
+// 866 and written back in UTF-8 (file_charset.h).
 #ifndef QUILLET_STORAGE_FILE_CACHE_H_
 #define QUILLET_STORAGE_FILE_CACHE_H_
 
@@ -9,23 +10,33 @@
 #include <string>
 #include <string_view>
 
+#include "storage/file_charset.h"
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
+#include "storage/text_lines.h"
 #include "support/short_text.h"
 
 namespace quillet {
 
 struct CachedFile {
   std::string FileName;
-  LineListVar Lines;
-  std::string Prefix;  // always empty
+  LineListVar Lines;    // code page 866
+  FileCharset Charset;  // what the file was written in
+  std::string Prefix;   // always empty
   TextFileMode OpenMode = 0;
   TextFileMode SaveMode = 0;
   bool Modified = false;
+  // How the file's first line ended when it was read; the file is written
+  // back with that line end (CR LF for a new file or one without line end).
+  LineEnd FirstLineEnd = LineEnd::kNone;
 };
 
-// Creates the cache and registers FlushFileCache as an exit procedure.
-void FileCacheStart();
+// Creates the cache and registers FlushFileCache as an exit procedure; the
+// registration's result (exit_registry.h). When the program is ending
+// already, the registration is refused and no cache is made: files are
+// then read and written on disk. Starting it again makes a new, empty cache
+// (the entries of the old one are dropped unwritten).
+ResultCode FileCacheStart();
 // The entry of `name`, or nullptr.
 CachedFile* FindCachedFile(std::string_view name);
 // The entry of `name`, made and read (with `mode`) when not yet cached; the
@@ -35,10 +46,15 @@ CachedFile* FindCachedFile(std::string_view name);
 [[nodiscard]] ResultCode OpenCachedFile(std::string_view name, TextFileMode mode,
                                         CachedFile*& record);
 ResultCode CacheFile(std::string_view name, TextFileMode mode);
-// Writes the entry back when modified and removes it: the write's result,
-// -1 when the name is not cached, 204 when the cache no longer exists.
+// Writes the entry back when modified (the file written anew with the
+// cached lines, a backup kept when its mode says kKeepBackup) and removes
+// it: the write's result, -1 when the name is not cached, 204 when the cache
+// no longer exists.
 ResultCode ReleaseCachedFile(std::string_view name);
 // The exit procedure: writes back every modified entry and ends the cache.
+// A file that cannot be written is reported on the console, or, when its
+// directory is a home that cannot be written, once for the run
+// (HomeWriteFailed).
 void FlushFileCache();
 
 }  // namespace quillet

@@ -9,6 +9,8 @@ namespace quillet {
 
 bool FileExists(std::string_view name) { return platform::IsReadableFile(name); }
 
+bool EntryExists(std::string_view name) { return platform::EntryExists(name); }
+
 bool DirExists(std::string_view dir) { return platform::IsDirectory(RemoveBackslash(dir)); }
 
 ResultCode DeleteFile(std::string_view name) { return platform::DeleteHostFile(name); }

@@ -15,6 +15,9 @@ namespace quillet {
 // True for a regular file that this process can open for reading; a
 // directory, a missing or an unreadable file and the empty name give false.
 bool FileExists(std::string_view name);
+// True when anything is there under `name`: a file (readable or not), a
+// directory, a link. The empty name gives false.
+bool EntryExists(std::string_view name);
 // True for an existing directory, with or without a trailing separator; the
 // empty text stands for the current directory.
 bool DirExists(std::string_view dir);

@@ -3,7 +3,8 @@
 // An item is either owned by the list (a value it holds) or borrowed (a
 // pointer the caller keeps alive and the list never releases). Copies of a
 // list copy owned items into independent values and share borrowed ones.
-// Operations record their outcome in LastError (list_head.h has the codes).
+// Operations record their outcome in LastError (list_head.h has the codes
+// and what holds for threads).
 //
 // In C++ a list always releases what it owns when the item goes; the plain
 // and the "Free" variants of delete and clear differ where the caller wants

@@ -2,6 +2,11 @@
 // the cyclic lookup, the per-list error word, the module-wide error word and
 // serial numbers, and the registry of live lists behind CheckList.
 //
+// Threads: a list is used by one thread at a time (it may move from one
+// thread to another between uses). The module-wide error word and the
+// serial numbers are each thread's own; the registry of live lists serves
+// every thread, so that CheckList answers the same on any of them.
+//
 // Positions follow one set of rules for every list:
 // - a lookup of a position beyond Count wraps around ((p - 1) mod Count + 1);
 //   position 0 and negative positions give the first item;
@@ -30,12 +35,15 @@ inline constexpr std::uint16_t kListInvalid = 908;      // not a live list
 inline constexpr std::uint8_t kCacheSlotMax = 10;
 inline constexpr std::uint8_t kStorageKindMax = 36;
 
-// The module-wide error word: 906 whenever an operation is given no list, and
-// the result of CheckList.
+// The module-wide error word of the calling thread: 906 whenever an
+// operation is given no list, and the result of CheckList.
 std::uint16_t ListError();
 void SetListError(std::uint16_t code);
 
-// The serial number last given to an inserted item (0 before the first).
+// The serial number that the calling thread last gave to an inserted item
+// (0 before the first). Each thread numbers its insertions into any list 1,
+// 2, 3, ...; in a program with one thread every insertion gets the next
+// number.
 std::uint32_t ItemSerial();
 
 class ListHead {
@@ -81,7 +89,8 @@ class ListHead {
 
 // 0 for a live list, 906 for none, 908 for a reference that no list
 // operation created (never dereferenced to decide) or a list whose cache slot
-// or storage kind is out of range. Also stored in ListError.
+// or storage kind is out of range. Also stored in ListError. Safe on any
+// thread, for lists made on any thread.
 std::uint16_t CheckList(const ListHead* list);
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 // The opener follows the order of the open bits: read, else append (creating
-// the file when it is missing), else rewrite (after the backup, when asked).
+// the file when it is missing), else rewrite (through a replacement when a
+// backup is asked for).
 // A file enters OpenFiles only once it is open, and leaves it when it is
 // closed, so the table always names exactly the files that are open.
 #include "storage/open_files.h"
@@ -13,8 +14,8 @@ namespace quillet {
 namespace {
 
 constexpr std::size_t kDefaultTextBuffer = std::size_t{64} << 10;
-// A Ctrl-Z this near the end of a file is taken for its end-of-file mark.
-constexpr std::uint64_t kEndMarkWindow = 128;
+// The trailing run of end-of-file padding is read back in blocks this size.
+constexpr std::size_t kEndMarkBlock = 4096;
 constexpr char kCtrlZ = 26;
 constexpr ResultCode kFileNotFound = 2;
 constexpr ResultCode kFileNotOpen = 103;
@@ -24,46 +25,66 @@ ItemListVar<OpenFileRecord>& OpenFilesVar() {
   return open_files;
 }
 
-// Cuts the file at the first Ctrl-Z within its last bytes, so that appended
-// lines follow the content directly.
+// Removes the run of bytes 26, CR and LF that ends the file from its first
+// 26 on, when the run holds a 26: the end-of-file padding of DOS editors, so
+// that appended lines follow the content directly. A 26 anywhere else is a
+// byte of the text and stays. The run is read backwards block by block, as
+// far as it reaches.
 ResultCode RemoveEndMark(platform::HostFile host) {
   std::uint64_t size = 0;
   ResultCode code = platform::HostFileSize(host, size);
-  if (code != 0 || size == 0) return code;
-  const std::uint64_t start = size > kEndMarkWindow ? size - kEndMarkWindow : 0;
-  char tail[kEndMarkWindow];
-  std::size_t got = 0;
-  code = platform::ReadHostFileAt(host, start, tail, static_cast<std::size_t>(size - start), got);
   if (code != 0) return code;
-  const void* mark = std::memchr(tail, kCtrlZ, got);
-  if (mark == nullptr) return 0;
-  return platform::TruncateHostFile(
-      host, start + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail));
+  std::uint64_t position = size;
+  std::uint64_t first_mark = size;
+  char block[kEndMarkBlock];
+  bool run_ended = false;
+  while (position > 0 && !run_ended) {
+    const std::uint64_t start = position > kEndMarkBlock ? position - kEndMarkBlock : 0;
+    std::size_t got = 0;
+    code = platform::ReadHostFileAt(host, start, block, static_cast<std::size_t>(position - start),
+                                    got);
+    if (code != 0) return code;
+    if (got < position - start) break;  // the file shrank meanwhile
+    for (std::size_t i = got; i-- > 0;) {
+      if (block[i] == kCtrlZ) {
+        first_mark = start + i;
+      } else if (block[i] != '\r' && block[i] != '\n') {
+        run_ended = true;
+        break;
+      }
+    }
+    position = start;
+  }
+  if (first_mark == size) return 0;
+  return platform::TruncateHostFile(host, first_mark);
 }
 
 ResultCode OpenForAppend(FileVar& file) {
   const std::string& name = file.name;
-  ResultCode code = platform::OpenHostFile(
-      name, file.text ? platform::HostOpen::kAppend : platform::HostOpen::kReadWrite, file.host);
-  if (code == 0) {
-    if (!file.text || file.host.standard) return 0;
-    code = RemoveEndMark(file.host);
-    if (code != 0) (void)platform::CloseHostFile(file.host);
-    return code;
+  if (!file.text) {
+    ResultCode code = platform::OpenHostFile(name, platform::HostOpen::kReadWrite, file.host);
+    // Only a file that is not there is created: creating over an existing
+    // file that merely refused this open would destroy its content.
+    if (code != kFileNotFound) return code;
+    return platform::OpenHostFile(name, platform::HostOpen::kCreate, file.host);
   }
-  // Only a file that is not there is created: creating over an existing
-  // file that merely refused this open would destroy its content.
-  if (code != kFileNotFound) return code;
-  return platform::OpenHostFile(name, platform::HostOpen::kCreate, file.host);
+  // Opened for appending and created when missing in one step, never
+  // truncated: another instance may be appending to the same file.
+  ResultCode code = platform::OpenHostFile(name, platform::HostOpen::kAppend, file.host);
+  if (code != 0 || file.host.standard) return code;
+  // Under the file's lock, so that no other instance appends in between.
+  code = platform::LockHostFile(file.host);
+  if (code == 0) {
+    code = RemoveEndMark(file.host);
+    platform::UnlockHostFile(file.host);
+  }
+  if (code != 0) (void)platform::CloseHostFile(file.host);
+  return code;
 }
 
 ResultCode OpenForRewrite(FileVar& file) {
   if ((file.mode & kKeepBackup) != 0 && !file.name.empty()) {
-    // There may be no old file, and an old backup may refuse to go; the
-    // create decides the result.
-    const std::string backup = BackupName(file.name);
-    (void)DeleteFile(backup);
-    (void)RenameFile(file.name, backup);
+    return BeginReplacement(file.name, file.host, file.replacement);
   }
   return platform::OpenHostFile(file.name, platform::HostOpen::kCreate, file.host);
 }
@@ -130,7 +151,14 @@ ResultCode CloseFile(FileVar& file) {
   if (position == 0 || !file.IsOpen()) return 0;
   if (file.text) (void)FlushFile(file);
   file.buffered = 0;
-  const ResultCode close_code = platform::CloseHostFile(file.host);
+  ResultCode close_code = 0;
+  if (!file.replacement.Active()) {
+    close_code = platform::CloseHostFile(file.host);
+  } else if (file.error != 0) {
+    AbandonReplacement(file.host, file.replacement);
+  } else {
+    close_code = FinishReplacement(file.host, file.replacement);
+  }
   file.buffer.reset();
   file.buffer_size = 0;
   table.DeleteItemFree(position);

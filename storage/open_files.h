@@ -3,8 +3,10 @@
 //
 // Of kOpenRead, kOpenAppend and kOpenRewrite the first one set wins; a mode
 // of 0 reads. kMakeDirs first makes the missing directories of the name,
-// kKeepBackup (with kOpenRewrite) turns the existing file into its backup
-// (BackupName) before the new one is created, kLanguageExt changes the
+// kKeepBackup (with kOpenRewrite) replaces the file whole: the backup
+// (BackupName) is made as a copy, the new content is written to a new file
+// beside the old one and renamed over it when the file is closed (see
+// storage/file_replacement.h), kLanguageExt changes the
 // name's extension to its first two characters and the message-language
 // number, kTextFile makes the file a text file. A mode with none of the three
 // open bits and not 0 binds the name without opening anything.
@@ -21,6 +23,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "storage/file_replacement.h"
 #include "storage/item_list.h"
 #include "storage/text_file_mode.h"
 #include "support/short_text.h"
@@ -44,6 +47,7 @@ struct FileVar {
   std::size_t buffer_size = 0;
   std::size_t buffered = 0;
   ResultCode error = 0;
+  Replacement replacement;  // a rewrite with backup until it is closed
 
   bool IsOpen() const { return host.descriptor >= 0; }
 };
@@ -69,15 +73,18 @@ std::string LanguageName(std::string_view name);
 // Opens `name` into `file` by the open bits of `mode`. For a text file
 // `buffer_size` is the size of its write buffer (0: the default); for an
 // untyped file it is the record size. Returns 0 or the code of the failure,
-// with `file` left closed. With kOpenAppend a missing file is created; an
-// existing text file that ends with Ctrl-Z (within its last 128 bytes) is cut
-// at that Ctrl-Z first.
+// with `file` left closed. With kOpenAppend a text file is opened for
+// appending, created when missing and never truncated, except that a run of
+// bytes 26, CR and LF that ends it and holds a 26 is cut from its first 26
+// on (the end-of-file padding of DOS editors; a 26 elsewhere stays).
 [[nodiscard]] ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
                                   TextFileMode mode);
 
 // Writes out what the text buffer still holds, closes the file and removes
-// its record. Returns 0, or the first failure of this file's writes or of
-// the close. A file without a record (not opened by OpenFile) is left alone.
+// its record; a rewrite with backup then becomes the file, unless a write
+// failed (the old file then stays as it was). Returns 0, or the first
+// failure of this file's writes or of the close. A file without a record (not opened by OpenFile)
+// is left alone.
 ResultCode CloseFile(FileVar& file);
 
 // Writes out what the text buffer holds. Returns 0, or the file's first

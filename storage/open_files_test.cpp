@@ -94,24 +94,34 @@ TEST_F(OpenFilesTest, AppendCreatesAMissingFile) {
   EXPECT_EQ(dir_.Read("new.txt"), "line\r\n");
 }
 
-TEST_F(OpenFilesTest, AppendRemovesAnEndMarkNearTheEnd) {
+TEST_F(OpenFilesTest, AppendRemovesOnlyATrailingCtrlZRun) {
   struct Case {
     std::string old_content;
     std::string expected;
   };
-  const std::string long_tail(200, 'x');
+  const std::string long_padding(5000, '\x1a');  // longer than one block read back
+  std::string long_line_ends;
+  for (int i = 0; i < 3000; ++i) long_line_ends += "\r\n";
   const Case cases[] = {
       {"old\r\n\x1a", "old\r\nnew\r\n"},
-      {"old\r\n\x1a\x1a junk", "old\r\nnew\r\n"},  // cut at the first one
+      {"old\x1a\r\n", "oldnew\r\n"},  // the run is cut from its first 26
+      {"old\r\n\x1a\r\n\x1a\x1a\n", "old\r\nnew\r\n"},
       {"\x1a", "new\r\n"},
-      {"a\x1a" + long_tail, "a\x1a" + long_tail + "new\r\n"},  // too far from the end
-      {long_tail + "\x1a" + "z", long_tail + "new\r\n"},
+      {"x" + long_padding, "xnew\r\n"},
+      {"x\x1a" + long_line_ends, "xnew\r\n"},
+      // A 26 that text follows is a byte of the text.
+      {"old\r\n\x1a\x1a junk", "old\r\n\x1a\x1a junknew\r\n"},
+      {"a\x1a"
+       "b\r\n",
+       "a\x1a"
+       "b\r\nnew\r\n"},
+      {"old\r\n\r\n", "old\r\n\r\nnew\r\n"},  // line ends alone stay
       {"plain", "plainnew\r\n"},
   };
   for (const Case& c : cases) {
     dir_.Write("f.txt", c.old_content);
     ASSERT_EQ(WriteFile(dir_.File("f.txt"), kOpenAppend, "new\r\n"), 0);
-    EXPECT_EQ(dir_.Read("f.txt"), c.expected) << c.old_content;
+    EXPECT_EQ(dir_.Read("f.txt"), c.expected) << ::testing::PrintToString(c.old_content);
   }
 }
 
@@ -133,11 +143,11 @@ TEST_F(OpenFilesTest, RewriteKeepsTheOldFileAsBackup) {
   EXPECT_EQ(dir_.Read("name.~in"), "old\r\n");
 }
 
-TEST_F(OpenFilesTest, RewriteWithBackupOfAMissingFileDeletesTheOldBackup) {
+TEST_F(OpenFilesTest, RewriteWithBackupOfAMissingFileLeavesTheOldBackupAlone) {
   dir_.Write("name.~in", "older\r\n");
   ASSERT_EQ(WriteFile(dir_.File("name.ini"), kOpenRewrite | kKeepBackup, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("name.ini"), "new\r\n");
-  EXPECT_FALSE(fs::exists(dir_.File("name.~in")));
+  EXPECT_EQ(dir_.Read("name.~in"), "older\r\n");
 }
 
 TEST_F(OpenFilesTest, RewriteGoesOnWhenTheOldBackupCannotBeDeleted) {

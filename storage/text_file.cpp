@@ -1,11 +1,19 @@
 // The reader takes a whole file into one buffer, in reads of a few
-// megabytes: each piece is searched for Ctrl-Z, which ends the data, and its
-// line ends are counted while it is still in the cache. The list adopts the
+// megabytes: the line ends of each piece are counted while it is still in
+// the cache. Only once everything is read is the end-of-file padding known,
+// so the bytes are cut there by the line splitter. The list adopts the
 // buffer and its lines are views into it.
+//
+// The reader asks for memory only while the memory available allows it: a
+// buffer must fit into what the host reports available, leaving an eighth
+// of it to the rest of the program; beyond that the program ends with
+// run-time error 203 (std::bad_alloc), before the host would end it without
+// a word.
 //
 // The writer collects lines in the file's write buffer and writes it out in
 // large blocks; the first failing write ends the writing, and what was
-// written before it stays in the file.
+// written before it stays in the file. A rewrite that keeps a backup
+// compares first and leaves a file that would not change alone.
 #include "storage/text_file.h"
 
 #include <algorithm>
@@ -15,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/memory.h"
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
@@ -32,18 +41,28 @@ constexpr ResultCode kNoList = 204;
 constexpr std::size_t kStreamBlock = std::size_t{16} << 20;
 constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
 constexpr std::size_t kReadPiece = std::size_t{2} << 20;
-constexpr char kCtrlZ = 26;
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr TextFileMode kAppendOrRead = kOpenRead | kOpenAppend;
+// What a line list keeps per line beside its bytes.
+constexpr std::uint64_t kBytesPerLine = 16;
 
 MemoryProbe memory_probe = nullptr;
 
-bool BelowReserve() {
-  const std::uint64_t free = memory_probe != nullptr ? memory_probe() : platform::AvailableMemory();
-  return free < kMemoryReserve;
+std::uint64_t FreeMemory() {
+  return memory_probe != nullptr ? memory_probe() : platform::AvailableMemory();
+}
+
+bool BelowReserve() { return FreeMemory() < kMemoryReserve; }
+
+// Ends the program with run-time error 203 when `bytes` more would not leave
+// an eighth of the memory available.
+void NeedMemory(std::uint64_t bytes) {
+  const std::uint64_t free = FreeMemory();
+  if (bytes > free - free / 8) throw std::bad_alloc();
 }
 
 std::unique_ptr<char[]> NewBuffer(std::uint64_t size) {
   if (size > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+  NeedMemory(size);
   // Not zero-filled: the bytes are read into it.
   auto buffer = std::unique_ptr<char[]>(new char[static_cast<std::size_t>(size)]);
   platform::AdviseLargeBuffer(buffer.get(), static_cast<std::size_t>(size));
@@ -55,12 +74,13 @@ struct TextData {
   ResultCode error = 0;
 };
 
-// Reads the open file up to its end or its first Ctrl-Z. The bytes come in
-// in pieces small enough to be counted while they are still in the cache.
-// A regular file is read into one buffer of its size. A stream (or a file
-// that grows while it is read) fills blocks that are joined at the end, each
-// released as soon as it is copied: the memory in use stays near the size of
-// the data, where doubling one buffer would need up to three times as much.
+// Reads the open file up to its end. The bytes come in in pieces small
+// enough to be counted while they are still in the cache. A regular file is
+// read into one buffer of its size. A stream (or a file that grows while it
+// is read) fills blocks that are joined at the end, each released as soon as
+// it is copied: the memory in use stays near the size of the data, where
+// doubling one buffer would need up to three times as much. A new block is
+// taken only when the joined copy would fit beside it as well.
 TextData ReadText(FileVar& file) {
   struct Block {
     std::unique_ptr<char[]> bytes;
@@ -69,6 +89,7 @@ TextData ReadText(FileVar& file) {
   };
   TextData data;
   ScannedText& text = data.text;
+  LineEndCounter line_ends;
   const std::uint64_t hint = FileSizeHint(file);
   std::vector<Block> blocks;
   // One byte more than the size, so that the end shows as a read of 0 bytes.
@@ -79,6 +100,7 @@ TextData ReadText(FileVar& file) {
   blocks.push_back(Block{NewBuffer(first), first, 0});
   for (;;) {
     if (blocks.back().size == blocks.back().capacity) {
+      NeedMemory(std::uint64_t{text.size} + 2 * kStreamBlock);
       blocks.push_back(Block{NewBuffer(kStreamBlock), kStreamBlock, 0});
     }
     Block& block = blocks.back();
@@ -86,13 +108,11 @@ TextData ReadText(FileVar& file) {
     std::size_t got = 0;
     data.error = ReadFileBytes(file, fresh, std::min(block.capacity - block.size, kReadPiece), got);
     if (data.error != 0 || got == 0) break;
-    const void* mark = std::memchr(fresh, kCtrlZ, got);
-    if (mark != nullptr) got = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
-    text.line_ends += CountLineEnds(fresh, got);
+    line_ends.Add(fresh, got);
     block.size += got;
     text.size += got;
-    if (mark != nullptr) break;
   }
+  text.line_ends = line_ends.count();
   if (blocks.size() == 1) {
     text.bytes = std::move(blocks.front().bytes);
     return data;
@@ -129,16 +149,25 @@ bool ShapeForWriting(std::string_view text, std::string_view prefix, TextFileMod
 }
 
 // Opens `name` (the opener's empty name: standard input) and reads it into
-// `lines`.
-ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode) {
+// `lines`; `first_end` receives how its first line ends.
+ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
+                      LineEnd& first_end) {
   FileVar file;
   const ResultCode open_code =
       OpenFile(file, 0, name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
   if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  TextData data = ReadText(file);
+  TextData data;
+  try {
+    data = ReadText(file);
+  } catch (...) {
+    // Too little memory ends the program; the file goes first.
+    (void)CloseFile(file);
+    throw;
+  }
   const ResultCode close_code = CloseFile(file);
-  AddScannedLines(lines, std::move(data.text), mode,
-                  data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
+  NeedMemory(std::uint64_t{data.text.line_ends} * kBytesPerLine);
+  first_end = AddScannedLines(lines, std::move(data.text), mode,
+                              data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
   if (data.error != 0) return static_cast<ResultCode>(-data.error);
   return static_cast<ResultCode>(-close_code);
 }
@@ -147,7 +176,9 @@ ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode)
 
 void SetMemoryProbe(MemoryProbe probe) { memory_probe = probe; }
 
-ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode) {
+ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
+                     LineEnd& first_end) {
+  first_end = LineEnd::kNone;
   NewList(lines);
   if (name.empty()) return kEmptyName;
   if (BelowReserve()) return kTooLittleMemory;
@@ -156,57 +187,110 @@ ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mod
     if (CachedFile* entry = FindCachedFile(file_name)) {
       CopyList(entry->Lines.get(), lines);
       if (lines == nullptr) NewList(lines);
+      first_end = entry->FirstLineEnd;
       return 0;
     }
   }
-  return ReadOpened(file_name, *lines, mode);
+  return ReadOpened(file_name, *lines, mode, first_end);
+}
+
+ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode, LineEnd& first_end) {
+  first_end = LineEnd::kNone;
+  NewList(lines);
+  if (BelowReserve()) return kTooLittleMemory;
+  return ReadOpened("", *lines, mode, first_end);
 }
 
 ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode) {
-  NewList(lines);
-  if (BelowReserve()) return kTooLittleMemory;
-  return ReadOpened("", *lines, mode);
+  LineEnd first_end = LineEnd::kNone;
+  return ReadStandardInput(lines, mode, first_end);
+}
+
+ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode) {
+  LineEnd first_end = LineEnd::kNone;
+  return ReadLines(name, lines, mode, first_end);
 }
 
 ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from, std::int32_t to,
-                      std::string_view prefix, TextFileMode mode) {
+                      std::string_view prefix, TextFileMode mode, std::string_view line_end) {
   if (lines == nullptr) return kNoList;
-  if ((mode & kNoCache) == 0) {
-    if (CachedFile* entry = FindCachedFile(name)) {
-      FreeList(entry->Lines);
-      CopyList(lines, entry->Lines);
-      entry->Modified = true;
-      return 0;
-    }
-  }
-  if (BelowReserve()) return kTooLittleMemory;
-  if ((mode & kOpenRewrite) == 0) mode |= kOpenAppend;
-  FileVar file;
-  const ResultCode open_code = OpenFile(file, 0, name, mode | kTextFile | kMakeDirs | kOpenRewrite);
-  if (open_code != 0) return static_cast<ResultCode>(-open_code);
-
   // Positions outside the list are taken to its ends: a lookup there would
   // wrap around and write lines twice.
   if (from < 1) from = 1;
   if (to < 0 || to > lines->Count()) to = lines->Count();
   const bool as_is = !ChangesLines(mode) && prefix.empty();
   std::string line;
-  for (std::int32_t p = from; p <= to && file.error == 0; ++p) {
-    const std::string_view text = lines->GetLine(p);
-    if (as_is) {
-      WriteText(file, text);
-    } else {
-      if (!ShapeForWriting(text, prefix, mode, line)) continue;
-      WriteText(file, line);
+  const auto for_each_line = [&](auto write) {
+    for (std::int32_t p = from; p <= to; ++p) {
+      const std::string_view text = lines->GetLine(p);
+      if (as_is) {
+        if (!write(text)) return;
+      } else {
+        if (!ShapeForWriting(text, prefix, mode, line)) continue;
+        if (!write(std::string_view(line))) return;
+      }
     }
-    WriteText(file, kLineEnd);
+  };
+
+  if ((mode & kNoCache) == 0) {
+    if (CachedFile* entry = FindCachedFile(name)) {
+      // The cached lines change as the file would: the same lines, shaped
+      // the same way, in place of its lines or after them. They are
+      // collected first, as `lines` may be the cached list itself.
+      LineListVar written;
+      NewList(written);
+      for_each_line([&](std::string_view text) {
+        written->AddLine(text);
+        return true;
+      });
+      if ((mode & kOpenRewrite) != 0 || entry->Lines == nullptr) {
+        entry->Lines = std::move(written);
+      } else {
+        for (std::int32_t p = 1; p <= written->Count(); ++p)
+          entry->Lines->AddLine(written->GetLine(p));
+      }
+      entry->Modified = true;
+      return 0;
+    }
+  }
+  if (BelowReserve()) return kTooLittleMemory;
+  if ((mode & kOpenRewrite) == 0) mode |= kOpenAppend;
+
+  // A file replaced whole (a rewrite with backup) is written at once, and
+  // only when its content changes: an unchanged file needs no backup, and a
+  // directory that cannot be written does not matter to it.
+  const bool replaced = (mode & kAppendOrRead) == 0 && (mode & kKeepBackup) != 0 && !name.empty();
+  std::string content;
+  if (replaced) {
+    for_each_line([&](std::string_view text) {
+      content += text;
+      content += line_end;
+      return true;
+    });
+    const std::string file_name =
+        (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
+    std::string current;
+    if (platform::ReadWholeFile(file_name, current) == 0 && current == content) return 0;
+  }
+
+  FileVar file;
+  const ResultCode open_code = OpenFile(file, 0, name, mode | kTextFile | kMakeDirs | kOpenRewrite);
+  if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  if (replaced) {
+    WriteText(file, content);
+  } else {
+    for_each_line([&](std::string_view text) {
+      WriteText(file, text);
+      WriteText(file, line_end);
+      return file.error == 0;
+    });
   }
   return static_cast<ResultCode>(-CloseFile(file));
 }
 
 ResultCode WriteAllLines(std::string_view name, LineList* lines, std::string_view prefix,
-                         TextFileMode mode) {
-  return WriteLines(name, lines, -1, -1, prefix, mode);
+                         TextFileMode mode, std::string_view line_end) {
+  return WriteLines(name, lines, -1, -1, prefix, mode, line_end);
 }
 
 }  // namespace quillet

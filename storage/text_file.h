@@ -1,9 +1,13 @@
 // Text files read into and written from line lists.
 //
-// Reading: CR or CR LF ends a line, a lone LF is an ordinary byte, Ctrl-Z
-// ends the file, the end of the file ends the last line (no empty line after
-// a final line end), every other byte stays. Lines are kept whole.
-// Writing: each line's bytes and CR LF.
+// Reading: CR LF, a lone LF and a lone CR end a line; Ctrl-Z ends the file
+// only where nothing but Ctrl-Z, CR and LF follows it (elsewhere it is an
+// ordinary byte); the end of the file ends the last line (no empty line
+// after a final line end); every other byte stays. Lines are kept whole.
+// The reader grows its buffer only while the memory available allows it:
+// beyond that the program ends with run-time error 203 (std::bad_alloc).
+// Writing: each line's bytes and its line end (CR LF unless another is
+// given).
 //
 // Result codes: 0 success; 3 empty file name (reader); 203 too little memory
 // free; 204 no list (writer); a negative value is the negated code of the
@@ -17,27 +21,44 @@
 
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
+#include "storage/text_lines.h"
 #include "support/short_text.h"
 
 namespace quillet {
 
+// The line end of the files the program makes.
+inline constexpr std::string_view kCrLf = "\r\n";
+
 // `lines` always receives a new list (empty, or partial on a read error),
 // owned by the caller. A cached name gives a copy of the cached lines.
 [[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode);
+// As above; `first_end` receives how the file's first line ends (kNone when
+// the file holds no line end or could not be read).
+[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
+                                   LineEnd& first_end);
 
 // Reads standard input to its end as ReadLines reads a file (never from the
 // cache). Same results, but no 3.
 [[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode);
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode,
+                                           LineEnd& first_end);
 
 // Writes lines from..to (from below 1: 1; to negative or beyond Count:
-// Count) of `lines`, each with `prefix` in front. Without kOpenRewrite the file is appended to
-// (created when missing); with it the file is created anew, keeping a backup
-// with kKeepBackup. Missing directories are created. The empty name is
-// standard output. A cached name replaces the cached lines instead.
+// Count) of `lines`, each with `prefix` in front and `line_end` after it.
+// Without kOpenRewrite the file is appended to (created when missing); with
+// it the file is created anew. With kKeepBackup too the file is replaced
+// whole (storage/file_replacement.h), and not at all when it already holds
+// exactly these bytes. Missing directories are created. The empty name is
+// standard output. A cached name changes the cached lines as the file would
+// change (the same lines, prefix and line bits; appended unless the mode
+// has kOpenRewrite), and the file is written when the entry is released or
+// the program ends, with the line end the cached file had.
 [[nodiscard]] ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
-                                    std::int32_t to, std::string_view prefix, TextFileMode mode);
+                                    std::int32_t to, std::string_view prefix, TextFileMode mode,
+                                    std::string_view line_end = kCrLf);
 [[nodiscard]] ResultCode WriteAllLines(std::string_view name, LineList* lines,
-                                       std::string_view prefix, TextFileMode mode);
+                                       std::string_view prefix, TextFileMode mode,
+                                       std::string_view line_end = kCrLf);
 
 // Neither operation starts when less than this much memory is free (203).
 inline constexpr std::uint64_t kMemoryReserve = 5120;

@@ -56,27 +56,55 @@ TEST_F(TextFileTest, ReadsAFileWithAllItsBytes) {
   EXPECT_EQ(Got(), (Lines{std::string("nul\0byte", 8), megabyte, "last"}));
 }
 
-TEST_F(TextFileTest, CtrlZEndsTheData) {
-  dir_.Write("in.txt",
-             "ab\r\ncd\x1a"
-             "ef\r\ngh\r\n");
+TEST_F(TextFileTest, CtrlZEndsTheDataOnlyAsItsEndPadding) {
+  dir_.Write("in.txt", "ab\r\ncd\032ef\nstray \032\r\n\032gh\r\032\r\n\032\032\n");
   ASSERT_EQ(Read("in.txt"), 0);
-  EXPECT_EQ(Got(), (Lines{"ab", "cd"}));
+  EXPECT_EQ(Got(), (Lines{"ab", "cd\032ef", "stray \032", "\032gh"}));
 }
 
-TEST_F(TextFileTest, CtrlZFarIntoALargeFileEndsTheDataThere) {
+// The reader takes the file in pieces of a few megabytes; whether a Ctrl-Z
+// is padding is known only once the rest has been read, and a CR LF may be
+// cut between two pieces.
+TEST_F(TextFileTest, PiecesOfALargeFileJoinAtTheirLineEndsAndCtrlZs) {
+  constexpr std::size_t kPiece = std::size_t{2} << 20;
   std::string bytes;
-  while (bytes.size() < (std::size_t{5} << 20)) bytes += "a line of text\r\n";
-  const std::size_t lines_before = bytes.size() / 16;
-  bytes +=
-      "cut\x1a"
-      "after\r\n";
-  bytes += std::string(1 << 20, 'x');
+  while (bytes.size() + 16 <= kPiece - 1) bytes += "a line of text\r\n";
+  const auto full_lines = static_cast<std::int32_t>(bytes.size() / 16);
+  // The CR of this CR LF ends the first piece, its LF begins the second.
+  bytes.resize(kPiece - 1, 'p');
+  bytes += "\r\nnext\032";
+  const std::string long_tail(kPiece, 'x');
+  bytes += long_tail + "\nlast\r\n";
+  bytes += std::string(kPiece, '\032');  // padding across pieces
   dir_.Write("in.txt", bytes);
   ASSERT_EQ(Read("in.txt"), 0);
-  ASSERT_EQ(lines_->Count(), static_cast<std::int32_t>(lines_before) + 1);
-  EXPECT_EQ(lines_->GetLine(lines_->Count()), "cut");
-  EXPECT_EQ(lines_->GetLine(1), "a line of text");
+  ASSERT_EQ(lines_->Count(), full_lines + 3);
+  EXPECT_EQ(lines_->GetLine(full_lines), "a line of text");
+  EXPECT_EQ(lines_->GetLine(full_lines + 1), std::string(15, 'p'));
+  EXPECT_EQ(lines_->GetLine(full_lines + 2), "next\032" + long_tail);
+  EXPECT_EQ(lines_->GetLine(full_lines + 3), "last");
+}
+
+TEST_F(TextFileTest, TheFirstLineEndOfAFileIsReported) {
+  struct Case {
+    std::string bytes;
+    LineEnd end;
+  };
+  const Case cases[] = {
+      {"a\nb\r\n", LineEnd::kLf},
+      {"a\r\nb\n", LineEnd::kCrLf},
+      {"a\rb", LineEnd::kCr},
+      {"one line", LineEnd::kNone},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("in.txt", c.bytes);
+    LineEnd end = LineEnd::kCrLf;
+    ASSERT_EQ(ReadLines(dir_.File("in.txt"), lines_, kOpenRead, end), 0);
+    EXPECT_EQ(end, c.end) << ::testing::PrintToString(c.bytes);
+  }
+  LineEnd end = LineEnd::kCrLf;
+  EXPECT_EQ(ReadLines(dir_.File("missing.txt"), lines_, kOpenRead, end), -2);
+  EXPECT_EQ(end, LineEnd::kNone);
 }
 
 TEST_F(TextFileTest, EmptyFileGivesNoLines) {
@@ -85,18 +113,18 @@ TEST_F(TextFileTest, EmptyFileGivesNoLines) {
   EXPECT_EQ(lines_->Count(), 0);
 }
 
-TEST_F(TextFileTest, ReadsAStreamOfUnknownSize) {
-  std::string bytes;
+TEST_F(TextFileTest, ReadsAStreamOfUnknownSizeWithEveryLineEnd) {
   Lines expected;
   // More than one block of the stream reader, with a line across blocks.
   const std::string padding(90, '.');
-  for (int i = 0; i < 200000; ++i) {
-    expected.push_back("line " + std::to_string(i) + padding);
-    bytes += expected.back() + "\r\n";
+  for (int i = 0; i < 200000; ++i) expected.push_back("line " + std::to_string(i) + padding);
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    std::string bytes;
+    for (const std::string& line : expected) bytes += line + end;
+    testing::PipeSource pipe(bytes + "\032");
+    ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+    EXPECT_TRUE(Got() == expected) << ::testing::PrintToString(end);
   }
-  testing::PipeSource pipe(bytes);
-  ASSERT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
-  EXPECT_EQ(Got(), expected);
 }
 
 TEST_F(TextFileTest, ReadFailuresGiveNegatedCodesAndAnEmptyList) {
@@ -153,13 +181,40 @@ TEST_F(TextFileTest, TooLittleMemoryStartsNothing) {
   EXPECT_EQ(Read("in.txt"), 0);
 }
 
+// Beyond what the host has available the reader ends the program: its
+// std::bad_alloc becomes run-time error 203. The file is closed first.
+TEST_F(TextFileTest, TheReaderGrowsOnlyWhileTheMemoryAvailableAllowsIt) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  // A regular file takes its whole size at once, and an eighth of the
+  // memory available stays free.
+  dir_.Write("in.txt", std::string(kMiB, 'x'));
+  SetMemoryProbe([] { return kMiB; });
+  EXPECT_THROW((void)Read("in.txt"), std::bad_alloc);
+  EXPECT_EQ(OpenFiles().Count(), 0);
+  SetMemoryProbe([] { return 2 * kMiB; });
+  EXPECT_EQ(Read("in.txt"), 0);
+  // Each line costs the list an entry beside its bytes.
+  dir_.Write("lines.txt", std::string(kMiB, '\n'));
+  SetMemoryProbe([] { return 4 * kMiB; });
+  EXPECT_THROW((void)Read("lines.txt"), std::bad_alloc);
+  // A stream takes a block more only while the joined copy fits beside it.
+  SetMemoryProbe([] { return 40 * kMiB; });
+  {
+    testing::PipeSource pipe(std::string(10 * kMiB, 'y'));
+    EXPECT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+  }
+  testing::PipeSource pipe(std::string(20 * kMiB, 'y'));
+  EXPECT_THROW((void)ReadLines(pipe.name(), lines_, 0), std::bad_alloc);
+  EXPECT_EQ(OpenFiles().Count(), 0);
+}
+
 TEST_F(TextFileTest, WriterEndsEveryLineWithCrLf) {
   ASSERT_EQ(Write(dir_.File("out.txt"), {"one", "", std::string("t\0o", 3)}), 0);
   EXPECT_EQ(dir_.Read("out.txt"), std::string("one\r\n\r\nt\0o\r\n", 12));
 }
 
 TEST_F(TextFileTest, WriterAppendsAfterAnEndMark) {
-  dir_.Write("out.txt", "old\r\n\x1a");
+  dir_.Write("out.txt", "old\r\n\032");
   ASSERT_EQ(Write(dir_.File("out.txt"), {"new"}), 0);
   EXPECT_EQ(dir_.Read("out.txt"), "old\r\nnew\r\n");
   ASSERT_EQ(Read("out.txt"), 0);

@@ -1,10 +1,12 @@
 // The line ends are counted first (the reader counts them piece by piece as
 // it reads), so that the list makes room for all lines at once; then one
-// walk finds them again, 64 bytes at a time as a bit mask, so that a line
-// costs the few instructions of its own CR and no call per line. Every line
-// bit changes a line only within its own bytes or shortens it, so the lines
-// are edited in the buffer itself and stay views into it: the file's bytes
-// are held once, with no block per line.
+// walk finds them again, 64 bytes at a time as bit masks of the CRs and the
+// LFs, so that a line costs the few instructions of its own line end and no
+// call per line. An LF right after a CR is part of that CR's line end: the
+// masks drop it by shifting the CR mask one byte on, carried across blocks.
+// Every line bit changes a line only within its own bytes or shortens it,
+// so the lines are edited in the buffer itself and stay views into it: the
+// file's bytes are held once, with no block per line.
 #include "storage/text_lines.h"
 
 #include <algorithm>
@@ -81,94 +83,150 @@ class LineShaper {
   RecodeTable to_cp866_{};
 };
 
-// The CRs among the 64 bytes at `p`, one bit each.
-std::uint64_t CrMask(const char* p) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(kCr);
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
-    mask |= std::uint64_t{bits} << (16 * i);
-  }
-  return mask;
-#else
-  std::uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == kCr} << i;
-  return mask;
-#endif
-}
-
 constexpr std::size_t kBlock = 64;
 
-std::size_t CountCrs(const char* data, std::size_t size) {
-  std::size_t count = 0;
-  std::size_t i = 0;
+bool IsLineEndByte(char byte) { return byte == kCr || byte == kLf; }
+bool IsPadding(char byte) { return byte == kCtrlZ || IsLineEndByte(byte); }
+
+struct BlockMasks {
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+};
+
+// The CRs and the LFs among the 64 bytes at `p`, one bit each.
+BlockMasks Masks(const char* p) {
+  BlockMasks masks;
 #if defined(__SSE2__)
-  // Each compare gives -1 per CR; a byte counter holds up to 255 blocks
-  // before the counters are summed.
   const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto cr_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)));
+    const auto lf_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    masks.cr |= std::uint64_t{cr_bits} << (16 * i);
+    masks.lf |= std::uint64_t{lf_bits} << (16 * i);
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    masks.cr |= std::uint64_t{p[i] == kCr} << i;
+    masks.lf |= std::uint64_t{p[i] == kLf} << i;
+  }
+#endif
+  return masks;
+}
+
+// The line ends among `size` bytes: every CR, and every LF that does not
+// follow a CR (`after_cr` says whether the byte before the data was one).
+std::size_t CountLineEnds(const char* data, std::size_t size, bool after_cr) {
+  if (size == 0) return 0;
+  std::size_t count = data[0] == kCr || (data[0] == kLf && !after_cr) ? 1 : 0;
+  std::size_t i = 1;
+#if defined(__SSE2__)
+  // Each compare gives -1 per line end; a byte counter holds up to 255
+  // chunks before the counters are summed. The bytes one position back tell
+  // which LFs follow a CR.
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
   const __m128i zero = _mm_setzero_si128();
   while (i + 16 <= size) {
     __m128i counters = zero;
     for (int n = 0; n < 255 && i + 16 <= size; ++n, i += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, cr));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 1));
+      const __m128i ends =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                       _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf)));
+      counters = _mm_sub_epi8(counters, ends);
     }
     const __m128i sums = _mm_sad_epu8(counters, zero);
     count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
 #endif
-  for (; i < size; ++i) count += data[i] == kCr ? 1 : 0;
+  for (; i < size; ++i) {
+    count += data[i] == kCr || (data[i] == kLf && data[i - 1] != kCr) ? 1 : 0;
+  }
   return count;
 }
 
-// Calls `f` with the address of every CR of the data, in order. The bytes
-// are looked at 64 at a time; a line costs only the bits of its CR.
+// Calls `f` with the address of every line end of the data, in order: each
+// CR, and each LF that does not follow a CR. The bytes are looked at 64 at a
+// time; a line costs only the bits of its line end.
 template <typename F>
 void ForEachLineEnd(char* data, std::size_t size, F f) {
   std::size_t i = 0;
+  std::uint64_t carry = 0;  // 1 when the byte before the block is a CR
   for (; i + kBlock <= size; i += kBlock) {
-    for (std::uint64_t mask = CrMask(data + i); mask != 0; mask &= mask - 1) {
-      f(data + i + static_cast<std::size_t>(std::countr_zero(mask)));
+    const BlockMasks masks = Masks(data + i);
+    std::uint64_t ends = masks.cr | (masks.lf & ~((masks.cr << 1) | carry));
+    carry = masks.cr >> 63;
+    for (; ends != 0; ends &= ends - 1) {
+      f(data + i + static_cast<std::size_t>(std::countr_zero(ends)));
     }
   }
   for (; i < size; ++i) {
-    if (data[i] == kCr) f(data + i);
+    if (data[i] == kCr || (data[i] == kLf && (i == 0 || data[i - 1] != kCr))) f(data + i);
   }
+}
+
+// Where the data ends once its end-of-file padding is cut off.
+std::size_t PaddingStart(const char* data, std::size_t size) {
+  std::size_t end = size;
+  while (end > 0 && IsPadding(data[end - 1])) --end;
+  const void* mark = std::memchr(data + end, kCtrlZ, size - end);
+  return mark == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(mark) - data);
 }
 
 }  // namespace
 
-std::size_t CountLineEnds(const char* data, std::size_t size) { return CountCrs(data, size); }
-
-void AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
-                  TextFileMode mode, LastLine last) {
-  if (const void* mark = std::memchr(buffer.get(), kCtrlZ, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer.get());
+std::string_view LineEndText(LineEnd end) {
+  switch (end) {
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kCr:
+      return "\r";
+    case LineEnd::kNone:
+    case LineEnd::kCrLf:
+      break;
   }
-  const std::size_t line_ends = CountCrs(buffer.get(), size);
-  AddScannedLines(lines, ScannedText{std::move(buffer), size, line_ends}, mode, last);
+  return "\r\n";
 }
 
-void AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, LastLine last) {
+std::size_t SizeWithoutEndPadding(std::string_view data) {
+  return PaddingStart(data.data(), data.size());
+}
+
+void LineEndCounter::Add(const char* data, std::size_t size) {
+  if (size == 0) return;
+  count_ += CountLineEnds(data, size, after_cr_);
+  after_cr_ = data[size - 1] == kCr;
+}
+
+LineEnd AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
+                     TextFileMode mode, LastLine last) {
+  LineEndCounter counter;
+  counter.Add(buffer.get(), size);
+  return AddScannedLines(lines, ScannedText{std::move(buffer), size, counter.count()}, mode, last);
+}
+
+LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, LastLine last) {
   char* const begin = text.bytes.get();
   std::size_t size = text.size;
   lines.AdoptBuffer(std::move(text.bytes));
-  if (size == 0) return;
+  if (size == 0) return LineEnd::kNone;
+  // The padding starts with a Ctrl-Z, so no LF of it belongs to a CR before.
+  const std::size_t padding = PaddingStart(begin, size);
+  const std::size_t line_ends =
+      text.line_ends - CountLineEnds(begin + padding, size - padding, false);
+  size = padding;
   // Where the last line end is over: a line after it ends with the data.
-  std::size_t tail = 0;
-  const auto last_cr =
-      std::find(std::make_reverse_iterator(begin + size), std::make_reverse_iterator(begin), kCr);
-  if (last_cr.base() != begin) {
-    tail = static_cast<std::size_t>(last_cr.base() - begin);
-    if (tail < size && begin[tail] == kLf) ++tail;
-  }
+  const auto last_end = std::find_if(std::make_reverse_iterator(begin + size),
+                                     std::make_reverse_iterator(begin), IsLineEndByte);
+  const auto tail = static_cast<std::size_t>(last_end.base() - begin);
   // A read cut short may have cut the last line: it is not taken.
   if (last == LastLine::kDrop) size = tail;
   const char* const stop = begin + tail;
-  const std::size_t count = text.line_ends + (tail < size ? 1 : 0);
+  const std::size_t count = line_ends + (tail < size ? 1 : 0);
   const std::size_t room =
       static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - lines.Count());
   if (count > room) throw std::bad_alloc();
@@ -177,21 +235,27 @@ void AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, LastL
   const bool as_is = (mode & kLineBits) == 0;
   const LineShaper shaper(mode);
   char* line_start = begin;
+  LineEnd first = LineEnd::kNone;
   const auto add_line = [&](char* line_end) {
     const auto length = static_cast<std::size_t>(line_end - line_start);
     if (length > kMaxLine) throw std::bad_alloc();
     std::string_view line(line_start, length);
     if (as_is || shaper.Shape(line_start, length, line)) lines.AddView(line);
   };
-  ForEachLineEnd(begin, tail, [&](char* cr) {
-    add_line(cr);
-    line_start = cr + 1;
-    if (line_start < stop && *line_start == kLf) ++line_start;
+  ForEachLineEnd(begin, tail, [&](char* end) {
+    add_line(end);
+    line_start = end + 1;
+    const bool pair = *end == kCr && line_start < stop && *line_start == kLf;
+    if (first == LineEnd::kNone) {
+      first = pair ? LineEnd::kCrLf : (*end == kCr ? LineEnd::kCr : LineEnd::kLf);
+    }
+    if (pair) ++line_start;
   });
   if (tail < size) {
     line_start = begin + tail;
     add_line(begin + size);
   }
+  return first;
 }
 
 }  // namespace quillet

@@ -1,15 +1,19 @@
 // The text-file format: splitting bytes read from a file into lines, with
 // the reader's line bits applied.
 //
-// A line ends at CR; a CR followed by LF ends it together with the LF. A
-// lone LF is an ordinary byte. The first Ctrl-Z ends the data. The end of the
-// data ends the last line, so a final line end gives no empty line after it
-// and no bytes give no lines. Every other byte stays.
+// A line ends at CR LF, at a lone LF and at a lone CR, so that files saved
+// on DOS, on Unix and on old Macs read alike. Byte 26 (Ctrl-Z) ends the data
+// only when nothing but bytes 26, CR and LF follow it (the padding that DOS
+// editors leave at the end); anywhere else it is an ordinary byte of its
+// line. The end of the data ends the last line, so a final line end gives no
+// empty line after it and no bytes give no lines. Every other byte stays.
 #ifndef QUILLET_STORAGE_TEXT_LINES_H_
 #define QUILLET_STORAGE_TEXT_LINES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
@@ -22,9 +26,32 @@ inline constexpr TextFileMode kLineBits = kUpperLines | kLowerLines | kToCp866 |
                                           kTrimRightLines | kTrimLeftLines | kSkipEmptyLines |
                                           kStripComments;
 
+// How a line ends; kNone for data without any line end.
+enum class LineEnd : std::uint8_t { kNone, kCrLf, kLf, kCr };
+
+// The bytes of the line end. kNone gives CR LF, the line end of the files
+// the program makes.
+std::string_view LineEndText(LineEnd end);
+
+// The size of `data` without its end-of-file padding: from the first Ctrl-Z
+// after which nothing but Ctrl-Z, CR and LF follows, to the end.
+std::size_t SizeWithoutEndPadding(std::string_view data);
+
 enum class LastLine {
   kKeep,  // the data is all there is: a last line without line end counts
   kDrop,  // the data was cut short: a last line without line end goes
+};
+
+// Counts the line ends of data that arrives in pieces: a CR at the end of
+// one piece and an LF at the start of the next are one line end.
+class LineEndCounter {
+ public:
+  void Add(const char* data, std::size_t size);
+  std::size_t count() const { return count_; }
+
+ private:
+  std::size_t count_ = 0;
+  bool after_cr_ = false;
 };
 
 // Appends the lines of the first `size` bytes of `buffer` to `lines`, each
@@ -32,24 +59,22 @@ enum class LastLine {
 // TrimRightLines, TrimLeftLines, ToCp1251, ToCp866, then StripComments (cut
 // at the first ';', dropped when nothing is left) and SkipEmptyLines. The
 // list takes over the buffer: its lines are views into it, changed in place.
-// Throws std::bad_alloc when the lines do not fit into a list (more than
-// 2^31 - 1 lines, or a line of 4 GiB or more).
-void AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
-                  TextFileMode mode, LastLine last = LastLine::kKeep);
+// Returns how the data's first line ends. Throws std::bad_alloc when the
+// lines do not fit into a list (more than 2^31 - 1 lines, or a line of
+// 4 GiB or more).
+LineEnd AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
+                     TextFileMode mode, LastLine last = LastLine::kKeep);
 
-// The number of CRs among `size` bytes.
-std::size_t CountLineEnds(const char* data, std::size_t size);
-
-// Bytes that a reader has looked at already: they hold no Ctrl-Z, and
-// `line_ends` CRs.
+// Bytes that a reader has looked at already: `line_ends` line ends among
+// all `size` bytes, the end-of-file padding included.
 struct ScannedText {
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0;
   std::size_t line_ends = 0;
 };
-// AddTextLines of bytes already cut at their Ctrl-Z and counted.
-void AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode,
-                     LastLine last = LastLine::kKeep);
+// AddTextLines of bytes whose line ends are counted already.
+LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode,
+                        LastLine last = LastLine::kKeep);
 
 }  // namespace quillet
 

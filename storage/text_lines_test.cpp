@@ -34,27 +34,97 @@ TEST(TextLinesTest, LineEndsCtrlZAndEveryOtherByte) {
       {"", {}},
       {"ab\r\ncd", {"ab", "cd"}},
       {"ab\rcd", {"ab", "cd"}},
-      {"ab\ncd\r\n", {"ab\ncd"}},
+      {"ab\ncd", {"ab", "cd"}},
+      {"ab\ncd\r\n", {"ab", "cd"}},
       {"ab\r\n", {"ab"}},
+      {"ab\n", {"ab"}},
       {"ab\r\r\n", {"ab", ""}},
+      {"ab\n\r", {"ab", ""}},  // LF CR is two line ends
       {"\r\n\r\n", {"", ""}},
-      {"\n", {"\n"}},
+      {"\n\n", {"", ""}},
+      {"\n", {""}},
       {"\r", {""}},
-      {"ab\r\n\n", {"ab", "\n"}},
-      {"ab\x1a"
-       "cd",
-       {"ab"}},
-      {"ab\r\n\x1a", {"ab"}},
-      {"\x1a"
-       "ab\r\n",
-       {}},
-      {"ab\r\n\x1a\r\ncd", {"ab"}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      // Ctrl-Z ends the data only where nothing but Ctrl-Z, CR and LF follows.
+      {"ab\r\n\032", {"ab"}},
+      {"ab\032", {"ab"}},
+      {"ab\r\n\032\032\r\n\032\n\r", {"ab"}},
+      {"ab\r\n\r\n\032", {"ab", ""}},
+      {"\032", {}},
+      {"\032\r\n", {}},
+      {"ab\032cd", {"ab\032cd"}},
+      {"\032ab\r\n", {"\032ab"}},
+      {"ab\r\n\032\r\ncd", {"ab", "\032", "cd"}},
+      {"ab\032\032\r\n\032\r\ncd\032", {"ab\032\032", "\032", "cd"}},
       {std::string("a\0b\r\n\0", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
       {"\x0c\tform feed\r\n\xff\x80", {"\x0c\tform feed", "\xff\x80"}},
       {"no final line end", {"no final line end"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Split(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+}
+
+// Every line end form of the same lines gives those lines, whichever bytes
+// the 64-byte blocks of the splitter cut (the LF of a CR LF right after a
+// block boundary included).
+TEST(TextLinesTest, EveryLineEndFormGivesTheSameLinesAcrossBlocks) {
+  Lines texts;
+  for (int i = 0; i < 300; ++i) texts.push_back(std::string(static_cast<std::size_t>(i % 67), 'a'));
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    for (std::size_t shift = 0; shift < 3; ++shift) {
+      std::string bytes(shift, 'x');
+      for (const std::string& text : texts) bytes += text + end;
+      Lines expected = texts;
+      expected.front() = std::string(shift, 'x') + expected.front();
+      EXPECT_EQ(Split(bytes), expected) << ::testing::PrintToString(end) << " shift " << shift;
+    }
+  }
+}
+
+TEST(TextLinesTest, TheFirstLineEndIsReported) {
+  struct Case {
+    std::string bytes;
+    LineEnd end;
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc\r", LineEnd::kCrLf}, {"a\nb\r\n", LineEnd::kLf},      {"a\rb\r\n", LineEnd::kCr},
+      {"\n\r\n", LineEnd::kLf},        {"no line end", LineEnd::kNone}, {"", LineEnd::kNone},
+      {"a\032\r\n", LineEnd::kNone},   {"a\r\032\n", LineEnd::kCr},     {"\032a\n", LineEnd::kLf},
+  };
+  for (const Case& c : cases) {
+    auto buffer = std::unique_ptr<char[]>(new char[c.bytes.size() + 1]);
+    std::memcpy(buffer.get(), c.bytes.data(), c.bytes.size());
+    LineList lines;
+    EXPECT_EQ(AddTextLines(lines, std::move(buffer), c.bytes.size(), 0), c.end)
+        << ::testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(LineEndText(LineEnd::kNone), "\r\n");
+  EXPECT_EQ(LineEndText(LineEnd::kCrLf), "\r\n");
+  EXPECT_EQ(LineEndText(LineEnd::kLf), "\n");
+  EXPECT_EQ(LineEndText(LineEnd::kCr), "\r");
+}
+
+// The reader counts line ends piece by piece, as the bytes arrive.
+TEST(TextLinesTest, LineEndsAreCountedAcrossPieces) {
+  const std::string bytes =
+      "a\r\nb\n\rc\r" + std::string(40, 'x') + "\r\n\n" + std::string(20, 'y') + "\r";
+  LineEndCounter whole;
+  whole.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(whole.count(), 7u);
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    LineEndCounter pieces;
+    pieces.Add(bytes.data(), cut);
+    pieces.Add(bytes.data() + cut, bytes.size() - cut);
+    EXPECT_EQ(pieces.count(), whole.count()) << "cut at " << cut;
+  }
+}
+
+TEST(TextLinesTest, EndPaddingIsTheTrailingRunFromItsFirstCtrlZ) {
+  EXPECT_EQ(SizeWithoutEndPadding("ab\r\n\032\r\n\032"), 4u);
+  EXPECT_EQ(SizeWithoutEndPadding("ab\032c\032"), 4u);
+  EXPECT_EQ(SizeWithoutEndPadding("ab\r\n"), 4u);
+  EXPECT_EQ(SizeWithoutEndPadding("\032\032"), 0u);
+  EXPECT_EQ(SizeWithoutEndPadding(""), 0u);
 }
 
 TEST(TextLinesTest, LongLinesStayWhole) {
@@ -99,6 +169,7 @@ TEST(TextLinesTest, ACutReadDropsItsUnfinishedLastLine) {
   EXPECT_EQ(Split("ab\r\ncd", 0, LastLine::kDrop), (Lines{"ab"}));
   EXPECT_EQ(Split("ab\r\ncd\r", 0, LastLine::kDrop), (Lines{"ab", "cd"}));
   EXPECT_EQ(Split("ab\r\ncd\r\n", 0, LastLine::kDrop), (Lines{"ab", "cd"}));
+  EXPECT_EQ(Split("ab\ncd", 0, LastLine::kDrop), (Lines{"ab"}));
   EXPECT_EQ(Split("no end", 0, LastLine::kDrop), Lines{});
 }
 

@@ -1,12 +1,42 @@
-// Recoding between code page 866 and Windows-1251 covers the Russian letters
-// and the numero sign; every other byte, the pseudographics included, keeps
-// its value. Both directions are tables built at compile time.
+// The lookups from a character to its byte search the upper half's code
+// points sorted at compile time. Recoding between code page 866 and
+// Windows-1251 covers the Russian letters and the numero sign; every other
+// byte, the pseudographics included, keeps its value. Both directions are
+// tables built at compile time.
 #include "support/code_page.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quillet {
 namespace {
+
+struct ByteOf {
+  char32_t code;
+  unsigned char byte;
+};
+using ByteIndex = std::array<ByteOf, 128>;
+
+constexpr ByteIndex SortedIndex(const std::array<char32_t, 128>& upper_half) {
+  ByteIndex index{};
+  for (std::size_t k = 0; k < upper_half.size(); ++k) {
+    index[k] = ByteOf{upper_half[k], static_cast<unsigned char>(0x80 + k)};
+  }
+  std::sort(index.begin(), index.end(),
+            [](const ByteOf& a, const ByteOf& b) { return a.code < b.code; });
+  return index;
+}
+
+constexpr ByteIndex kCp866Index = SortedIndex(kCp866UpperHalf);
+constexpr ByteIndex kKoi8rIndex = SortedIndex(kKoi8rUpperHalf);
+
+int Lookup(const ByteIndex& index, char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  const auto* found =
+      std::lower_bound(index.begin(), index.end(), code,
+                       [](const ByteOf& entry, char32_t c) { return entry.code < c; });
+  return found != index.end() && found->code == code ? found->byte : -1;
+}
 
 using ByteMap = std::array<unsigned char, 256>;
 
@@ -58,6 +88,10 @@ const ByteMap* MapFor(std::uint8_t direction) {
 }
 
 }  // namespace
+
+int Cp866ByteOf(char32_t code) { return Lookup(kCp866Index, code); }
+
+int Koi8rByteOf(char32_t code) { return Lookup(kKoi8rIndex, code); }
 
 char RecodeChar(char byte, std::uint8_t direction) {
   const ByteMap* map = MapFor(direction);

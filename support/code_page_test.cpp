@@ -61,5 +61,37 @@ TEST(CodePageTest, OtherDirectionsLeaveTheTextUnchanged) {
   }
 }
 
+TEST(CodePageTest, EveryByteOfBothCodePagesHasItsOwnCharacter) {
+  for (unsigned b = 0; b <= 0xFF; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(Cp866ByteOf(Cp866CodePoint(byte)), static_cast<int>(b)) << std::hex << b;
+    EXPECT_EQ(Koi8rByteOf(Koi8rCodePoint(byte)), static_cast<int>(b)) << std::hex << b;
+  }
+}
+
+TEST(CodePageTest, CharactersMapToTheirBytesOrToNone) {
+  struct Case {
+    char32_t code;
+    int cp866;
+    int koi8r;
+  };
+  for (const Case& c : {
+           Case{U'A', 'A', 'A'},
+           Case{U'П', 0x8F, 0xF0},
+           Case{U'р', 0xE0, 0xD2},
+           Case{U'ё', 0xF1, 0xA3},
+           Case{U'Ё', 0xF0, 0xB3},
+           Case{U'■', 0xFE, 0x94},
+           Case{U'№', 0xFC, -1},
+           Case{U'Ў', 0xF6, -1},
+           Case{U'©', -1, 0xBF},
+           Case{U'«', -1, -1},
+           Case{U'☺', -1, -1},
+       }) {
+    EXPECT_EQ(Cp866ByteOf(c.code), c.cp866) << std::hex << static_cast<unsigned>(c.code);
+    EXPECT_EQ(Koi8rByteOf(c.code), c.koi8r) << std::hex << static_cast<unsigned>(c.code);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

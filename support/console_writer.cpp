@@ -1,8 +1,10 @@
 #include "support/console_writer.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/standard_streams.h"
+#include "support/charset_convert.h"
 
 namespace quillet {
 namespace {
@@ -18,10 +20,15 @@ class StandardOutputSink final : public TextSink {
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
 
-// Text and line end together stay within the bounded text length.
-constexpr std::size_t kLineTextMax = 253;
+constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
+
+void TextSink::WriteParts(std::span<const TextPart> parts) {
+  std::string text;
+  for (const TextPart& part : parts) (void)AppendCp866Form(part.bytes, part.charset, text);
+  Write(text);
+}
 
 void BindOutput(TextSink* sink) { bound = sink != nullptr ? sink : &standard_output; }
 
@@ -31,8 +38,31 @@ void WriteOut(std::string_view text) { bound->Write(text); }
 
 void WriteOutLn(std::string_view text) {
   std::string line(text.substr(0, kLineTextMax));
-  line += "\r\n";
+  line += kLineEnd;
   bound->Write(line);
+}
+
+std::size_t CutLineParts(std::span<TextPart> parts) {
+  std::size_t left = kLineTextMax;
+  std::size_t kept = 0;
+  for (TextPart& part : parts) {
+    if (left == 0) break;
+    const std::size_t size = CharsPrefixSize(part.bytes, part.charset, left);
+    // Each character of the kept prefix counts one.
+    left -= CharCount(part.bytes.substr(0, size), part.charset);
+    part.bytes = part.bytes.substr(0, size);
+    ++kept;
+  }
+  return kept;
+}
+
+void WriteOutLn(std::initializer_list<TextPart> parts) {
+  std::vector<TextPart> cut;
+  cut.reserve(parts.size() + 1);
+  cut.assign(parts.begin(), parts.end());
+  cut.resize(CutLineParts(cut));
+  cut.push_back(TextPart{kLineEnd});
+  bound->WriteParts(cut);
 }
 
 }  // namespace quillet

@@ -43,6 +43,22 @@ TEST_F(ConsoleWriterTest, WriteOutLnAlwaysEndsTheLine) {
   }
 }
 
+TEST_F(ConsoleWriterTest, PartsAreCutByCharactersAndWrittenInTheirCp866Form) {
+  // 200 Cyrillic letters in UTF-8 (400 bytes) after 50 bytes of code page
+  // 866: 203 characters in all are kept, none split.
+  std::string utf8;
+  for (int i = 0; i < 200; ++i) utf8 += "Я";
+  WriteOutLn({TextPart{std::string(50, 'x')}, TextPart{utf8, Charset::kUtf8}});
+  ASSERT_EQ(sink_.writes.size(), 1u);
+  EXPECT_EQ(sink_.writes[0], std::string(50, 'x') + std::string(200, '\x9F') + "\r\n");
+  sink_.writes.clear();
+  WriteOutLn({TextPart{utf8, Charset::kUtf8}, TextPart{utf8, Charset::kUtf8}, TextPart{"z"}});
+  EXPECT_EQ(sink_.writes[0], std::string(253, '\x9F') + "\r\n");
+  sink_.writes.clear();
+  WriteOutLn({TextPart{"\xF1", Charset::kKoi8r}, TextPart{"\xFF", Charset::kUtf8}});
+  EXPECT_EQ(sink_.writes[0], "\x9F\x7F\r\n");
+}
+
 TEST_F(ConsoleWriterTest, BindingNothingReturnsToStandardOutput) {
   BindOutput(nullptr);
   EXPECT_NE(&OutputStream(), &sink_);

@@ -1,35 +1,25 @@
 // Ctrl-Break: the terminal's interrupt counted as the user's stop request.
 //
-// The handler only records: it adds the press to an atomic count and rings
-// the bell; the main flow reads the count (CtrlBreakCount) or takes it and
-// sets it back to 0 in one atomic exchange (CtrlBreakPressed), so a press
-// that arrives at any moment is either seen now or stays for the next look.
+// The handlers only record: a press adds to an atomic count and rings the
+// bell, an end request raises a flag. The main flow reads the count
+// (CtrlBreakCount) or takes it and sets it back to 0 in one atomic exchange
+// (CtrlBreakPressed), so a press that arrives at any moment is either seen
+// now or stays for the next look; it ends the program for an end request
+// where it calls HonourEndRequest. Every exit procedure (the log files, the
+// settings, the final message) thus runs in the main flow, never inside a
+// handler that may have interrupted the C library in the middle of a change
+// to its own state.
 //
-// The stop at the limit (exit code 0) and the end requests SIGTERM and SIGHUP
-// (exit code 255, "stopped by <Ctrl-Break>") must end the program through the
-// normal termination sequence, whose exit procedures write the log files,
-// the cached files and the error report. Running that sequence from a signal
-// handler at an arbitrary instruction could re-enter the C library in the
-// middle of a change to its own state (the heap, a stream): a corrupted heap
-// or a deadlock just as the files are being written. So the hand-over is:
+// A program that never looks must still stop. The ninth unconsumed press and
+// every end request set the forced end: an alarm two seconds later. When it
+// rings and the main flow has neither taken the presses nor begun to end,
+// the handler restores the terminal and ends the process at once with the
+// forced end's code, running nothing of the program: only system calls that
+// are safe in a handler. While a ForcedEndHold lives (a write of the output),
+// the alarm is put off in short steps, for ten seconds at most.
 //
-// 1. The request is recorded. The main flow honours it at its next look at
-//    the count: CtrlBreakPressed and CtrlBreakCount end the program there,
-//    between two lines, the cleanest point there is.
-// 2. A run that never looks must still stop. The handler therefore ends the
-//    program itself when the interrupted instruction lies in the program's
-//    own code: the C library is then not in the middle of anything (the
-//    program is single-threaded), so the exit procedures may use it. When
-//    the interrupted instruction lies in a library, the handler tries again
-//    a little later from a short timer, until one try finds the program in
-//    its own code.
-// 3. A program that stays in library code for two seconds is blocked in a
-//    system call (a read that never returns), which holds no state of the
-//    library half-changed: the stop goes ahead there.
-//
-// Once the termination sequence runs, further requests are ignored and the
-// exit step holds the stop signals, so that nothing cuts an exit procedure
-// short.
+// Once the termination chain runs, further requests are ignored and the exit
+// step holds the stop signals, so that nothing cuts an exit procedure short.
 #include "support/ctrl_break.h"
 
 #include <atomic>
@@ -43,66 +33,74 @@ std::uint16_t CtrlBreakLimit = 9;
 
 namespace {
 
-constexpr int kNoStop = -1;
-constexpr int kLimitStopCode = 0;
-constexpr int kEndRequestCode = 255;
-constexpr int kRetryMs = 20;
-constexpr int kRetriesBeforeForcing = 100;  // two seconds
+constexpr int kNoForcedEnd = -1;
+constexpr int kGraceMs = 2000;
+constexpr int kHoldStepMs = 50;
+constexpr int kHoldLimitMs = 10000;
 
 std::atomic<std::uint16_t> press_count{0};
-std::atomic<int> stop_code{kNoStop};
+std::atomic<bool> end_requested{false};
+std::atomic<int> forced_end_code{kNoForcedEnd};
+std::atomic<int> held_ms{0};
+std::atomic<int> holds{0};
 std::atomic<bool> ending{false};
-std::atomic<int> retries{0};
 static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 ExitChainProc saved_exit_chain = nullptr;
 bool started = false;
 
-void RequestStop(int code) {
-  int none = kNoStop;
-  stop_code.compare_exchange_strong(none, code);
+// Sets the forced end with `code` unless one is set already.
+void SetForcedEnd(int code) {
+  int none = kNoForcedEnd;
+  if (!forced_end_code.compare_exchange_strong(none, code)) return;
+  held_ms.store(0);
+  platform::StartAlarm(kGraceMs);
 }
 
-// Ends the program with the requested code; only the first caller goes on.
-void StopNow() {
-  if (ending.exchange(true)) return;
-  Halt(stop_code.load());
+// Calls off a forced end set with `code`. The alarm is left to ring: with
+// nothing set it does nothing, and stopping it here could stop the alarm of
+// an end request that a handler set in between.
+void CallOffForcedEnd(int code) {
+  int expected = code;
+  forced_end_code.compare_exchange_strong(expected, kNoForcedEnd);
 }
 
-void OnInterruption(platform::Interruption what, bool in_program) {
+void OnAlarm() {
+  const int code = forced_end_code.load();
+  if (code == kNoForcedEnd) return;
+  if (holds.load() > 0 && held_ms.load() < kHoldLimitMs) {
+    held_ms.fetch_add(kHoldStepMs);
+    platform::StartAlarm(kHoldStepMs);
+    return;
+  }
+  platform::EmergencyExit(code);
+}
+
+void OnInterruption(platform::Interruption what) {
   if (ending.load()) return;
   switch (what) {
     case platform::Interruption::kInterrupt: {
       const auto presses = static_cast<std::uint16_t>(press_count.fetch_add(1) + 1);
       platform::RingBell();
-      if (presses >= CtrlBreakLimit) RequestStop(kLimitStopCode);
+      if (presses >= CtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
       break;
     }
     case platform::Interruption::kEnd:
-      RequestStop(kEndRequestCode);
+      end_requested.store(true);
+      SetForcedEnd(kEndRequestExitCode);
       break;
-    case platform::Interruption::kRetry:
+    case platform::Interruption::kAlarm:
+      OnAlarm();
       break;
   }
-  if (stop_code.load() == kNoStop) return;
-  if (in_program || retries.load() >= kRetriesBeforeForcing) {
-    StopNow();
-    return;  // another way out is already under way
-  }
-  retries.fetch_add(1);
-  platform::StartRetryTimer(kRetryMs);
 }
 
-// Where the main flow looks at the count, a pending stop is honoured.
-void HonourPendingStop() {
-  if (stop_code.load() != kNoStop) StopNow();
-}
-
-// The exit step: the first of the termination sequence.
+// The exit step: the first of the termination chain.
 void CtrlBreakDone() {
   ending.store(true);
-  platform::StopRetryTimer();
+  platform::StopAlarm();
   platform::RestoreInterruptDisposition();
   SetExitChain(saved_exit_chain);
 }
@@ -117,15 +115,24 @@ void CtrlBreakStart() {
   platform::InstallInterruptHandlers(&OnInterruption);
 }
 
-std::uint16_t CtrlBreakCount() {
-  HonourPendingStop();
-  return press_count.load();
-}
+std::uint16_t CtrlBreakCount() { return press_count.load(); }
 
 bool CtrlBreakPressed() {
-  HonourPendingStop();
-  return press_count.exchange(0) != 0;
+  if (press_count.exchange(0) == 0) return false;
+  CallOffForcedEnd(kStoppedExitCode);
+  return true;
 }
+
+bool EndRequested() { return end_requested.load(); }
+
+bool StopRequested() { return press_count.load() != 0 || end_requested.load(); }
+
+void HonourEndRequest() {
+  if (end_requested.load()) Halt(kEndRequestExitCode);
+}
+
+ForcedEndHold::ForcedEndHold() { holds.fetch_add(1); }
+ForcedEndHold::~ForcedEndHold() { holds.fetch_sub(1); }
 
 void SetCtrlBreakCountForTesting(std::uint16_t count) { press_count.store(count); }
 

@@ -101,6 +101,8 @@ const std::string& ErrorReportFile() { return error_report_file; }
 
 void ErrorStart() {
   platform::SaveSignalDispositions();
+  // A file size limit then shows as a full disk, reported like one.
+  platform::IgnoreFileSizeSignal();
   RunTimeErrorsStart();
 }
 

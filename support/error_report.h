@@ -25,10 +25,12 @@ extern bool ErrorHideAddress;  // true
 void SetErrorReportFile(std::string_view name);
 const std::string& ErrorReportFile();
 
-// The start-up step: saves the signal dispositions and makes the host's
-// faults run-time errors (run_time_errors.h). The exit registry lies above
-// this layer, so the program's start-up registers ErrorDone right after:
-// AddExitProcAt(&ErrorDone, 1), the last procedure to run.
+// The start-up step: saves the signal dispositions, makes a write beyond a
+// file size limit a failure of its own and the host's faults run-time
+// errors (run_time_errors.h). The exit registry lies above this layer, so
+// the program's start-up registers ErrorDone right after:
+// AddExitProcAt(&ErrorDone, 1, OnFault::kRun), the last procedure to run,
+// also after a fault.
 void ErrorStart();
 
 // Appends a five-line report to the .err file: the time stamp with the code

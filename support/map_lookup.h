@@ -24,6 +24,8 @@ namespace quillet {
 
 inline constexpr std::size_t kMapModuleMax = 18;
 inline constexpr std::size_t kMapLineMax = 80;
+// A larger map file is not read.
+inline constexpr std::uint64_t kMapFileMax = std::uint64_t{64} << 20;
 
 // The map file that the empty name stands for: the program's start-up sets
 // the executable's path with the extension ".map". Until it is set the
@@ -41,7 +43,9 @@ const std::string& DefaultMapFile();
 //        (code without a source line of its own, in that module);
 //   < 0  the file could not be opened (`module` empty) or read (`module`
 //        that of the last entry passed): the negated error code, for
-//        example -2 for a missing file.
+//        example -2 for a missing file; -106 (invalid data) for a name that
+//        is no regular file (a FIFO, a device) or a file larger than
+//        kMapFileMax, neither of which is read.
 // Negative line numbers in the file count as 0, so that a result below 0
 // always means a failure.
 std::int32_t MapLineOf(std::string_view map_file, std::uint32_t address, std::string& module);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "testing/pipe_source.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -133,7 +135,7 @@ TEST_F(MapLookupTest, WordsThatAreNoNumberOrAddressStillCount) {
   EXPECT_EQ(LineOf(0x00000018), 0);
 }
 
-TEST_F(MapLookupTest, LinesEndAtCrLfCrOrLfAndCtrlZEndsTheData) {
+TEST_F(MapLookupTest, LinesEndAtCrLfCrOrLfAndCtrlZEndsOnlyAsEndPadding) {
   const std::vector<std::string> maps = {
       "Line numbers for m.cpp(m.cpp)\r\n   1 0000:0010   2 0000:0020\r\n   3 0000:0030",
       "Line numbers for m.cpp(m.cpp)\r   1 0000:0010   2 0000:0020\r   3 0000:0030\r",
@@ -143,8 +145,28 @@ TEST_F(MapLookupTest, LinesEndAtCrLfCrOrLfAndCtrlZEndsTheData) {
     WriteMap(map);
     EXPECT_EQ(LineOf(0x00000025), 2) << map;
   }
-  WriteMap("Line numbers for m.cpp(m.cpp)\r\n   1 0000:0010   2 0000:0020\x1a   3 0000:0030\r\n");
-  EXPECT_EQ(LineOf(0x00000025), 0);
+  // A Ctrl-Z within the text is a byte of its line, and the lines after it
+  // still count.
+  WriteMap("Line numbers for m\x1a.cpp(m.cpp)\r\n   1 0000:0010   2 0000:0020\r\n   3 0000:0030");
+  EXPECT_EQ(LineOf(0x00000025), 2);
+  EXPECT_EQ(module_, "m\x1a.cpp");
+  const std::string head = "Line numbers for m.cpp(m.cpp)\r\n   1 0000:0010   2 0000:0020";
+  const std::string cases[] = {
+      head + "\r\n\x1a\r\n\x1a\x1a\r   3 0000:0030\r\n",  // lines of Ctrl-Zs only
+      head + "\r\n\x1a\n\r\x1a\r\n   3 0000:0030",        // and at the end of the data
+      head + "\r\n   3 0000:0030\r\n\x1a\x1a\r\n\x1a",    // the padding ends the data
+      head + "\r\n   3 0000:0030\x1a\r\n\x1a\n",          // also right after a line
+  };
+  for (const std::string& map : cases) {
+    WriteMap(map);
+    EXPECT_EQ(LineOf(0x00000025), 2) << ::testing::PrintToString(map);
+  }
+  // A Ctrl-Z that begins a line is a byte of it: "\x1a3" is no line number,
+  // so the code from 0000:0030 on has line 0.
+  WriteMap(head + "\r\n\x1a" + "3 0000:0030\r\n   4 0000:0040");
+  EXPECT_EQ(LineOf(0x00000035), 0);
+  WriteMap(head + "\r\n   3 0000:0030\r\n   4 0000:0040");
+  EXPECT_EQ(LineOf(0x00000035), 3);
 }
 
 TEST_F(MapLookupTest, AMissingOrUnreadableFileGivesTheNegatedErrorCode) {
@@ -154,6 +176,20 @@ TEST_F(MapLookupTest, AMissingOrUnreadableFileGivesTheNegatedErrorCode) {
   module_ = "stale";
   EXPECT_LT(MapLineOf(dir_.path(), 0x10, module_), 0);  // a directory cannot be read
   EXPECT_EQ(module_, "");
+}
+
+// The lookup runs while the program reports an error: a map that never ends
+// or would take long to read must not hold the report up.
+TEST_F(MapLookupTest, NoStreamDeviceOrOversizedFileIsRead) {
+  ASSERT_TRUE(testing::MakeFifo(dir_.File("fifo.map")));
+  WriteMap("");
+  std::filesystem::resize_file(dir_.File("probe.map"), kMapFileMax + 1);  // sparse
+  for (const std::string& name :
+       {dir_.File("fifo.map"), std::string("/dev/zero"), dir_.File("probe.map")}) {
+    module_ = "stale";
+    EXPECT_EQ(MapLineOf(name, 0x10, module_), -106) << name;
+    EXPECT_EQ(module_, "") << name;
+  }
 }
 
 TEST_F(MapLookupTest, TheEmptyNameStandsForTheDefaultMapFile) {

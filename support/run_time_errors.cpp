@@ -1,18 +1,16 @@
 // What the program does when the host reports a failure it cannot go on from.
 //
 // Faults (division by zero, invalid access, stack overflow) arrive as
-// signals; the handler runs the termination chain itself, on the alternate
-// signal stack, and never returns. That is acceptable because the program is
-// ending anyway and the alternative, ending without the exit procedures,
-// loses the log records and the cached files: the fault is synchronous (the
-// faulting instruction is known), the program is single-threaded, and when
-// the instruction lies in the program's own code the C library is not in the
-// middle of anything that the exit procedures would re-enter. A fault inside
-// the library (a string function handed a bad pointer) is reported at the
-// program's call into it, found by unwinding through the signal frame. The
-// chain runs once: a second fatal failure while it runs (corrupt data makes
-// an exit procedure fault too) restores the terminal and ends the process at
-// once with the code of the new failure.
+// signals; the handler reports from where it is, on the alternate signal
+// stack, and never returns. It does as little as that needs (FaultError):
+// the final message and the report of the error, the terminal and the
+// signals handed back; no exit procedure that writes the program's files
+// runs, since the fault may have left their data half changed. A fault
+// inside the library (a string function handed a bad pointer) is reported
+// at the program's call into it, found by unwinding through the signal
+// frame. The chain runs once: a second fatal failure while it runs (corrupt
+// data makes the report fault too) restores the terminal and ends the
+// process at once with the code of the new failure.
 //
 // Memory exhaustion comes from operator new, in normal context: the new
 // handler first gives back a reserve taken at start-up, so that the exit
@@ -73,7 +71,7 @@ void EndAtOnceIfEnding(int code) {
 void OnFault(const platform::FaultEvent& event) {
   const int code = FaultCode(event.fault);
   EndAtOnceIfEnding(code);
-  RunError(code, event.in_program ? ProgramCodeAddress(event.code_offset) : CallSiteAddress());
+  FaultError(code, event.in_program ? ProgramCodeAddress(event.code_offset) : CallSiteAddress());
 }
 
 void OnMemoryExhausted() {

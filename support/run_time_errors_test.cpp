@@ -17,6 +17,7 @@
 #include "support/map_lookup.h"
 #include "support/number_text.h"
 #include "testing/crlf_lines.h"
+#include "testing/pipe_source.h"
 #include "testing/program_runner.h"
 #include "testing/signal_runner.h"
 #include "testing/temp_dir.h"
@@ -122,20 +123,23 @@ struct FaultCase {
   std::string first_line_marker;  // the source line that faults
   std::string last_line_marker;   // the end of the range it may lie in, or empty
   bool under_address_sanitizer;   // whether the case can run there
+  // A fault reports from its signal handler, which runs none of the exit
+  // procedures that write files; the others end in the program's own flow.
+  bool from_signal;
 };
 
 TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
   const std::vector<FaultCase> cases = {
-      {"--divide", 200, "FAULT-LINE: divide", "", true},
-      {"--null", 216, "FAULT-LINE: null", "", true},
-      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true},
+      {"--divide", 200, "FAULT-LINE: divide", "", true, true},
+      {"--null", 216, "FAULT-LINE: null", "", true, true},
+      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true, true},
       // AddressSanitizer's allocator ends the program itself when an
       // allocation fails, and its shadow memory does not fit an
       // address-space limit: operator new never gets to fail there.
-      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false},
-      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false},
-      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true},
-      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true},
+      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false, false},
+      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false, false},
+      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true, false},
+      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true, false},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.option);
@@ -171,8 +175,7 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
     EXPECT_EQ(report[3].rfind("FreeMem = ", 0), 0u) << report[3];
     EXPECT_NE(report[3].find("  MaxMemBlock = "), std::string::npos) << report[3];
     EXPECT_EQ(report[4], std::string(80, '-'));
-    // The exit procedures ran before the final message.
-    EXPECT_EQ(Exits(), "exit procedure ran\n");
+    EXPECT_EQ(Exits(), c.from_signal ? "" : "exit procedure ran\n");
   }
 }
 
@@ -211,6 +214,20 @@ TEST_F(FaultProbeTest, WithoutTheMapTheLineIsTheNegatedErrorCode) {
   EXPECT_EQ(result.exit_code, 200);
   EXPECT_NE(result.err.find(" !\r\nLine # -2 in \r\n"), std::string::npos) << result.err;
   EXPECT_NE(Report().find("\r\nLine # -2 in module \r\n"), std::string::npos) << Report();
+}
+
+TEST_F(FaultProbeTest, AMapThatNeverEndsDoesNotHoldUpTheReport) {
+  std::filesystem::remove(MapFile());
+  ASSERT_TRUE(testing::MakeFifo(MapFile()));  // no writer ever comes
+  const ProgramResult from_fifo = RunWithSignals({"--divide"}, {"", {}, 0, 10000});
+  EXPECT_EQ(from_fifo.exit_code, 200);
+  EXPECT_NE(from_fifo.err.find(" !\r\nLine # -106 in \r\n"), std::string::npos) << from_fifo.err;
+
+  std::filesystem::remove(MapFile());
+  std::filesystem::create_symlink("/dev/zero", MapFile());  // bytes without end
+  const ProgramResult from_zero = RunWithSignals({"--divide"}, {"", {}, 0, 10000});
+  EXPECT_EQ(from_zero.exit_code, 200);
+  EXPECT_NE(Report().find("\r\nLine # -106 in module \r\n"), std::string::npos) << Report();
 }
 
 TEST_F(FaultProbeTest, AnErrFileThatCannotBeWrittenLeavesOnlyTheMessage) {
@@ -257,10 +274,25 @@ TEST_F(FaultProbeTest, EndRequestsStopTheProgramThroughTheTerminationSequence) {
   for (const SignalToSend signal : {SignalToSend::kTerminate, SignalToSend::kHangup}) {
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
     const ProgramResult result =
-        RunWithSignals({"--busy-loop", "20"}, {"Loop started.", {signal}, 30, 10000});
+        RunWithSignals({"--poll-loop", "400"}, {"Loop started.", {signal}, 30, 10000});
     EXPECT_EQ(result.exit_code, 255);
     EXPECT_EQ(result.err, "Loop started.\r\n\r\nProgram was stopped by <Ctrl-Break> !\r\n");
     EXPECT_EQ(Exits(), "exit procedure ran\n");
+  }
+}
+
+// A run that never looks is ended two seconds after the request, at once:
+// no exit procedure runs, the terminal is handed back.
+TEST_F(FaultProbeTest, AnEndRequestThatIsNotTakenEndsTheProgramAtOnce) {
+  for (const SignalToSend signal : {SignalToSend::kTerminate, SignalToSend::kHangup}) {
+    std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
+    int ms_after = 0;
+    const ProgramResult result =
+        RunWithSignals({"--busy-loop", "30"}, {"Loop started.", {signal}, 30, 15000}, &ms_after);
+    EXPECT_EQ(result.exit_code, 255);
+    EXPECT_EQ(result.err, "Loop started.\r\n");
+    EXPECT_EQ(Exits(), "");
+    EXPECT_LT(ms_after, 10000);
   }
 }
 
@@ -280,18 +312,30 @@ TEST_F(FaultProbeTest, OnePressStopsALoopThatLooksAtTheCountAfterItsStep) {
 
 TEST_F(FaultProbeTest, TheNinthUnconsumedPressEndsARunThatNeverLooks) {
   const std::vector<SignalToSend> nine(9, SignalToSend::kInterrupt);
-  // In its own code the program stops at the press; blocked in the C
-  // library it stops after the grace of two seconds.
+  // Busy in its own code or blocked in the C library, the program ends two
+  // seconds after the ninth press, at once.
   for (const std::string loop : {"--busy-loop", "--sleep-loop"}) {
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
     int ms_after = 0;
     const ProgramResult result =
         RunWithSignals({loop, "30"}, {"Loop started.", nine, 20, 15000}, &ms_after);
-    EXPECT_EQ(result.exit_code, 0) << loop;
-    EXPECT_EQ(result.err, "Loop started.\r\n\r\nNormal shutdown. Exit code: 0.\r\n") << loop;
-    EXPECT_EQ(Exits(), "exit procedure ran\n") << loop;
+    EXPECT_EQ(result.exit_code, 130) << loop;
+    EXPECT_EQ(result.err, "Loop started.\r\n") << loop;
+    EXPECT_EQ(Exits(), "") << loop;
     EXPECT_LT(ms_after, 10000) << loop;
   }
+}
+
+TEST_F(FaultProbeTest, TakingThePressesCallsTheForcedEndOff) {
+  // All nine land before the run looks; once it has taken them, it works on
+  // for longer than the forced end would have waited.
+  const std::vector<SignalToSend> nine(9, SignalToSend::kInterrupt);
+  const ProgramResult result =
+      RunWithSignals({"--take-then-busy", "3"}, {"Loop started.", nine, 10, 15000});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err,
+            "Loop started.\r\nTook the presses.\r\nLoop done.\r\n\r\n"
+            "Normal shutdown. Exit code: 0.\r\n");
 }
 
 TEST_F(FaultProbeTest, EightPressesDoNotStopARunThatNeverLooks) {

@@ -18,6 +18,7 @@ ExitChainProc chain = nullptr;
 int exit_code = 0;
 std::uint32_t error_address = 0;
 bool runtime_line_written = false;
+bool fault_ending = false;
 
 void RunChainAtProcessExit() {
   RunTerminationChain();
@@ -76,5 +77,12 @@ void RunError(int code, std::uint32_t address) {
   error_address = address;
   Halt(code);
 }
+
+void FaultError(int code, std::uint32_t address) {
+  fault_ending = true;
+  RunError(code, address);
+}
+
+bool EndingFromFault() { return fault_ending; }
 
 }  // namespace quillet

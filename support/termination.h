@@ -37,6 +37,13 @@ void RunTerminationChain();
 [[noreturn]] void Halt(int exit_code);
 // Ends the program with run-time error `code` at `address` (non-zero).
 [[noreturn]] void RunError(int code, std::uint32_t address);
+// As RunError, from the signal handler of a fault: the chain runs only the
+// steps that report the fault and hand the terminal and the signals back
+// (the exit registry leaves out every procedure not registered for a
+// fault), none that write the program's files.
+[[noreturn]] void FaultError(int code, std::uint32_t address);
+// Whether the program is ending through FaultError.
+bool EndingFromFault();
 
 }  // namespace quillet
 

@@ -10,9 +10,12 @@
 //   --throw-bad-alloc, --throw-range   throws and catches nothing (203, 201)
 //   --double-fault   faults, and faults again in an exit procedure
 //   --halt N         ends normally with exit code N
-//   --poll-loop N    N steps of 50 ms, looking at Ctrl-Break after each
+//   --poll-loop N    N steps of 50 ms, looking at Ctrl-Break and the end
+//                    requests after each
 //   --busy-loop S    S seconds of work in its own code, never looking
 //   --sleep-loop S   S seconds of sleeping in the C library, never looking
+//   --take-then-busy S  half a second of work, then takes the presses, then
+//                    S seconds of work without looking
 //   --debug          keeps the error address (the "Runtime error" line)
 //   --russian        keeps the final message in Russian
 //
@@ -127,6 +130,7 @@ void PollLoop(int steps) {
   LoopStarted();
   for (int step = 1; step <= steps; ++step) {
     Step();
+    HonourEndRequest();
     if (CtrlBreakPressed()) {
       WriteOutLn("Process stopped by user! Step " + RealToStr(step, 1) + ", count " +
                  RealToStr(CtrlBreakCount(), 1) + ".");
@@ -136,12 +140,25 @@ void PollLoop(int steps) {
   WriteOutLn("Loop done.");
 }
 
-void BusyLoop(int seconds) {
-  LoopStarted();
+// Work in the program's own code that never looks at the count.
+void BusyFor(int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     for (int i = 0; i < 100000; ++i) busy_sink = busy_sink * 31 + static_cast<unsigned>(i);
   }
+}
+
+void BusyLoop(int seconds) {
+  LoopStarted();
+  BusyFor(seconds);
+  WriteOutLn("Loop done.");
+}
+
+void TakeThenBusy(int seconds) {
+  LoopStarted();
+  for (int step = 0; step < 10; ++step) Step();
+  if (CtrlBreakPressed()) WriteOutLn("Took the presses.");
+  BusyFor(seconds);
   WriteOutLn("Loop done.");
 }
 
@@ -162,9 +179,9 @@ void Start() {
   SetErrorReportFile(ChangeExt(program, ".err"));
   SetDefaultMapFile(ChangeExt(program, ".map"));
   ErrorStart();
-  AddExitProcAt(&ErrorDone, 1);
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  AddExitProc(&ExitProcRan);
+  (void)AddExitProc(&ExitProcRan);
   ErrorUseEnglish = true;
 }
 
@@ -196,13 +213,14 @@ int main(int argc, char** argv) {
     if (option == "--throw-bad-alloc") ThrowBadAlloc();
     if (option == "--throw-range") ThrowRange();
     if (option == "--double-fault") {
-      AddExitProc(&FaultInExitProc);
+      (void)AddExitProc(&FaultInExitProc, OnFault::kRun);
       TouchNull();
     }
     if (option == "--halt") Halt(Number(argc, argv, i + 1));
     if (option == "--poll-loop") PollLoop(Number(argc, argv, i + 1));
     if (option == "--busy-loop") BusyLoop(Number(argc, argv, i + 1));
     if (option == "--sleep-loop") SleepLoop(Number(argc, argv, i + 1));
+    if (option == "--take-then-busy") TakeThenBusy(Number(argc, argv, i + 1));
   }
   return 0;
 }

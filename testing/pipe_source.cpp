@@ -1,9 +1,12 @@
 #include "testing/pipe_source.h"
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillet::testing {
@@ -34,6 +37,39 @@ PipeSource::~PipeSource() {
   }
   writer_.join();
   ::close(read_fd_);
+}
+
+bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
+    : reader_([this, path = std::move(path), delay_ms, timeout_ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        // Not waiting for a writer to open: one that has gone must not hang
+        // the reader.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < until) {
+          pollfd p{fd, POLLIN, 0};
+          if (::poll(&p, 1, 50) <= 0) continue;
+          char buffer[65536];
+          const ssize_t got = ::read(fd, buffer, sizeof buffer);
+          if (got > 0) {
+            bytes_.append(buffer, static_cast<std::size_t>(got));
+          } else if (got == 0 || errno != EAGAIN) {
+            break;  // the last writer has gone
+          }
+        }
+        ::close(fd);
+      }) {}
+
+FifoReader::~FifoReader() {
+  if (reader_.joinable()) reader_.join();
+}
+
+std::string FifoReader::Bytes() {
+  if (reader_.joinable()) reader_.join();
+  return bytes_;
 }
 
 }  // namespace quillet::testing

@@ -1,5 +1,6 @@
 // A pipe that a background thread fills with given bytes, named so that a
-// file operation can open it: a stream whose size is not known up front.
+// file operation can open it: a stream whose size is not known up front;
+// a named pipe that never delivers anything, and a slow reader of one.
 #ifndef QUILLET_TESTING_PIPE_SOURCE_H_
 #define QUILLET_TESTING_PIPE_SOURCE_H_
 
@@ -24,6 +25,28 @@ class PipeSource {
   int read_fd_ = -1;
   std::string name_;
   std::thread writer_;
+};
+
+// Makes a named pipe (FIFO) at `path` that nobody writes: opening it for
+// reading waits for a writer. False when the host refused.
+bool MakeFifo(const std::string& path);
+
+// A slow reader of a named pipe: from `delay_ms` after it is made, a
+// background thread reads the pipe at `path` until its last writer has
+// closed it, or `timeout_ms` after it began.
+class FifoReader {
+ public:
+  FifoReader(std::string path, int delay_ms, int timeout_ms);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  // Waits for the reader and returns what it read.
+  std::string Bytes();
+
+ private:
+  std::string bytes_;
+  std::thread reader_;
 };
 
 }  // namespace quillet::testing

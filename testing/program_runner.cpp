@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,11 +33,20 @@ int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd)
     ::dup2(input_fd, 0);
     ::dup2(output_fd, 1);
     ::dup2(error_fd, 2);
+    for (const int stream : run.closed_streams) ::close(stream);
+    if (run.file_size_limit > 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.file_size_limit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     // No controlling terminal: the program must behave as under cron or CI.
     ::setsid();
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
       (void)::signal(signal_number, SIG_DFL);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    // The C locale unless the test asks for another: console text is then
+    // the same code page 866 bytes whatever locale the tests run in.
+    ::setenv("LC_ALL", "C", 1);
     for (const std::string& entry : run.environment) ::putenv(const_cast<char*>(entry.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(run.program.c_str()));
@@ -123,6 +133,67 @@ ProgramResult RunProgram(const ProgramRun& run) {
 }
 
 std::string ExecutableName(std::string_view name) { return std::string(name); }
+std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs) {
+  struct Child {
+    int pid = -1;
+    int out_fd = -1;
+    int err_fd = -1;
+  };
+  std::vector<Child> children;
+  const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  for (const ProgramRun& run : runs) {
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    Child child;
+    child.pid = StartChild(run, null_input, out_pipe[1], err_pipe[1]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    child.out_fd = out_pipe[0];
+    child.err_fd = err_pipe[0];
+    children.push_back(child);
+  }
+  ::close(null_input);
+  std::vector<ProgramResult> results(runs.size());
+  for (;;) {
+    std::vector<pollfd> fds;
+    std::vector<std::string*> sinks;
+    std::vector<int*> owners;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      for (int* fd : {&children[i].out_fd, &children[i].err_fd}) {
+        if (*fd < 0) continue;
+        fds.push_back({*fd, POLLIN, 0});
+        sinks.push_back(fd == &children[i].out_fd ? &results[i].out : &results[i].err);
+        owners.push_back(fd);
+      }
+    }
+    if (fds.empty()) break;
+    if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t k = 0; k < fds.size(); ++k) {
+      if (fds[k].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t r = ::read(fds[k].fd, buffer, sizeof buffer);
+      if (r > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(r));
+      } else if (r == 0 || errno != EINTR) {
+        ::close(*owners[k]);
+        *owners[k] = -1;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    int status = 0;
+    while (::waitpid(children[i].pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) results[i].exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) results[i].term_signal = WTERMSIG(status);
+  }
+  return results;
+}
 
 std::string BinaryDir() {
   if (const char* dir = std::getenv("QUILLET_BINARY_DIR")) return dir;

@@ -4,6 +4,7 @@
 #ifndef QUILLET_TESTING_PROGRAM_RUNNER_H_
 #define QUILLET_TESTING_PROGRAM_RUNNER_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +23,23 @@ struct ProgramRun {
   std::vector<std::string> arguments;    // without the program name
   std::string directory;                 // working directory; empty: current
   std::string input;                     // standard input bytes (then closed)
-  std::vector<std::string> environment;  // extra NAME=value entries
+  std::vector<std::string> environment;  // extra NAME=value entries (LC_ALL is
+                                         // C unless one of them sets it)
   // When set, standard output is this file, opened for appending (created
   // when missing), as `>> file` opens it; otherwise it is captured.
   std::string output_file;
+  // Standard streams (0, 1, 2) closed in the child, as `2>&-` closes them.
+  std::vector<int> closed_streams;
+  // A limit on the size of every file the child writes (0: none), so that a
+  // disk that fills up can be shown; SIGXFSZ keeps its default.
+  std::uint64_t file_size_limit = 0;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
+
+// Starts every run at once and waits for all of them: several instances at
+// work on the same files. Standard input is empty.
+std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs);
 
 // Starts `run` as a child process with no controlling terminal, its standard
 // input, output and error on the three descriptors (which should be

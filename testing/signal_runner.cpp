@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,28 +51,66 @@ bool Drain(int fd, std::string& sink, int wait_ms) {
   return got < 0 && errno == EINTR;
 }
 
-}  // namespace
+// A child with empty standard input and its two output streams on pipes.
+struct PipedChild {
+  pid_t pid = -1;
+  int out_fd = -1;
+  int err_fd = -1;
+};
 
-ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& plan,
-                                    int* ms_after_last_signal) {
+PipedChild StartPiped(const ProgramRun& run) {
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = StartChild(run, null_input, out_pipe[1], err_pipe[1]);
+  PipedChild child;
+  child.pid = StartChild(run, null_input, out_pipe[1], err_pipe[1]);
   ::close(null_input);
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  child.out_fd = out_pipe[0];
+  child.err_fd = err_pipe[0];
+  return child;
+}
+
+// Closes the pipes, waits for the child and puts its end into `result`.
+void Reap(const PipedChild& child, ProgramResult& result) {
+  ::close(child.out_fd);
+  ::close(child.err_fd);
+  int status = 0;
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& plan,
+                                    int* ms_after_last_signal) {
+  const PipedChild child = StartPiped(run);
+  const pid_t pid = child.pid;
+  const int out_fd = child.out_fd;
+  const int err_fd = child.err_fd;
   ProgramResult result;
-  const int out_fd = out_pipe[0];
-  const int err_fd = err_pipe[0];
   bool err_open = true;
   const Clock::time_point started = Clock::now();
   while (err_open && result.err.find(plan.ready_text) == std::string::npos &&
          MsSince(started) < plan.timeout_ms) {
     err_open = Drain(err_fd, result.err, 20);
     Drain(out_fd, result.out, 0);
+  }
+  if (plan.delay_ms > 0) {
+    const Clock::time_point waited = Clock::now();
+    while (MsSince(waited) < plan.delay_ms) {
+      const int left = plan.delay_ms - MsSince(waited);
+      if (err_open) {
+        err_open = Drain(err_fd, result.err, left > 0 ? left : 0);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(left > 0 ? left : 0));
+      }
+    }
   }
   for (const SignalToSend signal : plan.signals) {
     ::kill(pid, SignalNumber(signal));
@@ -88,14 +127,43 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
     if (err_open) err_open = Drain(err_fd, result.err, 20);
     if (out_open) out_open = Drain(out_fd, result.out, err_open ? 0 : 20);
   }
-  ::close(out_fd);
-  ::close(err_fd);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  Reap(child, result);
   if (ms_after_last_signal != nullptr) *ms_after_last_signal = MsSince(last_signal);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  const PipedChild child = StartPiped(run);
+  const pid_t pid = child.pid;
+  ProgramResult result;
+  bool out_open = true;
+  bool err_open = true;
+  bool meddled = false;
+  bool killed = false;
+  const Clock::time_point started = Clock::now();
+  while (out_open || err_open) {
+    if (!meddled) {
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= bytes) {
+        ::kill(pid, SIGSTOP);
+        action();
+        ::kill(pid, SIGCONT);
+        meddled = true;
+      }
+    }
+    if (!killed && MsSince(started) > timeout_ms) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    // Short waits while the file is watched, so that the child is caught
+    // early in its work.
+    const int wait_ms = meddled ? 20 : 1;
+    if (err_open) err_open = Drain(child.err_fd, result.err, wait_ms);
+    if (out_open) out_open = Drain(child.out_fd, result.out, 0);
+  }
+  Reap(child, result);
   return result;
 }
 

@@ -4,6 +4,8 @@
 #ifndef QUILLET_TESTING_SIGNAL_RUNNER_H_
 #define QUILLET_TESTING_SIGNAL_RUNNER_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,22 @@ struct SignalPlan {
   // The child is killed (and the result shows SIGKILL) if it has not ended
   // this long after the last signal.
   int timeout_ms = 20000;
+  // After the ready text, before the first signal.
+  int delay_ms = 0;
 };
 
 // Standard input is empty. Returns what RunProgram returns, and the time
 // from the last signal to the end of the child in `ms_after_last_signal`.
 ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& plan,
                                     int* ms_after_last_signal = nullptr);
+
+// Runs `run` and, once the file `path` has grown to at least `bytes` bytes,
+// stops the child (SIGSTOP), calls `action` and lets the child go on: for
+// what happens to a file while the program works on it. Standard input is
+// empty; the child is killed after `timeout_ms`.
+ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms = 20000);
 
 }  // namespace quillet::testing
 

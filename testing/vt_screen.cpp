@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/terminal_text.h"
+#include "support/utf8.h"
 
 namespace quillet::testing {
 namespace {

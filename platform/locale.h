@@ -1,0 +1,17 @@
+// The user's locale: the character set that text for the user is in.
+#ifndef QUILLET_PLATFORM_LOCALE_H_
+#define QUILLET_PLATFORM_LOCALE_H_
+
+#include <string>
+
+namespace quillet::platform {
+
+// Takes the character type of the environment's locale (LC_ALL, LC_CTYPE,
+// LANG) for the process and returns the name of its codeset: "UTF-8",
+// "KOI8-R", "IBM866", "ANSI_X3.4-1968" for the C locale, ...; the empty text
+// when the system tells none.
+std::string LocaleCodeset();
+
+}  // namespace quillet::platform
+
+#endif  // QUILLET_PLATFORM_LOCALE_H_

@@ -1,0 +1,91 @@
+// The batch in-process, for what needs a press at an exact moment: the
+// console sink presses Ctrl-Break as the engine reports a removal.
+#include "run/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/messenger.h"
+#include "engine/filter_engine.h"
+#include "run/settings.h"
+#include "storage/program_home.h"
+#include "support/console_writer.h"
+#include "support/ctrl_break.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+// Console text, with a press of Ctrl-Break when `press_at` is shown.
+class PressingSink final : public TextSink {
+ public:
+  void Write(std::string_view bytes) override {
+    text += bytes;
+    if (!press_at.empty() && bytes.find(press_at) != std::string_view::npos) {
+      SetCtrlBreakCountForTesting(1);
+    }
+  }
+  std::string press_at;
+  std::string text;
+};
+
+class BatchRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name :
+         {"names.dat", "filter.dat", "filter2.dat", "filter32.dat", "skipdel.dat"}) {
+      dir_.Write(name, "");
+    }
+    dir_.Write("filter31.dat", "Subj :\r\n");
+    saved_home_ = Home();
+    ProgramHome home;
+    home.dir = dir_.path();
+    UseProgramHome(home);
+    BindOutput(&sink_);
+  }
+  void TearDown() override {
+    BindOutput(nullptr);
+    UseProgramHome(saved_home_);
+    SetCtrlBreakCountForTesting(0);
+  }
+
+  RunState Run() {
+    RunState state;
+    state.InputName = dir_.File("in.txt");
+    state.OutputName = dir_.File("out.txt");
+    Messenger messenger(false, false);
+    FilterEngine engine;
+    const Settings settings;
+    RunBatch(state, messenger, engine, settings);
+    ReleaseEngine(engine);
+    FreeList(state.InputLines);
+    return state;
+  }
+
+  testing::TempDir dir_;
+  ProgramHome saved_home_;
+  PressingSink sink_;
+};
+
+TEST_F(BatchRunTest, AMessageWhoseFilteringAPressCutShortIsNotWritten) {
+  dir_.Write("in.txt", "text one\r\n\f\r\nFrom : Petr\r\nDate : today\r\nSubj : Test\r\nbody\r\n");
+  // Without a press the hard header goes whole.
+  RunState done = Run();
+  EXPECT_FALSE(done.Stopped);
+  EXPECT_EQ(dir_.Read("out.txt"), "\r\ntext one\r\n\f\r\nbody\r\n\f\r\n");
+
+  // A press as the first header line goes leaves the lines above it; the
+  // message is not written and the batch stops after it.
+  (void)std::remove(dir_.File("out.txt").c_str());
+  sink_.press_at = "Deleted (hh)";
+  RunState stopped = Run();
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_EQ(dir_.Read("out.txt"), "\r\ntext one\r\n\f\r\n");
+  EXPECT_NE(sink_.text.find("Process stopped by user!"), std::string::npos);
+  EXPECT_EQ(CtrlBreakCount(), 0);  // the batch took the press
+}
+
+}  // namespace
+}  // namespace quillet

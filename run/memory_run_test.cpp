@@ -1,0 +1,115 @@
+// The program against the memory it may use: an endless input or one larger
+// than a limit set for the process ends with run-time error 203 and its
+// report, quickly, where the host would otherwise end it without a word.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+#include "testing/program_runner.h"
+#include "testing/sanitizers.h"
+
+namespace quillet {
+namespace {
+
+// A memory cgroup of its own for a child, made where the host lets the test
+// make one (as root, with the memory controller at hand); removed again when
+// the object goes.
+class MemoryCgroup {
+ public:
+  explicit MemoryCgroup(std::uint64_t limit) {
+    namespace fs = std::filesystem;
+    const std::string name = "quillet-test-" + std::to_string(std::random_device{}());
+    std::error_code error;
+    // The older hierarchy, then the unified one at the test's own cgroup.
+    std::vector<fs::path> places = {"/sys/fs/cgroup/memory"};
+    std::ifstream membership("/proc/self/cgroup");
+    for (std::string line; std::getline(membership, line);) {
+      if (line.rfind("0::", 0) == 0) places.push_back(fs::path("/sys/fs/cgroup") / line.substr(4));
+    }
+    for (const fs::path& place : places) {
+      const fs::path dir = place / name;
+      if (!fs::create_directory(dir, error)) continue;
+      const bool older = fs::exists(dir / "memory.limit_in_bytes");
+      std::ofstream limit_file(dir / (older ? "memory.limit_in_bytes" : "memory.max"));
+      limit_file << limit << std::flush;
+      if (limit_file && fs::exists(dir / "cgroup.procs")) {
+        dir_ = dir.string();
+        return;
+      }
+      limit_file.close();
+      fs::remove(dir, error);
+    }
+  }
+  ~MemoryCgroup() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove(dir_, ignored);
+  }
+  MemoryCgroup(const MemoryCgroup&) = delete;
+  MemoryCgroup& operator=(const MemoryCgroup&) = delete;
+
+  // The cgroup's directory; empty when none could be made.
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+class MemoryRunTest : public ProgramTest {
+ protected:
+  // Runs jestsift on INPUT in the shell line `setup`.
+  testing::ProgramResult RunWith(const std::string& setup, const std::string& input) {
+    testing::ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", setup + " && exec ./jestsift \"$0\" out.txt", input};
+    run.directory = dir_.path();
+    return testing::RunProgram(run);
+  }
+
+  void ExpectReport203(const testing::ProgramResult& result) {
+    EXPECT_EQ(result.exit_code, 203) << result.err;
+    EXPECT_EQ(result.term_signal, 0);
+    EXPECT_NE(result.err.find("\r\nERROR 203: "), std::string::npos) << result.err;
+    const std::string report = Get("jestsift.err");
+    EXPECT_NE(report.find(", ERROR # 203 : "), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nLine # "), std::string::npos) << report;
+    EXPECT_LE(Get("out.txt").size(), 2u);  // no message was written
+  }
+};
+
+TEST_F(MemoryRunTest, AnInputBeyondAnAddressSpaceLimitEndsWithError203AndItsReport) {
+  // Its shadow memory does not fit an address-space limit.
+  if (testing::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+  // A sparse file: large without taking room on the disk.
+  Put("big.txt", "");
+  std::filesystem::resize_file(File("big.txt"), std::uintmax_t{2} << 30);
+  for (const std::string& input : {std::string("/dev/zero"), File("big.txt")}) {
+    SCOPED_TRACE(input);
+    std::filesystem::remove(File("jestsift.err"));
+    ExpectReport203(RunWith("ulimit -v 524288", input));
+  }
+}
+
+// A cgroup's limit is not seen by the allocator: past it the kernel ends the
+// process without a word, unless the program stops before.
+TEST_F(MemoryRunTest, AnEndlessInputInAMemoryCgroupEndsWithError203AndItsReport) {
+  const MemoryCgroup cgroup(std::uint64_t{256} << 20);
+  if (cgroup.dir().empty()) GTEST_SKIP() << "no memory cgroup can be made here (root only)";
+  const std::string join = "echo $$ > " + cgroup.dir() + "/cgroup.procs";
+  testing::ProgramRun probe;
+  probe.program = "/bin/sh";
+  probe.arguments = {"-c", join};
+  if (testing::RunProgram(probe).exit_code != 0) {
+    GTEST_SKIP() << "a process cannot join the cgroup made at " << cgroup.dir();
+  }
+  ExpectReport203(RunWith(join, "/dev/zero"));
+}
+
+}  // namespace
+}  // namespace quillet

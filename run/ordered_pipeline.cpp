@@ -1,0 +1,185 @@
+// The slots go round through three places, each guarded by one lock: the
+// free slots, which the producer fills; the queue of produced slots in
+// input order, which the workers take from; and the ring of slots in
+// flight, indexed by their sequence number, where the writer waits for the
+// next one to be finished. At most PipelineSlots slots are in flight, so
+// the ring needs no more places than there are slots. Batches are large,
+// so that one lock and a few wake-ups per batch cost nothing that counts.
+#include "run/ordered_pipeline.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/cpu_cores.h"
+
+namespace quillet {
+namespace {
+
+// Batches in flight per worker, and for the producer and the writer.
+constexpr std::size_t kSlotsPerWorker = 2;
+constexpr std::size_t kSpareSlots = 2;
+
+class Pipeline {
+ public:
+  Pipeline(std::size_t workers, const PipelineStages& stages, PipelineStop& stop)
+      : workers_(workers),
+        stages_(stages),
+        stop_(stop),
+        slots_(PipelineSlots(workers)),
+        ring_(slots_, kNone),
+        finished_(slots_, false) {
+    for (std::size_t slot = 0; slot < slots_; ++slot) free_.push_back(slot);
+  }
+
+  PipelineEnd Run() {
+    std::vector<std::thread> threads;
+    threads.reserve(workers_ + 1);
+    threads.emplace_back([this] { Produce(); });
+    for (std::size_t worker = 0; worker < workers_; ++worker) {
+      threads.emplace_back([this, worker] { Work(worker); });
+    }
+    const PipelineEnd end = Write();
+    {
+      // Whatever is still on its way is dropped: wake everyone to end.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    return end;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  void Produce() {
+    for (;;) {
+      std::size_t slot = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ending_ || !free_.empty(); });
+        if (ending_) break;
+        slot = free_.front();
+        free_.pop_front();
+      }
+      const bool more = !stop_.Requested() && stages_.produce(slot);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!more) {
+          free_.push_back(slot);
+          produced_all_ = true;
+        } else {
+          ring_[produced_ % slots_] = slot;
+          ++produced_;
+          queue_.push_back(slot);
+        }
+      }
+      changed_.notify_all();
+      if (!more) break;
+    }
+  }
+
+  void Work(std::size_t worker) {
+    for (;;) {
+      std::size_t slot = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ending_ || produced_all_ || !queue_.empty(); });
+        if (ending_ || queue_.empty()) break;
+        slot = queue_.front();
+        queue_.pop_front();
+      }
+      if (!stop_.Requested()) stages_.work(worker, slot);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        finished_[slot] = true;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  // The calling thread: each batch in turn, as soon as it is finished.
+  PipelineEnd Write() {
+    for (std::size_t next = 0;; ++next) {
+      std::size_t slot = kNone;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto ready = [&] {
+          const std::size_t at = ring_[next % slots_];
+          return (next < produced_ && at != kNone && finished_[at]) ||
+                 (produced_all_ && next == produced_);
+        };
+        while (!ready()) {
+          if (stages_.idle && !changed_.wait_for(lock, stages_.idle_interval, ready)) {
+            lock.unlock();
+            if (stages_.idle() == Verdict::kStop) return Stopped();
+            lock.lock();
+          } else if (!stages_.idle) {
+            changed_.wait(lock, ready);
+          }
+        }
+        if (next == produced_) return PipelineEnd::kCompleted;
+        slot = ring_[next % slots_];
+      }
+      const Verdict verdict = stages_.write(slot);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ring_[next % slots_] = kNone;
+        finished_[slot] = false;
+        free_.push_back(slot);
+      }
+      changed_.notify_all();
+      if (verdict == Verdict::kStop) return Stopped();
+    }
+  }
+
+  PipelineEnd Stopped() {
+    stop_.Request();
+    changed_.notify_all();
+    return PipelineEnd::kStopped;
+  }
+
+  const std::size_t workers_;
+  const PipelineStages& stages_;
+  PipelineStop& stop_;
+  const std::size_t slots_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::size_t> free_;
+  std::deque<std::size_t> queue_;  // produced, not yet taken by a worker
+  std::vector<std::size_t> ring_;  // the slot of sequence number n at n % slots_
+  std::vector<bool> finished_;     // by slot
+  std::size_t produced_ = 0;
+  bool produced_all_ = false;
+  bool ending_ = false;
+};
+
+// One worker: the calling thread does everything, one batch at a time.
+PipelineEnd RunSerially(const PipelineStages& stages, PipelineStop& stop) {
+  while (stages.produce(0)) {
+    stages.work(0, 0);
+    if (stages.write(0) == Verdict::kStop) {
+      stop.Request();
+      return PipelineEnd::kStopped;
+    }
+  }
+  return PipelineEnd::kCompleted;
+}
+
+}  // namespace
+
+std::size_t DefaultWorkerCount() { return static_cast<std::size_t>(platform::UsableCoreCount()); }
+
+std::size_t PipelineSlots(std::size_t workers) {
+  return workers <= 1 ? 1 : workers * kSlotsPerWorker + kSpareSlots;
+}
+
+PipelineEnd RunPipeline(std::size_t workers, const PipelineStages& stages, PipelineStop& stop) {
+  if (workers <= 1) return RunSerially(stages, stop);
+  return Pipeline(workers, stages, stop).Run();
+}
+
+}  // namespace quillet

@@ -1,0 +1,176 @@
+#include "run/ordered_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+// A batch of the fake stages: its number, and what the worker made of it.
+struct NumberBatch {
+  int number = -1;
+  std::string result;
+};
+
+// A producer of `count` numbered batches, a worker that waits a random
+// moment and writes the number out as text, a writer that keeps what it
+// receives and stops where the test says.
+class FakeStages {
+ public:
+  explicit FakeStages(int count, unsigned seed = 1) : count_(count), seed_(seed) {}
+
+  int stop_after = -1;         // the writer stops after this number
+  bool delays = true;          // the workers wait a random moment
+  bool wait_for_stop = false;  // the workers work until the pipeline stops
+
+  PipelineEnd Run(std::size_t workers, std::function<Verdict()> idle = {}) {
+    return RunOrderedPipeline<NumberBatch>(
+        workers,
+        [this](NumberBatch& batch, const PipelineStop&) {
+          if (next_ == count_) return false;
+          batch.number = next_++;
+          batch.result.clear();
+          ++produced_;
+          return true;
+        },
+        [this](std::size_t worker, NumberBatch& batch, const PipelineStop& stop) {
+          Record(worker);
+          if (delays) {
+            std::this_thread::sleep_for(std::chrono::microseconds(Delay(batch.number)));
+          }
+          while (wait_for_stop && !stop.Requested()) std::this_thread::yield();
+          batch.result = "batch " + std::to_string(batch.number);
+          ++worked_;
+        },
+        [this](NumberBatch& batch) {
+          threads_.insert(std::this_thread::get_id());
+          written_.push_back(batch.result);
+          return batch.number == stop_after ? Verdict::kStop : Verdict::kContinue;
+        },
+        std::move(idle));
+  }
+
+  const std::vector<std::string>& written() const { return written_; }
+  int produced() const { return produced_; }
+  int worked() const { return worked_.load(); }
+  // The threads that worked on batches, and the one that wrote them.
+  std::set<std::thread::id> worker_threads() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return worker_threads_;
+  }
+  std::set<std::thread::id> writer_threads() const { return threads_; }
+  std::set<std::size_t> worker_numbers() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return worker_numbers_;
+  }
+
+ private:
+  // The same delays for every run with one seed, so that runs compare.
+  int Delay(int number) const {
+    std::mt19937 random(seed_ + static_cast<unsigned>(number));
+    return static_cast<int>(random() % 400);
+  }
+  void Record(std::size_t worker) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    worker_threads_.insert(std::this_thread::get_id());
+    worker_numbers_.insert(worker);
+  }
+
+  const int count_;
+  const unsigned seed_;
+  int next_ = 0;  // the producer's only
+  int produced_ = 0;
+  std::atomic<int> worked_{0};
+  std::vector<std::string> written_;  // the writer's only
+  std::set<std::thread::id> threads_;
+  mutable std::mutex mutex_;
+  std::set<std::thread::id> worker_threads_;
+  std::set<std::size_t> worker_numbers_;
+};
+
+std::vector<std::string> Expected(int from, int to) {
+  std::vector<std::string> texts;
+  for (int n = from; n <= to; ++n) texts.push_back("batch " + std::to_string(n));
+  return texts;
+}
+
+TEST(OrderedPipelineTest, WritesEveryBatchInInputOrderWhateverTheWorkersTake) {
+  for (const std::size_t workers : {2U, 8U}) {
+    FakeStages stages(300, static_cast<unsigned>(workers));
+    EXPECT_EQ(stages.Run(workers), PipelineEnd::kCompleted);
+    EXPECT_EQ(stages.written(), Expected(0, 299)) << workers << " workers";
+    EXPECT_GT(stages.worker_threads().size(), 1U) << "the work was not shared";
+    EXPECT_EQ(stages.writer_threads(), std::set<std::thread::id>{std::this_thread::get_id()});
+    for (const std::size_t worker : stages.worker_numbers()) EXPECT_LT(worker, workers);
+  }
+}
+
+TEST(OrderedPipelineTest, OneWorkerRunsEverythingInTheCallingThread) {
+  FakeStages serial(50, 7);
+  EXPECT_EQ(serial.Run(1), PipelineEnd::kCompleted);
+  const std::set<std::thread::id> caller{std::this_thread::get_id()};
+  EXPECT_EQ(serial.worker_threads(), caller);
+  EXPECT_EQ(serial.worker_numbers(), std::set<std::size_t>{0});
+  FakeStages parallel(50, 7);
+  EXPECT_EQ(parallel.Run(8), PipelineEnd::kCompleted);
+  EXPECT_EQ(serial.written(), parallel.written());
+}
+
+TEST(OrderedPipelineTest, EmptyInputWritesNothing) {
+  for (const std::size_t workers : {1U, 8U}) {
+    FakeStages stages(0);
+    EXPECT_EQ(stages.Run(workers), PipelineEnd::kCompleted);
+    EXPECT_TRUE(stages.written().empty());
+  }
+}
+
+// The writer stops at a random batch, as for Esc or a failed write: nothing
+// after it reaches the writer, the producer makes no more than the slots in
+// flight beyond it, and every thread has ended when the run returns.
+TEST(OrderedPipelineTest, StopsWhereTheWriterSays) {
+  std::mt19937 random(42);
+  for (int round = 0; round < 20; ++round) {
+    const std::size_t workers = round % 2 == 0 ? 8 : 1 + random() % 4;
+    FakeStages stages(200, static_cast<unsigned>(round));
+    stages.delays = round % 3 != 0;
+    stages.stop_after = static_cast<int>(random() % 200);
+    EXPECT_EQ(stages.Run(workers), PipelineEnd::kStopped);
+    EXPECT_EQ(stages.written(), Expected(0, stages.stop_after))
+        << "stop after " << stages.stop_after;
+    EXPECT_LE(stages.produced(), stages.stop_after + 1 + static_cast<int>(PipelineSlots(workers)));
+    const int worked = stages.worked();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(stages.worked(), worked) << "a worker ran on after the end";
+  }
+}
+
+// Workers that would never finish a batch by themselves end as soon as the
+// writer stops, here while it waits.
+TEST(OrderedPipelineTest, StopWhileWaitingEndsWorkersInTheMiddleOfABatch) {
+  FakeStages stages(100);
+  stages.wait_for_stop = true;
+  int idle_calls = 0;
+  const PipelineEnd end =
+      stages.Run(4, [&] { return ++idle_calls == 3 ? Verdict::kStop : Verdict::kContinue; });
+  EXPECT_EQ(end, PipelineEnd::kStopped);
+  EXPECT_EQ(idle_calls, 3);
+  EXPECT_TRUE(stages.written().empty());
+}
+
+TEST(OrderedPipelineTest, DefaultWorkersAreTheUsableCores) {
+  EXPECT_GE(DefaultWorkerCount(), 1U);
+  EXPECT_LE(DefaultWorkerCount(), std::max(1U, std::thread::hardware_concurrency()));
+  EXPECT_EQ(PipelineSlots(1), 1U);
+  EXPECT_GE(PipelineSlots(8), 16U);
+}
+
+}  // namespace
+}  // namespace quillet

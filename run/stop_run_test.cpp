@@ -1,0 +1,109 @@
+// Stops at random moments of a long run, end to end: the user's interrupt
+// and the requests to end the program, sent to the built jestsift while it
+// filters the sample messages with the sample rules. Whatever moment a stop
+// hits, the output holds whole, fully filtered messages only and the
+// settings file is complete.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+#include "testing/signal_runner.h"
+
+namespace quillet {
+namespace {
+
+using testing::SignalToSend;
+
+constexpr int kRunsPerSignal = 50;
+constexpr int kRepeats = 300;  // copies of the sample messages in the input
+
+class StopRunTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+      if (entry.path().extension() == ".dat") {
+        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+      }
+    }
+    std::ifstream file(examples / "messages.txt", std::ios::binary);
+    const std::string messages((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    ASSERT_FALSE(messages.empty());
+    std::string input;
+    for (int i = 0; i < kRepeats; ++i) input += messages;
+    Put("in.txt", input);
+    Put("jestsift.ini", Lines({"[Filtering]", "Sensitivity=9", "Max header size=14"}));
+  }
+};
+
+const char* Name(SignalToSend signal) {
+  switch (signal) {
+    case SignalToSend::kInterrupt:
+      return "SIGINT";
+    case SignalToSend::kTerminate:
+      return "SIGTERM";
+    case SignalToSend::kHangup:
+      return "SIGHUP";
+  }
+  return "?";
+}
+
+TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
+  // The run without a stop: what the output and the settings file are.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  const auto run_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started)
+                          .count();
+  const std::string reference = Get("out.txt");
+  const std::string settings = Get("jestsift.ini");
+  ASSERT_NE(settings.find("Max header size=14\r\n"), std::string::npos);
+
+  std::random_device seed_source;
+  const unsigned seed = seed_source();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment(0, static_cast<int>(run_ms));
+
+  for (const SignalToSend signal :
+       {SignalToSend::kInterrupt, SignalToSend::kTerminate, SignalToSend::kHangup}) {
+    const int stopped_code = signal == SignalToSend::kInterrupt ? 130 : 255;
+    int stopped = 0;
+    for (int run = 0; run < kRunsPerSignal; ++run) {
+      std::filesystem::remove(File("out.txt"));
+      const int delay_ms = moment(random);
+      SCOPED_TRACE(std::string(Name(signal)) + " after " + std::to_string(delay_ms) + " ms");
+      const testing::ProgramResult result = testing::RunProgramWithSignals(
+          RunOf({"in.txt", "out.txt"}), {">>>  Quillet", {signal}, 0, 20000, delay_ms});
+
+      // Ended by the signal itself only before the handlers were there, when
+      // nothing had been written; else stopped, or done before the signal.
+      if (result.term_signal != 0) {
+        EXPECT_FALSE(Exists("out.txt"));
+      } else if (result.exit_code == stopped_code) {
+        ++stopped;
+      } else {
+        EXPECT_EQ(result.exit_code, 0) << result.err.substr(0, 300);
+      }
+      const std::string output = Get("out.txt");
+      const bool whole = reference.compare(0, output.size(), output) == 0 &&
+                         (output.empty() || output == "\r\n" || output.ends_with("\f\r\n"));
+      EXPECT_TRUE(whole) << "output of " << output.size() << " bytes is no run of whole messages";
+      EXPECT_EQ(Get("jestsift.ini"), settings);
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(stopped, 0) << Name(signal) << " never stopped a run";
+  }
+}
+
+}  // namespace
+}  // namespace quillet

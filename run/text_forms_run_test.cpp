@@ -1,0 +1,234 @@
+// Text as users keep it, through the whole program: every line-end form in
+// every kind of file the program reads gives the removals and the output
+// text of the CR LF original; Ctrl-Z is end padding or an ordinary byte;
+// the output's lines end as the input's first line does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+
+namespace quillet {
+namespace {
+
+using TextLines = std::vector<std::string>;
+
+enum class Form { kCrLf, kLf, kCr, kMixed };
+
+const char* FormName(Form form) {
+  switch (form) {
+    case Form::kCrLf:
+      return "CR LF";
+    case Form::kLf:
+      return "LF";
+    case Form::kCr:
+      return "CR";
+    case Form::kMixed:
+      return "mixed";
+  }
+  return "";
+}
+
+// The lines in a form. Mixed ends them LF, CR, CR LF in turn, so that no CR
+// is followed by a line that ends with a lone LF (which would read as one
+// CR LF).
+std::string InForm(const TextLines& lines, Form form) {
+  static const char* const kMixed[] = {"\n", "\r", "\r\n"};
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i];
+    switch (form) {
+      case Form::kCrLf:
+        text += "\r\n";
+        break;
+      case Form::kLf:
+        text += "\n";
+        break;
+      case Form::kCr:
+        text += "\r";
+        break;
+      case Form::kMixed:
+        text += kMixed[i % 3];
+        break;
+    }
+  }
+  return text;
+}
+
+// The line end of a form's first line.
+std::string FirstEnd(Form form) {
+  return form == Form::kCrLf ? "\r\n" : (form == Form::kCr ? "\r" : "\n");
+}
+
+// CR LF text with its line ends replaced.
+std::string WithLineEnd(const std::string& crlf, const std::string& end) {
+  std::string text;
+  for (std::size_t i = 0; i < crlf.size(); ++i) {
+    if (crlf.compare(i, 2, "\r\n") == 0) {
+      text += end;
+      ++i;
+    } else {
+      text += crlf[i];
+    }
+  }
+  return text;
+}
+
+struct FileOfRun {
+  const char* name;
+  TextLines lines;
+};
+
+// A run that removes lines of every kind, each decided by another file.
+const std::vector<FileOfRun>& Files() {
+  static const std::vector<FileOfRun> files = {
+      {"in.txt",
+       {"From : Petr 1:234/5", "Subj : Test", "", "Hello, All!", "Hi, Ivan!", "This is the text.",
+        "Message was edited", "Remove me too", "", "", "With best regards, Petr.", "Petr",
+        "NB. Call me.", "--- Editor 1.0", " * Origin: Station (1:234/5)", "\f",
+        "The second message.", " * Origin: Kept (1:234/6)"}},
+      {"filter31.dat", {"; hard header", "Subj :"}},
+      {"filter32.dat", {"With best regards"}},
+      {"filter.dat", {"Hello, All"}},
+      {"filter2.dat", {"Message was edited"}},
+      {"filter2.usr", {"Remove me too"}},
+      {"names.dat", {"Ivan,Vanya"}},
+      {"skipdel.dat", {"1:234/6"}},
+      // "NB" as a postscript marker keeps the line that the hard footer
+      // would take.
+      {"jestsift.ini", {"[Text]", "PS=PS,NB", "", "[Filtering]", "Max header size=12"}},
+  };
+  return files;
+}
+
+class TextFormsRunTest : public ProgramTest {
+ protected:
+  // Writes every file of the run, `changed` in `form` and the rest CR LF.
+  void PutFiles(const std::string& changed, Form form) {
+    for (const FileOfRun& file : Files()) {
+      Put(file.name, InForm(file.lines, file.name == changed ? form : Form::kCrLf));
+    }
+    (void)std::remove(File("out.txt").c_str());
+  }
+};
+
+TEST_F(TextFormsRunTest, EveryLineEndInEveryKindOfFileGivesTheSameRun) {
+  PutFiles("", Form::kCrLf);
+  const auto original = Run({"in.txt", "out.txt"});
+  ASSERT_EQ(original.exit_code, 0) << original.err;
+  const std::string original_output = Get("out.txt");
+  // The rules of every file took part.
+  for (const char* removal :
+       {"cause of \"Subj :\"", "cause of \"With best regards\"", "cause of \"Hello, All\"",
+        "cause of \"Message was edited\"", "cause of \"Remove me too\"", "cause of \"Ivan\""}) {
+    EXPECT_NE(original.err.find(removal), std::string::npos) << removal << "\n" << original.err;
+  }
+  EXPECT_NE(original_output.find("NB. Call me.\r\n"), std::string::npos) << original_output;
+  EXPECT_NE(original_output.find(" * Origin: Kept (1:234/6)\r\n"), std::string::npos);
+
+  for (const FileOfRun& file : Files()) {
+    for (const Form form : {Form::kCrLf, Form::kLf, Form::kCr, Form::kMixed}) {
+      SCOPED_TRACE(std::string(file.name) + " with " + FormName(form));
+      const std::string name = file.name;
+      PutFiles(name, form);
+      const auto run = Run({"in.txt", "out.txt"});
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_EQ(run.err, original.err);
+      // The output's lines end as the input's first line does.
+      const std::string end = name == "in.txt" ? FirstEnd(form) : "\r\n";
+      EXPECT_EQ(Get("out.txt"), WithLineEnd(original_output, end));
+      if (name == "jestsift.ini") {
+        // Written back (its missing keys added) with its own line end.
+        const std::string settings = Get("jestsift.ini");
+        EXPECT_NE(settings.find("PS=PS,NB" + FirstEnd(form)), std::string::npos) << settings;
+        EXPECT_NE(settings.find("Use macros=Yes" + FirstEnd(form)), std::string::npos) << settings;
+        if (form != Form::kCrLf) {
+          EXPECT_EQ(settings.find(form == Form::kCr ? '\n' : '\r'), std::string::npos) << settings;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TextFormsRunTest, CtrlZEndsTheInputOnlyAsItsEndPadding) {
+  for (const char* name :
+       {"names.dat", "filter.dat", "filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+    Put(name, "");
+  }
+  struct Case {
+    const char* what;
+    std::string input;
+    TextLines output;
+  };
+  // Byte 26 is written in octal: "\032B" is Ctrl-Z and "B".
+  const Case cases[] = {
+      {"at the end", "A\r\n\032", {"", "A", "\f"}},
+      {"as padding", "A\r\n\032\032\r\n\032\n\r\032", {"", "A", "\f"}},
+      {"in the middle of a line", "A\032B\r\n\f\r\nC", {"", "A\032B", "\f", "C", "\f"}},
+      {"at the start of a line", "A\r\n\032B\r\n", {"", "A", "\032B", "\f"}},
+      {"before more messages", "A\r\n\032\r\n\f\r\nB\r\n\032", {"", "A", "\032", "\f", "B", "\f"}},
+  };
+  for (const Case& c : cases) {
+    Put("in.txt", c.input);
+    (void)std::remove(File("out.txt").c_str());
+    const auto result = Run({"in.txt", "out.txt"});
+    EXPECT_EQ(result.exit_code, 0) << c.what;
+    EXPECT_EQ(Get("out.txt"), Lines(c.output)) << c.what;
+  }
+}
+
+TEST_F(TextFormsRunTest, OutputLinesFollowTheInputAlsoWhenAppended) {
+  for (const char* name :
+       {"names.dat", "filter.dat", "filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+    Put(name, "");
+  }
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"A\nB\r\n", "\nA\nB\n\f\n"},
+      {"A\rB", "\rA\rB\r\f\r"},
+      {"A\r\nB\n", "\r\nA\r\nB\r\n\f\r\n"},
+      {"A", "\r\nA\r\n\f\r\n"},  // no line end: CR LF
+      {"", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    Put("in.txt", c.input);
+    (void)std::remove(File("out.txt").c_str());
+    ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+    EXPECT_EQ(Get("out.txt"), c.output) << ::testing::PrintToString(c.input);
+  }
+  // Appending to an output saved with LF ends.
+  Put("out.txt", "\nearlier\n\f\n");
+  Put("in.txt", "later\n");
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), "\nearlier\n\f\n\nlater\n\f\n");
+  // Standard output too.
+  Put("in.txt", "A\nB\n");
+  EXPECT_EQ(Run({"in.txt"}).out, "\nA\nB\n\f\n");
+}
+
+// The bare form-feed line is dropped only after the passes, so it still
+// takes its place in the header window: "Hello, All!" on the third line lies
+// outside a header of two lines.
+TEST_F(TextFormsRunTest, ABareFormFeedLineCountsInTheHeaderWindow) {
+  for (const char* name :
+       {"names.dat", "filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+    Put(name, "");
+  }
+  Put("filter.dat", Lines({"Hello, All"}));
+  Put("jestsift.ini", Lines({"[Filtering]", "Max header size=2", "Max footer size=1"}));
+  Put("in.txt", Lines({"A", "\f", "X", "Hello, All!", "Y"}));
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "A", "\f", "X", "Hello, All!", "Y", "\f"}));
+  Put("in.txt", Lines({"A", "\f", "Hello, All!", "Y", "Z"}));
+  (void)std::remove(File("out.txt").c_str());
+  ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
+  EXPECT_EQ(Get("out.txt"), Lines({"", "A", "\f", "Y", "Z", "\f"}));
+}
+
+}  // namespace
+}  // namespace quillet

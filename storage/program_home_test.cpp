@@ -1,0 +1,154 @@
+#include "storage/program_home.h"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/console_writer.h"
+#include "testing/console_recorder.h"
+#include "testing/privileges.h"
+#include "testing/temp_dir.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenProgramDir) {
+  struct Case {
+    const char* option;
+    const char* environment;
+    const char* user_config;
+    const char* sample_dir;
+    std::string dir;
+    HomeSource source;
+  };
+  const Case cases[] = {
+      {"/rules", "/env", "/home/ann/.config", "/usr/share/quillet/", "/rules/",
+       HomeSource::kOption},
+      {"rules/../my", "/env", "", "", "/work/my/", HomeSource::kOption},
+      {"", "/env/./home//", "/home/ann/.config", "/usr/share/quillet/", "/env/home/",
+       HomeSource::kEnvironment},
+      {"", "../env", "", "", "/env/", HomeSource::kEnvironment},
+      {"", "", "/home/ann/.config", "/usr/share/quillet/", "/home/ann/.config/quillet/",
+       HomeSource::kUserConfig},
+      {"", "", "/home/ann/.config/", "/usr/share/quillet/", "/home/ann/.config/quillet/",
+       HomeSource::kUserConfig},
+      // Installed, but the user has no home directory.
+      {"", "", "", "/usr/share/quillet/", "/usr/bin/", HomeSource::kProgramDir},
+      // Not installed: a portable copy or the build directory.
+      {"", "", "/home/ann/.config", "", "/usr/bin/", HomeSource::kProgramDir},
+  };
+  for (const Case& c : cases) {
+    HomeInputs inputs;
+    inputs.option = c.option;
+    inputs.environment = c.environment;
+    inputs.user_config = c.user_config;
+    inputs.sample_dir = c.sample_dir;
+    inputs.program_dir = "/usr/bin/";
+    inputs.current_dir = "/work/";
+    const ProgramHome home = ChooseHome(inputs);
+    EXPECT_EQ(home.dir, c.dir) << c.option << " | " << c.environment << " | " << c.user_config;
+    EXPECT_EQ(home.source, c.source) << c.dir;
+    EXPECT_EQ(home.sample_dir, c.sample_dir) << c.dir;
+  }
+}
+
+TEST(ProgramHomeTest, InstalledWhenTheSampleSetLiesBesideTheBinDirectory) {
+  testing::TempDir dir;
+  fs::create_directories(dir.File("usr/bin"));
+  fs::create_directories(dir.File("usr/share/quillet"));
+  fs::create_directories(dir.File("usr/sbin"));
+  fs::create_directories(dir.File("opt/bin"));
+  fs::create_directories(dir.File("share/quillet"));
+  EXPECT_EQ(InstalledSampleDir(dir.File("usr/bin/")), dir.File("usr/share/quillet/"));
+  EXPECT_EQ(InstalledSampleDir(dir.File("usr/sbin/")), "");  // not a bin directory
+  EXPECT_EQ(InstalledSampleDir(dir.File("opt/bin/")), "");   // no sample set beside it
+  EXPECT_EQ(InstalledSampleDir(dir.File("usr/")), "");       // a sample set, but not from bin/
+  EXPECT_EQ(InstalledSampleDir(""), "");
+}
+
+TEST(ProgramHomeTest, MapFileBesideTheProgramElseInTheInstalledLibraryDirectory) {
+  testing::TempDir dir;
+  dir.Write("usr/bin/jestsift", "");
+  dir.Write("usr/lib/quillet/jestsift.map", "installed");
+  EXPECT_EQ(MapFileName(dir.File("usr/bin/jestsift")), dir.File("usr/lib/quillet/jestsift.map"));
+  dir.Write("usr/bin/jestsift.map", "beside");
+  EXPECT_EQ(MapFileName(dir.File("usr/bin/jestsift")), dir.File("usr/bin/jestsift.map"));
+  // Neither: the name beside the program, which the look-up reports as missing.
+  dir.Write("build/jestsift", "");
+  EXPECT_EQ(MapFileName(dir.File("build/jestsift")), dir.File("build/jestsift.map"));
+}
+
+class HomeWriteFailureTest : public ::testing::Test {
+ protected:
+  void UseHome(const std::string& dir) {
+    ProgramHome home;
+    home.dir = dir;
+    UseProgramHome(home);
+  }
+  void TearDown() override { SetProgramHome(""); }
+
+  int Reports() const {
+    int count = 0;
+    for (const std::string& line : console_.Lines()) {
+      if (line.starts_with("Cannot write into the home ")) ++count;
+    }
+    return count;
+  }
+
+  testing::TempDir dir_;
+  testing::ConsoleRecorder console_;
+};
+
+TEST_F(HomeWriteFailureTest, FullDiskOfTheHomeIsReportedOnceForTheRun) {
+  UseHome(dir_.path());
+  EXPECT_TRUE(HomeWriteFailed(dir_.File("jestsift.log"), 101));
+  EXPECT_TRUE(HomeWriteFailed(dir_.File("jestsift.ini"), -101));
+  ASSERT_EQ(console_.Lines().size(), 1U) << console_.Text();
+  EXPECT_TRUE(console_.Lines()[0].starts_with("Cannot write into the home " + dir_.path() + " ("))
+      << console_.Text();
+  EXPECT_TRUE(console_.Lines()[0].ends_with("): the settings and logs of this run are not saved."));
+}
+
+TEST_F(HomeWriteFailureTest, OtherFailuresAreLeftToTheCaller) {
+  UseHome(dir_.path());
+  // A home that can be written: the file itself is at fault.
+  EXPECT_FALSE(HomeWriteFailed(dir_.File("jestsift.log"), 5));
+  // A file outside the home.
+  EXPECT_FALSE(HomeWriteFailed(dir_.File("elsewhere/out.txt"), 101));
+  EXPECT_EQ(console_.Text(), "");
+}
+
+TEST_F(HomeWriteFailureTest, HomeThatCannotExistIsTheHomesFailure) {
+  dir_.Write("plain", "");
+  const std::string beneath_file = dir_.File("plain/home/");
+  UseHome(beneath_file);
+  EXPECT_TRUE(HomeWriteFailed(beneath_file + "jestsift.ini", 3));
+  EXPECT_EQ(Reports(), 1);
+}
+
+TEST_F(HomeWriteFailureTest, HomeThatRefusesWritingIsTheHomesFailure) {
+  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes into read-only directories";
+  fs::create_directories(dir_.File("locked"));
+  fs::permissions(dir_.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  UseHome(dir_.File("locked/"));
+  EXPECT_TRUE(HomeWriteFailed(dir_.File("locked/jestsift.log"), 5));
+  EXPECT_EQ(Reports(), 1);
+}
+
+TEST_F(HomeWriteFailureTest, DescriptionNamesTheHomeAndWhy) {
+  ProgramHome home;
+  home.dir = "/home/ann/.config/quillet/";
+  home.source = HomeSource::kUserConfig;
+  UseProgramHome(home);
+  EXPECT_EQ(HomeDescription(),
+            "Home: /home/ann/.config/quillet/ (the user's, as the program is installed)");
+  home.source = HomeSource::kOption;
+  UseProgramHome(home);
+  EXPECT_EQ(HomeDescription(), "Home: /home/ann/.config/quillet/ (given with --home)");
+}
+
+}  // namespace
+}  // namespace quillet
