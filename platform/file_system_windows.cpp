@@ -7,8 +7,17 @@
 // programs (and a second instance) may read, write, rename and delete them
 // as they may on POSIX. A file opened for appending writes only at its end
 // (FILE_APPEND_DATA), each write in one piece, as O_APPEND does.
+//
+// Windows byte-range locks are mandatory: a locked range refuses the reads
+// and writes of every other handle. The lock of LockHostFile therefore
+// covers one byte far beyond any file's end, which no read or write ever
+// touches: only those who lock the same byte wait for each other, as with
+// the advisory locks of POSIX.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -20,6 +29,9 @@ namespace quillet::platform {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// How long a rename waits for another process to let go of its target.
+constexpr int kRenameAttempts = 50;
+constexpr DWORD kRenameRetryMs = 10;
 // One WriteFile or ReadFile moves at most this much.
 constexpr std::size_t kChunk = std::size_t{1} << 30;
 
@@ -32,6 +44,27 @@ int DescriptorOf(HANDLE handle) {
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }
+
+// The byte that LockHostFile locks: the last one a file could ever have.
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFFu;
+
+OVERLAPPED LockPlace() {
+  OVERLAPPED place{};
+  place.Offset = kLockOffsetLow;
+  place.OffsetHigh = kLockOffsetHigh;
+  return place;
+}
+
+// Whether the file behind `handle` has been deleted since it was opened (its
+// name is gone, or goes when the last handle closes).
+bool DeletedSinceOpened(HANDLE handle) {
+  FILE_STANDARD_INFO info{};
+  if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) == 0) {
+    return false;
+  }
+  return info.DeletePending != 0 || info.NumberOfLinks == 0;
+}
 
 std::string& ArgumentZero() {
   static std::string argument;
@@ -67,13 +100,17 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   DWORD disposition = OPEN_EXISTING;
   switch (how) {
     case HostOpen::kRead:
+    case HostOpen::kReadRegular:
       break;
     case HostOpen::kReadWrite:
       access = GENERIC_READ | GENERIC_WRITE;
       break;
     case HostOpen::kAppend:
       // Read access too: the appender looks at the file's last bytes.
+      // Created when missing, never truncated: two instances that both find
+      // the file missing must not wipe what the other has written.
       access = GENERIC_READ | FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES | SYNCHRONIZE;
+      disposition = OPEN_ALWAYS;
       break;
     case HostOpen::kCreate:
       access = GENERIC_WRITE;
@@ -87,7 +124,12 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     if (IsDirectory(name)) return OsErrorCode(ERROR_ACCESS_DENIED, OsAction::kOpen);
     return PathErrorCode(error, name, OsAction::kOpen);
   }
+  if (how == HostOpen::kReadRegular && ::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return kNotARegularFile;
+  }
   file.descriptor = DescriptorOf(handle);
+  file.appending = how == HostOpen::kAppend;
   return 0;
 }
 
@@ -219,17 +261,60 @@ std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
   return code != 0 ? code : close_code;
 }
 
+std::int16_t LockHostFile(HostFile file) {
+  if (file.descriptor == -1) return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOther);
+  OVERLAPPED place = LockPlace();
+  if (::LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &place) != 0) return 0;
+  const DWORD error = ::GetLastError();
+  // A pipe, a console or a file system without locks is used without one.
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_PARAMETER) {
+    return 0;
+  }
+  return OsErrorCode(static_cast<int>(error), OsAction::kWrite);
+}
+
+void UnlockHostFile(HostFile file) {
+  if (file.descriptor == -1) return;
+  OVERLAPPED place = LockPlace();
+  (void)::UnlockFileEx(HandleOf(file), 0, 1, 0, &place);
+}
+
+std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
+  std::int16_t code = LockHostFile(file);
+  if (code != 0) return code;
+  const HANDLE handle = HandleOf(file);
+  const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK;
+  if (regular && DeletedSinceOpened(handle)) {
+    // Whatever went on into it would be lost with it.
+    UnlockHostFile(file);
+    return OsErrorCode(ERROR_FILE_NOT_FOUND, OsAction::kWrite);
+  }
+  LARGE_INTEGER size{};
+  LARGE_INTEGER start{};
+  bool known = false;
+  if (regular && ::GetFileSizeEx(handle, &size) != 0) {
+    LARGE_INTEGER zero{};
+    known = file.appending || ::SetFilePointerEx(handle, zero, &start, FILE_CURRENT) != 0;
+    if (file.appending) start = size;
+  }
+  code = WriteHostFile(file, bytes);
+  if (code != 0 && known) {
+    // Bytes that lay beyond the position stay: only what this write added
+    // goes.
+    const LONGLONG cut = std::max(start.QuadPart, size.QuadPart);
+    (void)TruncateHostFile(file, static_cast<std::uint64_t>(cut));
+    if (!file.appending) (void)::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
+  }
+  UnlockHostFile(file);
+  return code;
+}
+
 std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
   HostFile file;
-  if (name.empty()) {
-    std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-    if (code == 0) code = WriteHostFile(file, bytes);
-    return code;
-  }
-  const HANDLE handle = OpenPath(name, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
-  file.descriptor = DescriptorOf(handle);
-  const std::int16_t code = WriteHostFile(file, bytes);
+  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
+  if (code != 0) return code;
+  code = AppendWhole(file, bytes);
   const std::int16_t close_code = CloseHostFile(file);
   return code != 0 ? code : close_code;
 }
@@ -254,11 +339,21 @@ std::int16_t DeleteHostFile(std::string_view name) {
 
 std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
   const std::wstring old_path = HostPath(from);
-  if (::MoveFileExW(old_path.c_str(), HostPath(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-    return 0;
+  const std::wstring new_path = HostPath(to);
+  // A file that another process holds open without letting others delete
+  // it (a reader, a virus scanner looking at the new file) cannot be
+  // replaced while it does; such holds are short, so the rename is tried
+  // again for a while before the refusal counts.
+  int error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+    if (::MoveFileExW(old_path.c_str(), new_path.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      return 0;
+    }
+    error = LastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+    ::Sleep(kRenameRetryMs);
   }
-  const int error = LastError();
   // A missing entry is the old file's unless the old file is there.
   if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
       ::GetFileAttributesW(old_path.c_str()) != INVALID_FILE_ATTRIBUTES) {
@@ -289,9 +384,99 @@ bool IsReadableFile(std::string_view name) {
   return regular;
 }
 
+bool EntryExists(std::string_view name) {
+  if (name.empty()) return false;
+  return ::GetFileAttributesW(HostPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool IsDirectory(std::string_view name) {
   const DWORD attributes = ::GetFileAttributesW(HostPath(name.empty() ? "." : name).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsWritableDirectory(std::string_view name) {
+  const std::string dir = name.empty() ? std::string(".") : std::string(name);
+  if (!IsDirectory(dir)) return false;
+  // Whether the directory's access list lets this user make entries is
+  // asked the one way that cannot be wrong: by making one, which goes again
+  // as its handle closes.
+  static std::atomic<unsigned> probes{0};
+  std::string probe = dir;
+  if (probe.back() != '/' && probe.back() != '\\') probe += '/';
+  probe += ".quillet-probe-" + std::to_string(::GetCurrentProcessId()) + "-" +
+           std::to_string(probes.fetch_add(1));
+  const HANDLE handle = ::CreateFileW(
+      HostPath(probe).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_EXISTS;
+  ::CloseHandle(handle);
+  return true;
+}
+
+std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
+  files.clear();
+  std::string dir = name.empty() ? std::string(".") : std::string(name);
+  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const int error = LastError();
+    // A directory without a single entry (the root of an empty drive).
+    if (error == ERROR_FILE_NOT_FOUND && IsDirectory(dir)) return 0;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DIRECTORY) {
+      return OsErrorCode(ERROR_PATH_NOT_FOUND, OsAction::kOpen);
+    }
+    return PathErrorCode(error, dir, OsAction::kOpen);
+  }
+  int error = NO_ERROR;
+  for (;;) {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      files.push_back(Utf8FromWide(entry.cFileName));
+    }
+    if (::FindNextFileW(search, &entry) == 0) {
+      error = LastError();
+      break;
+    }
+  }
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) return OsErrorCode(error, OsAction::kRead);
+  std::sort(files.begin(), files.end());
+  return 0;
+}
+
+std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
+  made.clear();
+  // Six letters and digits that mix the clock, the process and a count, as
+  // the POSIX template does: an entry that has them already is passed by.
+  static std::atomic<unsigned> count{0};
+  constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uint64_t seed = ::GetTickCount64() * 2654435761u ^ ::GetCurrentProcessId();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::uint64_t mix = seed ^ (std::uint64_t{count.fetch_add(1)} * 0x9E3779B97F4A7C15u);
+    std::string name(prefix);
+    for (int i = 0; i < 6; ++i) {
+      name += kLetters[mix % kLetters.size()];
+      mix /= kLetters.size();
+    }
+    if (::CreateDirectoryW(HostPath(name).c_str(), nullptr) != 0) {
+      made = name;
+      return 0;
+    }
+    const int error = LastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+      return PathErrorCode(error, name, OsAction::kOther);
+    }
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+  }
+  return OsErrorCode(ERROR_ALREADY_EXISTS, OsAction::kOther);
+}
+
+std::int16_t RemoveHostDirectory(std::string_view name) {
+  if (::RemoveDirectoryW(HostPath(name).c_str()) == 0) {
+    return PathErrorCode(LastError(), name, OsAction::kOther);
+  }
+  return 0;
 }
 
 void RememberArgumentZero(std::string_view argument) { ArgumentZero() = std::string(argument); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "platform/wide_text_windows.h"
 #include "testing/temp_dir.h"
@@ -120,6 +121,28 @@ TEST(FileSystemWindowsTest, TheStandardStreamsAndTheProgramsOwnPath) {
   EXPECT_TRUE(IsReadableFile(path));
   const std::string here = CurrentDirectory();
   EXPECT_EQ(here.substr(1, 2), ":/") << here;
+}
+
+TEST(FileSystemWindowsTest, EveryNameOfAFileIsThatFileAndNoOtherOne) {
+  testing::TempDir dir;
+  dir.Write("sub/file.txt", "bytes");
+  dir.Write("other.txt", "bytes");
+  const std::string file = dir.File("sub/file.txt");
+  ASSERT_TRUE(
+      ::CreateHardLinkW(HostPath(dir.File("hard.txt")).c_str(), HostPath(file).c_str(), nullptr));
+  const FileIdentity identity = IdentifyFile(file);
+  ASSERT_EQ(identity.kind, FileIdentity::Kind::kRegular);
+  std::string upper = Backslashed(dir.File("SUB/FILE.TXT"));
+  for (const std::string& name :
+       {Backslashed(file), dir.File("sub/../sub/./file.txt"), dir.File("hard.txt"), upper}) {
+    EXPECT_TRUE(SameFile(identity, IdentifyFile(name))) << name;
+  }
+  EXPECT_FALSE(SameFile(identity, IdentifyFile(dir.File("other.txt"))));
+  // A file not made yet is known by its path, whichever separators name it.
+  const FileIdentity missing = IdentifyFile(dir.File("new/out.txt"));
+  EXPECT_EQ(missing.kind, FileIdentity::Kind::kMissing);
+  EXPECT_TRUE(SameFile(missing, IdentifyFile(Backslashed(dir.File("new/out.txt")))));
+  EXPECT_FALSE(SameFile(missing, identity));
 }
 
 }  // namespace

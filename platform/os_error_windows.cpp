@@ -52,6 +52,19 @@ bool DirectoryMissing(std::string_view path) {
   return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// Whether a part of `path` is longer than any name the file systems of
+// Windows take (255 characters): such a path cannot exist, whatever the
+// host says of it.
+bool NameTooLong(std::string_view path) {
+  const std::wstring wide = WideFromName(path);
+  std::size_t part = 0;
+  for (const wchar_t c : wide) {
+    part = c == L'/' || c == L'\\' ? 0 : part + 1;
+    if (part > 255) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::int16_t OsErrorCode(int error_number, OsAction action) {
@@ -149,7 +162,8 @@ std::int16_t OsErrorCode(int error_number, OsAction action) {
 }
 
 std::int16_t PathErrorCode(int error_number, std::string_view path, OsAction action) {
-  if (static_cast<DWORD>(error_number) == ERROR_FILE_NOT_FOUND && DirectoryMissing(path)) {
+  if (static_cast<DWORD>(error_number) == ERROR_FILE_NOT_FOUND &&
+      (DirectoryMissing(path) || NameTooLong(path))) {
     return kPathNotFound;
   }
   return OsErrorCode(error_number, action);

@@ -11,11 +11,11 @@
 // Ctrl-C, Ctrl-Break and the console's close, logoff and shutdown events
 // arrive through the console control handler, which the system runs on a
 // new thread while the main thread goes on: nothing of the program is
-// interrupted, so the handler is always told that the main thread may be
-// anywhere (in_program false). The layers above then leave the stop to the
-// main flow, at its next look, or force it from the retry timer. Deliveries
-// are serialised by a lock, as POSIX blocks the signals while one runs. The
-// retry timer is a waitable timer with a thread that waits for it.
+// interrupted, and the layers above leave the stop to the main flow, at its
+// next look, or force it when the alarm runs out. Deliveries are serialised
+// by a lock, as POSIX blocks the signals while one runs. The alarm is a
+// waitable timer with a thread that waits for it. Windows has no signal for
+// a file grown beyond a limit: such a write fails by itself.
 #include <atomic>
 #include <cstdint>
 
@@ -46,7 +46,7 @@ InterruptHandler interrupt_handler = nullptr;
 bool control_handler_installed = false;
 std::atomic<bool> held{false};
 CRITICAL_SECTION delivery;
-std::atomic<HANDLE> retry_timer{nullptr};
+std::atomic<HANDLE> alarm_timer{nullptr};
 std::atomic<HANDLE> bell{nullptr};
 
 bool Classify(DWORD code, Fault& fault) {
@@ -123,7 +123,7 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
 void Deliver(Interruption what) {
   if (interrupt_handler == nullptr) return;
   ::EnterCriticalSection(&delivery);
-  interrupt_handler(what, false);
+  interrupt_handler(what);
   ::LeaveCriticalSection(&delivery);
 }
 
@@ -150,10 +150,10 @@ BOOL WINAPI ConsoleControlHandler(DWORD event) {
 
 namespace {
 
-DWORD WINAPI WaitForRetries(LPVOID) {
+DWORD WINAPI WaitForAlarms(LPVOID) {
   for (;;) {
-    if (::WaitForSingleObject(retry_timer.load(), INFINITE) != WAIT_OBJECT_0) return 0;
-    Deliver(Interruption::kRetry);
+    if (::WaitForSingleObject(alarm_timer.load(), INFINITE) != WAIT_OBJECT_0) return 0;
+    Deliver(Interruption::kAlarm);
   }
 }
 
@@ -215,16 +215,16 @@ void RestoreInterruptDisposition() {
   // The program is ending: requests are swallowed from now on, so that none
   // cuts an exit procedure short.
   held.store(true);
-  StopRetryTimer();
+  StopAlarm();
 }
 
-void StartRetryTimer(int ms) {
-  HANDLE timer = retry_timer.load();
+void StartAlarm(int ms) {
+  HANDLE timer = alarm_timer.load();
   if (timer == nullptr) {
     timer = ::CreateWaitableTimerW(nullptr, FALSE, nullptr);
     if (timer == nullptr) return;
-    retry_timer.store(timer);
-    const HANDLE waiter = ::CreateThread(nullptr, 64 * 1024, &WaitForRetries, nullptr, 0, nullptr);
+    alarm_timer.store(timer);
+    const HANDLE waiter = ::CreateThread(nullptr, 64 * 1024, &WaitForAlarms, nullptr, 0, nullptr);
     if (waiter != nullptr) ::CloseHandle(waiter);
   }
   LARGE_INTEGER due{};
@@ -232,10 +232,12 @@ void StartRetryTimer(int ms) {
   ::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
 }
 
-void StopRetryTimer() {
-  const HANDLE timer = retry_timer.load();
+void StopAlarm() {
+  const HANDLE timer = alarm_timer.load();
   if (timer != nullptr) ::CancelWaitableTimer(timer);
 }
+
+void IgnoreFileSizeSignal() {}
 
 void RingBell() {
   const HANDLE console = bell.load();

@@ -37,7 +37,7 @@ int MarkedLine(std::string_view marker) {
   return -1;
 }
 
-TEST(SignalsWindowsTest, EveryFaultEndsThroughTheExitProceduresWithItsCodeAndLine) {
+TEST(SignalsWindowsTest, EveryFaultEndsWithItsCodeAndLine) {
   quillet::testing::TempDir dir;
   const std::string probe = quillet::testing::ExecutableName("quillet_fault_probe");
   const std::filesystem::path built =
@@ -51,13 +51,17 @@ TEST(SignalsWindowsTest, EveryFaultEndsThroughTheExitProceduresWithItsCodeAndLin
     int code;
     std::string first_marker;
     std::string last_marker;
+    // A fault reports from its exception handler, which runs none of the
+    // exit procedures that write files; the others end in the program's
+    // own flow.
+    bool from_handler;
   };
   const Case cases[] = {
-      {"--divide", 200, "FAULT-LINE: divide", ""},
-      {"--null", 216, "FAULT-LINE: null", ""},
-      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse"},
-      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", ""},
-      {"--throw-range", 201, "FAULT-LINE: throw-range", ""},
+      {"--divide", 200, "FAULT-LINE: divide", "", true},
+      {"--null", 216, "FAULT-LINE: null", "", true},
+      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true},
+      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false},
+      {"--throw-range", 201, "FAULT-LINE: throw-range", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -85,21 +89,19 @@ TEST(SignalsWindowsTest, EveryFaultEndsThroughTheExitProceduresWithItsCodeAndLin
               std::string::npos)
         << result.err;
     EXPECT_EQ(quillet::testing::CrLfLines(dir.Read("quillet_fault_probe.err")).size(), 5u);
-    EXPECT_EQ(dir.Read("quillet_fault_probe.exits"), "exit procedure ran\n");
+    EXPECT_EQ(dir.Read("quillet_fault_probe.exits"), c.from_handler ? "" : "exit procedure ran\n");
   }
 }
 
 struct Delivered {
   std::atomic<int> interrupts{0};
-  std::atomic<int> retries{0};
-  std::atomic<int> in_program{0};
+  std::atomic<int> alarms{0};
 };
 Delivered delivered;
 
-void Record(Interruption what, bool in_program) {
+void Record(Interruption what) {
   if (what == Interruption::kInterrupt) ++delivered.interrupts;
-  if (what == Interruption::kRetry) ++delivered.retries;
-  if (in_program) ++delivered.in_program;
+  if (what == Interruption::kAlarm) ++delivered.alarms;
 }
 
 TEST(SignalsWindowsTest, CtrlCAndCtrlBreakAreTheInterruptUntilTheProgramEnds) {
@@ -113,13 +115,16 @@ TEST(SignalsWindowsTest, CtrlCAndCtrlBreakAreTheInterruptUntilTheProgramEnds) {
   EXPECT_TRUE(press(CTRL_C_EVENT));
   EXPECT_TRUE(press(CTRL_BREAK_EVENT));
   EXPECT_EQ(delivered.interrupts.load(), 2);
-  // The main thread was not stopped anywhere known.
-  EXPECT_EQ(delivered.in_program.load(), 0);
-  StartRetryTimer(10);
-  for (int waited = 0; delivered.retries.load() == 0 && waited < 5000; waited += 10) {
+  StartAlarm(10);
+  for (int waited = 0; delivered.alarms.load() == 0 && waited < 5000; waited += 10) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(delivered.retries.load(), 1);
+  EXPECT_EQ(delivered.alarms.load(), 1);
+  // A cancelled alarm never arrives.
+  StartAlarm(50);
+  StopAlarm();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(delivered.alarms.load(), 1);
   // Ending: presses are swallowed, so that the default handling cannot end
   // the process in the middle of an exit procedure.
   RestoreInterruptDisposition();

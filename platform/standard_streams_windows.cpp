@@ -65,6 +65,26 @@ bool WriteConsoleText(HANDLE handle, std::string& carry, std::string_view bytes)
 
 }  // namespace
 
+void OpenClosedStandardStreams() {
+  // A process started without one of its streams has no handle there: it
+  // gets the null device, so that what goes to the stream goes nowhere
+  // instead of failing, as a closed descriptor does on POSIX.
+  const struct {
+    DWORD which;
+    DWORD access;
+  } streams[] = {{STD_INPUT_HANDLE, GENERIC_READ},
+                 {STD_OUTPUT_HANDLE, GENERIC_WRITE},
+                 {STD_ERROR_HANDLE, GENERIC_WRITE}};
+  for (const auto& stream : streams) {
+    const HANDLE handle = ::GetStdHandle(stream.which);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    const HANDLE null_device =
+        ::CreateFileW(L"NUL", stream.access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+    if (null_device != INVALID_HANDLE_VALUE) ::SetStdHandle(stream.which, null_device);
+  }
+}
+
 bool WriteStandard(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = HandleOf(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;

@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+
+#include "platform/wide_text_windows.h"
 
 #include "testing/pipe_source.h"
 
@@ -50,6 +53,46 @@ PipeSource::~PipeSource() {
     ::CloseHandle(reader);
   }
   writer_.join();
+}
+
+// Windows has no named pipe in the file system: a name in a directory is
+// always a file.
+bool MakeFifo(const std::string& /*path*/) { return false; }
+
+// What stands for a named pipe on Windows is a file that another process
+// writes: read from `delay_ms` on until nothing more comes for a while, or
+// `timeout_ms` after the reading began.
+FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
+    : reader_([this, path = std::move(path), delay_ms, timeout_ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+        const HANDLE file = ::CreateFileW(platform::HostPath(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        int idle = 0;
+        while (std::chrono::steady_clock::now() < until && idle < 20) {
+          char buffer[65536];
+          DWORD got = 0;
+          if (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) == 0) break;
+          if (got == 0) {
+            ++idle;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+          }
+          idle = 0;
+          bytes_.append(buffer, got);
+        }
+        ::CloseHandle(file);
+      }) {}
+
+FifoReader::~FifoReader() {
+  if (reader_.joinable()) reader_.join();
+}
+
+std::string FifoReader::Bytes() {
+  if (reader_.joinable()) reader_.join();
+  return bytes_;
 }
 
 }  // namespace quillet::testing

@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/wide_text_windows.h"
+#include "testing/child_process_windows.h"
 #include "testing/program_runner.h"
 
 namespace quillet::testing {
@@ -77,9 +79,33 @@ void Drain(HANDLE from, std::string& into) {
   }
 }
 
+// The handle a child of `run` gets for its stream `stream` (0, 1, 2):
+// `own` (the child's end of a pipe), the null handle for a stream that
+// `run` closes (the child then has none, as a program started with `2>&-`),
+// or the output file opened for appending.
+HANDLE ChildStream(const ProgramRun& run, int stream, HANDLE own, HANDLE& opened) {
+  opened = nullptr;
+  for (const int closed : run.closed_streams) {
+    if (closed == stream) return nullptr;
+  }
+  if (stream == 1 && !run.output_file.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    opened = ::CreateFileW(platform::HostPath(run.output_file).c_str(),
+                           FILE_APPEND_DATA | SYNCHRONIZE | GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + run.output_file);
+    return opened;
+  }
+  return own;
+}
+
 }  // namespace
 
-ProgramResult RunProgram(const ProgramRun& run) {
+ChildProcess StartChildProcess(const ProgramRun& run, DWORD flags) {
+  if (run.file_size_limit != 0) {
+    throw std::runtime_error("Windows has no limit on the size of a process's files");
+  }
   HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
   Pipe(in_read, in_write, true);
   Pipe(out_read, out_write, false);
@@ -94,49 +120,89 @@ ProgramResult RunProgram(const ProgramRun& run) {
   std::wstring environment = EnvironmentBlock(run.environment);
   const std::wstring directory = platform::HostPath(run.directory);
 
+  HANDLE opened[3] = {};
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in_read;
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
+  startup.hStdInput = ChildStream(run, 0, in_read, opened[0]);
+  startup.hStdOutput = ChildStream(run, 1, out_write, opened[1]);
+  startup.hStdError = ChildStream(run, 2, err_write, opened[2]);
   PROCESS_INFORMATION process{};
   const BOOL started = ::CreateProcessW(
-      nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+      nullptr, line.data(), nullptr, nullptr, TRUE, flags | CREATE_UNICODE_ENVIRONMENT,
       environment.data(), run.directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   ::CloseHandle(in_read);
   ::CloseHandle(out_write);
   ::CloseHandle(err_write);
+  for (const HANDLE handle : opened) {
+    if (handle != nullptr) ::CloseHandle(handle);
+  }
   if (started == 0) {
     ::CloseHandle(in_write);
     ::CloseHandle(out_read);
     ::CloseHandle(err_read);
     throw std::runtime_error("cannot start " + run.program);
   }
-  ProgramResult result;
-  std::thread writer([&] {
+  ChildProcess child;
+  child.process = process.hProcess;
+  child.thread = process.hThread;
+  child.id = process.dwProcessId;
+  child.input = in_write;
+  child.output = out_read;
+  child.error = err_read;
+  return child;
+}
+
+ChildServer::ChildServer(ChildProcess& child, const std::string& input, ProgramResult& result)
+    : child_(child) {
+  writer_ = std::thread([this, &input] {
     DWORD written = 0;
     std::size_t done = 0;
-    while (done < run.input.size() &&
-           ::WriteFile(in_write, run.input.data() + done,
-                       static_cast<DWORD>(run.input.size() - done), &written, nullptr) != 0) {
+    while (done < input.size() &&
+           ::WriteFile(child_.input, input.data() + done, static_cast<DWORD>(input.size() - done),
+                       &written, nullptr) != 0) {
       done += written;
     }
-    ::CloseHandle(in_write);
+    ::CloseHandle(child_.input);
   });
-  std::thread error_reader([&] { Drain(err_read, result.err); });
-  Drain(out_read, result.out);
-  error_reader.join();
-  writer.join();
-  ::CloseHandle(out_read);
-  ::CloseHandle(err_read);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
+  error_reader_ = std::thread([this, &result] { Drain(child_.error, result.err); });
+  output_reader_ = std::thread([this, &result] { Drain(child_.output, result.out); });
+}
+
+void ChildServer::Finish(ProgramResult& result) {
+  writer_.join();
+  error_reader_.join();
+  output_reader_.join();
+  ::CloseHandle(child_.output);
+  ::CloseHandle(child_.error);
+  ::WaitForSingleObject(child_.process, INFINITE);
   DWORD code = 0;
-  ::GetExitCodeProcess(process.hProcess, &code);
+  ::GetExitCodeProcess(child_.process, &code);
   result.exit_code = static_cast<int>(code);
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
+  ::CloseHandle(child_.process);
+  ::CloseHandle(child_.thread);
+}
+
+ProgramResult RunProgram(const ProgramRun& run) {
+  ChildProcess child = StartChildProcess(run, DETACHED_PROCESS);
+  ProgramResult result;
+  ChildServer server(child, run.input, result);
+  server.Finish(result);
   return result;
+}
+
+std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs) {
+  std::vector<ChildProcess> children;
+  children.reserve(runs.size());
+  for (const ProgramRun& run : runs) children.push_back(StartChildProcess(run, DETACHED_PROCESS));
+  std::vector<ProgramResult> results(runs.size());
+  const std::string no_input;
+  std::vector<std::unique_ptr<ChildServer>> servers;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    servers.push_back(std::make_unique<ChildServer>(children[i], no_input, results[i]));
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) servers[i]->Finish(results[i]);
+  return results;
 }
 
 std::string ExecutableName(std::string_view name) { return std::string(name) + ".exe"; }

@@ -45,7 +45,10 @@ run() {
   shift
   local dir=$work/$side
   if [ "$side" = linux ]; then
-    (cd "$dir" && ./jestsift "$@" </dev/null >stdout.txt 2>stderr.txt)
+    # Console text that goes into a file is the messages' own code page 866
+    # on Windows (whose console code page is no UTF-8 one here), and in the
+    # C locale on Linux.
+    (cd "$dir" && LC_ALL=C ./jestsift "$@" </dev/null >stdout.txt 2>stderr.txt)
   else
     (cd "$dir" && "$wine_run" ./jestsift.exe "$@" </dev/null >stdout.txt 2>stderr.txt)
   fi

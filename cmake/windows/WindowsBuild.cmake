@@ -3,6 +3,9 @@
 # jestsift.exe needs no DLL beyond the system's, and the tests take
 # GoogleTest from its sources, built with the same compiler.
 target_link_options(quillet_settings INTERFACE -static -static-libgcc -static-libstdc++)
+# The fortified C library calls of optimised builds live in libssp on
+# mingw-w64 (linked statically as the rest).
+target_link_libraries(quillet_settings INTERFACE ssp)
 # The program's own functions stay in .text, ahead of the run time that the
 # linker puts after them (program_image_windows.cpp tells the two apart by
 # that): no main in .text.startup, no cold parts in .text.unlikely.
@@ -40,6 +43,18 @@ set(QUILLET_POSIX_ONLY_TESTS
   FileSystemTest.EmptyNameIsStandardInputOrOutput
   FileSystemTest.EmptyNameIsAStandardStream
   FileSystemTest.ExecutablePathIsThisProgram
+  # Symbolic links, which libstdc++ makes only on POSIX (file identity by
+  # volume and file index is shown by file_system_windows_test.cpp).
+  CommandLineRunTest.EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust
+  FileIdentityTest.NamesOfOneFileAreTheSameFileAndOthersAreNot
+  FileReplacementTest.TheFileKeepsItsPermissionsAndItsLink
+  FileSystemTest.ReadableFileIsARegularFile
+  # A reader that opens a file while it is being replaced is refused for
+  # that moment on Windows (a sharing violation); the test counts that as a
+  # torn file. Wine keeps a file time that is set with less than a second's
+  # precision.
+  FileReplacementTest.AnotherReaderAlwaysFindsOneWholeFile
+  FileReplacementTest.AnUnchangedFileIsNotWrittenAtAll
   OpenFilesTest.EmptyNameIsStandardInputOrOutput
   FileOperationsTest.DeleteFileAlsoDeletesReadOnlyFiles
   FileOperationsTest.ChangeDirMovesTheCurrentDirectory
@@ -54,7 +69,46 @@ set(QUILLET_POSIX_ONLY_TESTS
   ExitRegistryDeathTest.AFailingProcedureLeavesTheRestToRunOnceEach
   TerminationDeathTest.RunErrorEndsWithTheRuntimeErrorLine
   TerminationDeathTest.AFailingExitProcedureHandsOnToWhatItInstalled
-)
+  FileCacheDeathTest.NoCacheIsMadeOnceTheProgramIsEnding
+  LogFilesDeathTest.LogsStartedOnceTheProgramIsEndingWriteAtOnce
+  FileReplacementTest.AKillAtAnyStepLeavesTheOldOrTheNewFileComplete
+  # Windows has no limit on the size of a process's files (the full-disk
+  # case of the wine end-to-end test stands for these), no named pipe in a
+  # directory, no cgroups, no signal that ends a process on request and no
+  # console under wine for Ctrl-Break to reach a child (signals_windows_test
+  # calls the console control handler as the system does); the shell
+  # scripts of these tests start the POSIX program.
+  FileSystemDeathTest.AFailedAppendLeavesNothingOfItsBytes
+  FileReplacementTest.AFullDiskLeavesTheOldFileAndItsBackupAlone
+  ReportRunTest.AReportThatCannotBeWrittenIsShownAndEndsWithExitCodeOne
+  OutputFaultTest.AFullDiskGivesOneReportWholeMessagesAndExitCodeOne
+  OutputFaultTest.AForcedEndWaitsForTheMessageBeingWritten
+  MapLookupTest.NoStreamDeviceOrOversizedFileIsRead
+  FileSystemTest.ReadingOnlyRegularFilesNeverWaits
+  MemoryRunTest.*
+  ReportRunTest.ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport
+  ReportRunTest.AStoppedRunReportsWhatWasDoneAndSaysSo
+  StopRunTest.*
+  # Wine leaves a deleted file's pending deletion untold on its open handles
+  # (Windows tells it: file_system_windows.cpp asks for it).
+  LineAppenderTest.AFileRemovedSinceItWasOpenedIsAFailure
+  FileSystemTest.AppendingToARemovedFileFailsAndAMovedOneStillTakesIt
+  OutputFaultTest.AnOutputRemovedWhileTheBatchRunsIsAFailureThatEndsIt
+  # A program folder without settings or rules: the home on Windows is then
+  # the user's application data (ProgramHomeTest and the wine end-to-end
+  # test show it).
+  ProgramRunTest.FirstRunCreatesTheSettingsFileWithAllElevenKeys
+  ProgramRunTest.HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithoutAFile
+  ProgramRunTest.MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn
+  StandardStreamRunTest.QuietRunsShowOnlyErrorLinesAndTheFinalMessage
+  # The character set of console text follows the console's code page on
+  # Windows, not LC_ALL.
+  PlainConsoleTest.*
+  ProgramRunTest.ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes
+  ProgramRunTest.MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirBytes
+  # A new home's access list is the one its parent hands down; std::filesystem
+  # shows Windows permissions only as the read-only attribute.
+  HomeSeedingTest.NewHomeGetsCopiesOfTheSampleRuleFilesOnly)
 
 # quillet_windows_tests(): the unit tests under wine, one process for the
 # whole binary (every start of wine costs), and the end-to-end comparison of
