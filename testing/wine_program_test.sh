@@ -121,6 +121,29 @@ if ! grep -q -F "Result=-101" "$work/windows/stderr.txt"; then
   failures=$((failures + 1))
 fi
 
+# The home: beside the program when its folder holds the rules (the sides
+# above), else the user's application data; the lone copy writes nothing
+# beside itself.
+"$wine_run" "$work/windows/jestsift.exe" --version >"$work/home-beside.txt" 2>/dev/null
+if ! grep -a -q -E "^Home: .* \(the program's own directory\)" "$work/home-beside.txt"; then
+  echo "FAIL home: a folder with the rules is not the home: $(grep -a '^Home:' "$work/home-beside.txt")"
+  failures=$((failures + 1))
+fi
+mkdir -p "$work/alone"
+cp "$windows" "$work/alone/jestsift.exe"
+(cd "$work/alone" && "$wine_run" ./jestsift.exe --version >home.txt 2>/dev/null &&
+  "$wine_run" ./jestsift.exe "$examples/messages.txt" cleaned.txt </dev/null >/dev/null 2>&1)
+if ! grep -a -q -E "^Home: [A-Za-z]:/.*/Quillet/ \(the user's, as the program's folder holds no settings or rules\)" \
+  "$work/alone/home.txt"; then
+  echo "FAIL home: a lone copy's home is not in the application data: $(grep -a '^Home:' "$work/alone/home.txt")"
+  failures=$((failures + 1))
+elif [ -e "$work/alone/jestsift.ini" ] || [ ! -s "$work/alone/cleaned.txt" ]; then
+  echo "FAIL home: the lone copy wrote its settings beside itself or no output"
+  failures=$((failures + 1))
+else
+  echo "ok   home beside the rules, else in the application data"
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures difference(s) between jestsift.exe under wine and the Linux build"
   exit 1
