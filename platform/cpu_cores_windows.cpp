@@ -1,4 +1,5 @@
 #include <bit>
+#include <cstdint>
 #include <thread>
 
 #include <windows.h>
