@@ -108,7 +108,8 @@ set(QUILLET_POSIX_ONLY_TESTS
   ProgramRunTest.MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirBytes
   # A new home's access list is the one its parent hands down; std::filesystem
   # shows Windows permissions only as the read-only attribute.
-  HomeSeedingTest.NewHomeGetsCopiesOfTheSampleRuleFilesOnly)
+  HomeSeedingTest.NewHomeGetsCopiesOfTheSampleRuleFilesOnly
+)
 
 # quillet_windows_tests(): the unit tests under wine, one process for the
 # whole binary (every start of wine costs), and the end-to-end comparison of
