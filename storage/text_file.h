@@ -64,6 +64,11 @@ inline constexpr std::uint64_t kMemoryReserve = 5120;
 using MemoryProbe = std::uint64_t (*)();
 void SetMemoryProbe(MemoryProbe probe);
 
+// Ends the program with run-time error 203 (throws std::bad_alloc) when
+// `bytes` more would not leave an eighth of the memory available: the
+// readers ask before every large buffer they take.
+void NeedMemory(std::uint64_t bytes);
+
 }  // namespace quillet
 
 #endif  // QUILLET_STORAGE_TEXT_FILE_H_
