@@ -1,5 +1,8 @@
 #include "engine/removal_log.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "support/console_writer.h"
 #include "support/short_text.h"
 
@@ -57,6 +60,62 @@ std::string RemovalLogLine(const RemovalEvent& event) {
   return RemovalLogLine(event.kind, event.line, event.cause);
 }
 
-void ConsoleRemovalSink::Report(const RemovalEvent& event) { WriteOutLn(RemovalLogLine(event)); }
+RemovalLineText::RemovalLineText(const RemovalEvent& event) {
+  constexpr std::string_view q = "\"";
+  const auto cause_of = [&](std::string_view head, std::string_view cause) {
+    for (const std::string_view part : {head, q, event.line, q, std::string_view(" cause of "), q,
+                                        cause, q, std::string_view("!")}) {
+      Add(part);
+    }
+  };
+  const auto about = [&](std::string_view head, std::string_view tail) {
+    for (const std::string_view part : {head, q, event.line, q, tail}) Add(part);
+  };
+  switch (event.kind) {
+    case Removal::kServiceInfo:
+      about("Deleted (si)", " as a service info!");
+      break;
+    case Removal::kLineRule:
+      cause_of("Deleted (f)", event.cause);
+      break;
+    case Removal::kHardHeaderMatch:
+      cause_of("Deleted (hh)", event.cause);
+      break;
+    case Removal::kHardHeaderAbove:
+      about("Deleted (hh)", " cause in hard header!");
+      break;
+    case Removal::kHardFooterMatch:
+      cause_of("Deleted (hf)", event.cause);
+      break;
+    case Removal::kHardFooterBelow:
+      about("Deleted (hf)", " cause in hard footer!");
+      break;
+    case Removal::kHardFooterStop:
+      cause_of("Stopped (hf)", "Stop string");
+      break;
+    case Removal::kName:
+      cause_of("Deleted (nm)", event.cause);
+      break;
+    case Removal::kControlLine:
+      about("Deleted (kl)", " as a control line!");
+      break;
+    case Removal::kBlankRun: {
+      const auto [end, error] =
+          std::to_chars(number_.data(), number_.data() + number_.size(), event.count);
+      Add("Deleted (ob) ");
+      Add(std::string_view(number_.data(), error == std::errc() ? end - number_.data() : 0));
+      Add(" lines cause of \"One blank line\" mode!");
+      break;
+    }
+  }
+}
+
+void PrepareRemovalLine(const TextSink& sink, const RemovalEvent& event, std::string& out) {
+  PrepareLine(sink, RemovalLineText(event).Parts(), out);
+}
+
+void ConsoleRemovalSink::Report(const RemovalEvent& event) {
+  WriteOutLn(RemovalLineText(event).Parts());
+}
 
 }  // namespace quillet

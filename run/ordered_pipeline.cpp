@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/cpu_cores.h"
+#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {
@@ -36,9 +37,15 @@ class Pipeline {
   PipelineEnd Run() {
     std::vector<std::thread> threads;
     threads.reserve(workers_ + 1);
-    threads.emplace_back([this] { Produce(); });
+    threads.emplace_back([this] {
+      const HelperThreadScope helper;
+      Produce();
+    });
     for (std::size_t worker = 0; worker < workers_; ++worker) {
-      threads.emplace_back([this, worker] { Work(worker); });
+      threads.emplace_back([this, worker] {
+        const HelperThreadScope helper;
+        Work(worker);
+      });
     }
     const PipelineEnd end = Write();
     {

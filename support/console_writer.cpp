@@ -1,5 +1,7 @@
 #include "support/console_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,10 @@ void TextSink::WriteParts(std::span<const TextPart> parts) {
   Write(text);
 }
 
+void TextSink::Prepare(std::span<const TextPart> parts, std::string& out) const {
+  for (const TextPart& part : parts) (void)AppendCp866Form(part.bytes, part.charset, out);
+}
+
 void BindOutput(TextSink* sink) { bound = sink != nullptr ? sink : &standard_output; }
 
 TextSink& OutputStream() { return *bound; }
@@ -44,19 +50,62 @@ void WriteOutLn(std::string_view text) {
   bound->Write(line);
 }
 
-void WriteOutLn(std::initializer_list<TextPart> parts) {
-  std::vector<TextPart> cut;
-  cut.reserve(parts.size() + 1);
-  std::size_t left = kLineTextMax;
-  for (const TextPart& part : parts) {
-    if (left == 0) break;
-    const std::size_t size = CharsPrefixSize(part.bytes, part.charset, left);
-    // Each character of the kept prefix counts one.
-    left -= CharCount(part.bytes.substr(0, size), part.charset);
-    cut.push_back(TextPart{part.bytes.substr(0, size), part.charset});
+namespace {
+
+// The parts of a line cut to kLineTextMax characters, and its line end.
+class CutLine {
+ public:
+  explicit CutLine(std::span<const TextPart> parts) {
+    if (parts.size() + 1 > kInPlace) spilled_.reserve(parts.size() + 1);
+    std::size_t left = kLineTextMax;
+    for (const TextPart& part : parts) {
+      if (left == 0) break;
+      if (part.charset == Charset::kCp866) {
+        // A byte is a character.
+        const std::size_t size = std::min(part.bytes.size(), left);
+        left -= size;
+        Add(TextPart{part.bytes.substr(0, size), part.charset});
+        continue;
+      }
+      const std::size_t size = CharsPrefixSize(part.bytes, part.charset, left);
+      // Each character of the kept prefix counts one.
+      left -= CharCount(part.bytes.substr(0, size), part.charset);
+      Add(TextPart{part.bytes.substr(0, size), part.charset});
+    }
+    Add(TextPart{kLineEnd});
   }
-  cut.push_back(TextPart{kLineEnd});
-  bound->WriteParts(cut);
+
+  std::span<const TextPart> Parts() const {
+    if (!spilled_.empty()) return spilled_;
+    return {in_place_.data(), count_};
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 12;
+
+  void Add(TextPart part) {
+    if (spilled_.capacity() > 0) {
+      spilled_.push_back(part);
+    } else {
+      in_place_[count_++] = part;
+    }
+  }
+
+  std::array<TextPart, kInPlace> in_place_;
+  std::size_t count_ = 0;
+  std::vector<TextPart> spilled_;
+};
+
+}  // namespace
+
+void WriteOutLn(std::span<const TextPart> parts) { bound->WriteParts(CutLine(parts).Parts()); }
+
+void WriteOutLn(std::initializer_list<TextPart> parts) {
+  WriteOutLn(std::span<const TextPart>(parts.begin(), parts.size()));
+}
+
+void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::string& out) {
+  sink.Prepare(CutLine(parts).Parts(), out);
 }
 
 }  // namespace quillet

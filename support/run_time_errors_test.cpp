@@ -141,12 +141,16 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
       {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true, false},
       {"--throw-range", 201, "FAULT-LINE: throw-range", "", true, false},
   };
+  // On the main flow, and on a helper thread that hands its error over to
+  // the main flow: the same end, reported once.
+  for (const bool on_helper : {false, true})
   for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.option);
+    SCOPED_TRACE(c.option + (on_helper ? " on a helper thread" : ""));
     if (kAddressSanitizer && !c.under_address_sanitizer) continue;
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".err"));
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
-    const ProgramResult result = Run({c.option});
+    const ProgramResult result =
+        on_helper ? Run({"--on-helper", c.option}) : Run({c.option});
     EXPECT_EQ(result.exit_code, c.code);
     EXPECT_EQ(result.term_signal, 0);
 
