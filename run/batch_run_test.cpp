@@ -60,7 +60,6 @@ class BatchRunTest : public ::testing::Test {
     const Settings settings;
     RunBatch(state, messenger, engine, settings);
     ReleaseEngine(engine);
-    FreeList(state.InputLines);
     return state;
   }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/memory.h"
@@ -49,6 +50,24 @@ LineEnd FirstLineEndOf(std::string_view text) {
 }
 
 }  // namespace
+
+FileSource::FileSource(FileVar& file)
+    : file_(file), regular_(platform::IsRegularHostFile(file.host)) {}
+
+void FileSource::SetWaiting(std::function<bool()> waiting, int interval_ms) {
+  waiting_ = std::move(waiting);
+  interval_ms_ = interval_ms;
+}
+
+ResultCode FileSource::Read(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (!regular_ && waiting_) {
+    while (!platform::WaitForInput(file_.host, interval_ms_)) {
+      if (waiting_()) return kReadAbandoned;
+    }
+  }
+  return ReadFileBytes(file_, buffer, size, got);
+}
 
 MessageStream::MessageStream(ByteSource& source, std::size_t batch_bytes)
     : source_(source), batch_bytes_(std::max<std::size_t>(batch_bytes, 1)) {}

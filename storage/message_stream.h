@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,16 +42,24 @@ class ByteSource {
   virtual ResultCode Read(char* buffer, std::size_t size, std::size_t& got) = 0;
 };
 
+// What a read returns when its waiting was given up (FileSource).
+inline constexpr ResultCode kReadAbandoned = -1;
+
 // The bytes of an open file (or of standard input).
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(FileVar& file) : file_(file) {}
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override {
-    return ReadFileBytes(file_, buffer, size, got);
-  }
+  explicit FileSource(FileVar& file);
+  // While a read would wait for bytes (a pipe, a terminal), `waiting` is
+  // called every `interval_ms`; when it returns true the read gives up with
+  // kReadAbandoned. Empty: reads wait as long as they must.
+  void SetWaiting(std::function<bool()> waiting, int interval_ms = 50);
+  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override;
 
  private:
   FileVar& file_;
+  bool regular_;
+  std::function<bool()> waiting_;
+  int interval_ms_ = 50;
 };
 
 // One batch of whole messages. The object keeps its buffer from one batch

@@ -169,6 +169,8 @@ ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
 
 void SetMemoryProbe(MemoryProbe probe) { memory_probe = probe; }
 
+bool MemoryBelowReserve() { return BelowReserve(); }
+
 void NeedMemory(std::uint64_t bytes) {
   const std::uint64_t free = FreeMemory();
   if (bytes > free - free / 8) throw std::bad_alloc();

@@ -59,6 +59,8 @@ inline constexpr std::string_view kCrLf = "\r\n";
 
 // Neither operation starts when less than this much memory is free (203).
 inline constexpr std::uint64_t kMemoryReserve = 5120;
+// Whether less than kMemoryReserve is free now.
+bool MemoryBelowReserve();
 // The free-memory figure compared with kMemoryReserve. Tests replace it;
 // nullptr restores the host's figure.
 using MemoryProbe = std::uint64_t (*)();
