@@ -1,8 +1,8 @@
 // Stops at random moments of a long run, end to end: the user's interrupt
 // and the requests to end the program, sent to the built jestsift while it
-// filters the sample messages with the sample rules. Whatever moment a stop
-// hits, the output holds whole, fully filtered messages only and the
-// settings file is complete.
+// filters the sample messages with the sample rules on one worker or on
+// several. Whatever moment a stop hits, the output holds whole, fully
+// filtered messages only and the settings file is complete.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,9 +81,15 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
     for (int run = 0; run < kRunsPerSignal; ++run) {
       std::filesystem::remove(File("out.txt"));
       const int delay_ms = moment(random);
-      SCOPED_TRACE(std::string(Name(signal)) + " after " + std::to_string(delay_ms) + " ms");
+      // One worker, a few, and one per core in turn.
+      const char* const jobs[] = {"1", "3", "0"};
+      const std::string jobs_given = jobs[run % 3];
+      SCOPED_TRACE(std::string(Name(signal)) + " after " + std::to_string(delay_ms) + " ms, jobs " +
+                   jobs_given);
+      std::vector<std::string> arguments = {"in.txt", "out.txt"};
+      if (jobs_given != "0") arguments.insert(arguments.begin(), {"--jobs", jobs_given});
       const testing::ProgramResult result = testing::RunProgramWithSignals(
-          RunOf({"in.txt", "out.txt"}), {">>>  Quillet", {signal}, 0, 20000, delay_ms});
+          RunOf(arguments), {">>>  Quillet", {signal}, 0, 20000, delay_ms});
 
       // Ended by the signal itself only before the handlers were there, when
       // nothing had been written; else stopped, or done before the signal.

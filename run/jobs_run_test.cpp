@@ -1,0 +1,154 @@
+// The built jestsift on one worker and on several, end to end: the output,
+// standard output, standard error and the log files are the same bytes,
+// on the real-message corpus (skipped without it), on generated messages
+// larger than a read of the input, with every line end, into a file and
+// into standard output, and when the output fails part way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "run/program_test_fixture.h"
+#include "testing/crlf_lines.h"
+
+namespace quillet {
+namespace {
+
+// What a run leaves for the user: its files and streams.
+struct Seen {
+  int exit_code = -1;
+  std::string output;
+  std::string out;
+  std::string err;
+  std::string log;
+  std::string error_log;
+};
+
+// A log file without the time stamps that open its records.
+std::string WithoutTimes(const std::string& log) {
+  std::string kept;
+  for (const std::string& line : testing::CrLfLines(log)) kept += line.substr(19) + "\n";
+  return kept;
+}
+
+class JobsPipelineTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+      if (entry.path().extension() == ".dat") {
+        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
+      }
+    }
+    // A rule file that cannot be read gives the log files a record.
+    std::filesystem::remove(File("filter2.dat"));
+    std::filesystem::create_directory(File("filter2.dat"));
+  }
+
+  Seen RunWith(const std::string& input, const std::string& jobs, bool to_file = true,
+               std::uint64_t file_size_limit = 0) {
+    for (const char* name : {"out.txt", "jestsift.log", "jestsift.err"}) {
+      std::filesystem::remove(File(name));
+    }
+    std::vector<std::string> arguments = {"--jobs", jobs, input};
+    if (to_file) arguments.emplace_back("out.txt");
+    testing::ProgramRun run = RunOf(arguments);
+    run.environment.emplace_back("QUILLET_HOME=");
+    run.file_size_limit = file_size_limit;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.term_signal, 0);
+    return {result.exit_code,          Get("out.txt"),
+            result.out,                result.err,
+            WithoutTimes(Get("jestsift.log")), WithoutTimes(Get("jestsift.err"))};
+  }
+
+  // The runs with 1, 2 and 8 workers leave the same; the first is returned.
+  Seen ExpectSameForEveryWorkerCount(const std::string& input, bool to_file = true,
+                                     std::uint64_t file_size_limit = 0) {
+    const Seen one = RunWith(input, "1", to_file, file_size_limit);
+    for (const char* jobs : {"2", "8"}) {
+      SCOPED_TRACE(std::string("--jobs ") + jobs);
+      const Seen many = RunWith(input, jobs, to_file, file_size_limit);
+      EXPECT_EQ(many.exit_code, one.exit_code);
+      // Compared whole but not printed: they are large.
+      EXPECT_TRUE(many.output == one.output) << many.output.size() << " vs " << one.output.size();
+      EXPECT_TRUE(many.out == one.out) << many.out.size() << " vs " << one.out.size();
+      EXPECT_TRUE(many.err == one.err) << many.err.size() << " vs " << one.err.size();
+      EXPECT_EQ(many.log, one.log);
+      EXPECT_EQ(many.error_log, one.error_log);
+    }
+    EXPECT_NE(one.log, "");
+    return one;
+  }
+};
+
+TEST_F(JobsPipelineTest, TheCorpusGivesTheSameOnEveryWorkerCount) {
+  const std::filesystem::path corpus =
+      std::filesystem::path(testing::SourceDir()) / ".." / "shared" / "corpus";
+  if (!std::filesystem::exists(corpus)) {
+    GTEST_SKIP() << "no corpus at " << corpus << " (it exists beside the project's own checkouts)";
+  }
+  for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
+    SCOPED_TRACE(name);
+    const Seen seen = ExpectSameForEveryWorkerCount((corpus / name).string());
+    EXPECT_EQ(seen.exit_code, 0);
+    EXPECT_GT(seen.err.size(), 100000u);
+    const Seen to_standard_output = ExpectSameForEveryWorkerCount((corpus / name).string(), false);
+    EXPECT_TRUE(to_standard_output.out == seen.output);
+  }
+}
+
+// Messages of many megabytes among small ones, so that messages span the
+// reads of the input, in every line end form.
+std::string GeneratedInput(const std::string& line_end, unsigned seed) {
+  std::mt19937 random(seed);
+  const std::vector<std::string> lines = {
+      "Hello, All!", "", "  ", "With best regards,", "Ivan", "PS. Write me.", "--- Editor 1.0",
+      " * Origin: Station (2:5020/123)", "IV> quoted line", "plain text of the message",
+      "\x1a a Ctrl-Z inside", "Subj : a subject", "... tagline"};
+  std::string input;
+  for (int message = 0; message < 60; ++message) {
+    if (message > 0) input += "\f" + line_end;
+    const std::size_t count = message % 20 == 7 ? 60000 : 5 + random() % 60;
+    for (std::size_t i = 0; i < count; ++i) {
+      input += lines[random() % lines.size()] + " " + std::to_string(i) + line_end;
+    }
+  }
+  return input;
+}
+
+TEST_F(JobsPipelineTest, LargeMessagesInEveryLineEndGiveTheSameOnEveryWorkerCount) {
+  int round = 0;
+  for (const std::string line_end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(line_end));
+    const std::string input = GeneratedInput(line_end, static_cast<unsigned>(++round));
+    ASSERT_GT(input.size(), std::size_t{3} << 20);
+    Put("in.txt", input);
+    const Seen seen = ExpectSameForEveryWorkerCount("in.txt");
+    EXPECT_EQ(seen.exit_code, 0);
+    EXPECT_EQ(seen.output.substr(0, line_end.size()), line_end);  // the output's line end
+    EXPECT_GT(seen.output.size(), std::size_t{2} << 20);
+    (void)ExpectSameForEveryWorkerCount("in.txt", false);
+    if (HasFailure()) return;
+  }
+}
+
+// A disk that fills up part way: the same whole messages in the output and
+// the same one report, however many workers filter.
+TEST_F(JobsPipelineTest, AFullDiskLeavesTheSameOnEveryWorkerCount) {
+  Put("in.txt", GeneratedInput("\r\n", 9));
+  constexpr std::uint64_t kLimit = 3000;  // within the small messages before a large one
+  const Seen seen = ExpectSameForEveryWorkerCount("in.txt", true, kLimit);
+  EXPECT_EQ(seen.exit_code, 1);
+  EXPECT_GT(seen.output.size(), kLimit - 1000);
+  EXPECT_LE(seen.output.size(), kLimit);
+  EXPECT_TRUE(seen.output.ends_with("\f\r\n"));
+}
+
+}  // namespace
+}  // namespace quillet
