@@ -117,21 +117,25 @@ void ConsoleEncoder::Append(std::string& out, std::string_view bytes) const {
     out += bytes;
     return;
   }
-  // Written in place: each byte becomes at most three.
-  const std::size_t start = out.size();
-  out.resize(start + bytes.size() * 3);
-  char* at = out.data() + start;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      *at++ = c;
-    } else {
-      const Bytes& entry = cp866_[byte];
-      std::memcpy(at, entry.bytes.data(), entry.bytes.size());
-      at += entry.size;
+  // Converted a piece at a time on the stack, each byte becoming at most
+  // three, and appended: no room in `out` is filled twice.
+  constexpr std::size_t kPiece = 512;
+  char converted[kPiece * 3];
+  for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
+    const std::string_view piece = bytes.substr(from, kPiece);
+    char* at = converted;
+    for (const char c : piece) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7F) {
+        *at++ = c;
+      } else {
+        const Bytes& entry = cp866_[byte];
+        std::memcpy(at, entry.bytes.data(), entry.bytes.size());
+        at += entry.size;
+      }
     }
+    out.append(converted, static_cast<std::size_t>(at - converted));
   }
-  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void ConsoleEncoder::AppendIn(std::string& out, std::string_view bytes, Charset from) const {

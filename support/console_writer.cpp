@@ -105,6 +105,24 @@ void WriteOutLn(std::initializer_list<TextPart> parts) {
 }
 
 void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::string& out) {
+  // Most lines are code page 866 and short enough as they are: they need
+  // nothing cut.
+  constexpr std::size_t kInPlace = 12;
+  if (parts.size() < kInPlace) {
+    std::array<TextPart, kInPlace> whole;
+    std::size_t size = 0;
+    bool plain = true;
+    for (std::size_t i = 0; i < parts.size() && plain; ++i) {
+      plain = parts[i].charset == Charset::kCp866;
+      size += parts[i].bytes.size();
+      whole[i] = parts[i];
+    }
+    if (plain && size <= kLineTextMax) {
+      whole[parts.size()] = TextPart{kLineEnd};
+      sink.Prepare({whole.data(), parts.size() + 1}, out);
+      return;
+    }
+  }
   sink.Prepare(CutLine(parts).Parts(), out);
 }
 
