@@ -138,6 +138,38 @@ TEST_F(JobsPipelineTest, LargeMessagesInEveryLineEndGiveTheSameOnEveryWorkerCoun
   }
 }
 
+// Messages and console text into one file (standard output and standard
+// error on the same file, as `> all.txt 2>&1` gives): each message follows
+// its removal lines, as one message after another showed and wrote them.
+TEST_F(JobsPipelineTest, OutputAndConsoleInOneFileKeepTheirOrderOnEveryWorkerCount) {
+  Put("in.txt", GeneratedInput("\r\n", 5));
+  std::string first;
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    std::filesystem::remove(File("all.txt"));
+    testing::ProgramRun run;
+    run.program = "/bin/sh";
+    run.arguments = {"-c", std::string("exec ./jestsift --jobs ") + jobs + " in.txt >all.txt 2>&1"};
+    run.directory = dir_.path();
+    run.environment.emplace_back("QUILLET_HOME=");
+    ASSERT_EQ(testing::RunProgram(run).exit_code, 0);
+    const std::string all = Get("all.txt");
+    // The first message's lines stand between its report and the second
+    // message's report.
+    const std::size_t first_report = all.find("Filtering...");
+    const std::size_t second_report = all.find("Filtering...", first_report + 1);
+    const std::size_t first_output = all.find("\f\r\n");
+    ASSERT_NE(second_report, std::string::npos);
+    EXPECT_LT(first_report, first_output);
+    EXPECT_LT(first_output, second_report);
+    if (first.empty()) {
+      first = all;
+    } else {
+      EXPECT_TRUE(all == first) << all.size() << " vs " << first.size();
+    }
+  }
+}
+
 // A disk that fills up part way: the same whole messages in the output and
 // the same one report, however many workers filter.
 TEST_F(JobsPipelineTest, AFullDiskLeavesTheSameOnEveryWorkerCount) {
