@@ -2,7 +2,9 @@
 # Whole-run benchmark: builds a large input from the corpus, runs jestsift on
 # it with the sample rule set and with a rule set of thousands of entries,
 # and prints throughput beside cat and grep -F -f over the same input and
-# rules, and peak memory beside the input's size.
+# rules, and peak memory beside the input's size; then the same runs with a
+# removal report (--report), and what the report costs beside the run
+# without it.
 #
 #   bench/whole_run.sh [BUILD_DIR] [TARGET_MB]
 #
@@ -81,5 +83,16 @@ read -r s kb < <(measure cat "$input"); report "cat" "$s" "$kb"
 read -r s kb < <(measure grep -c -F -f "$work/patterns.txt" "$input"); report "grep -F -f (large set)" "$s" "$kb"
 read -r s kb < <(measure sh -c "cd '$work/sample' && ./jestsift '$input' '$work/out-sample.txt'; rm -f '$work/out-sample.txt'")
 report "jestsift (sample rules)" "$s" "$kb"
+sample_s=$s
 read -r s kb < <(measure sh -c "cd '$work/large' && ./jestsift '$input' '$work/out-large.txt'; rm -f '$work/out-large.txt'")
 report "jestsift (large set)" "$s" "$kb"
+large_s=$s
+
+# The same runs with a removal report of every removal line and every entry.
+read -r s kb < <(measure sh -c "cd '$work/sample' && ./jestsift --report '$work/r.txt' '$input' '$work/out-sample.txt'; rm -f '$work/out-sample.txt' '$work/r.txt'")
+report "jestsift --report (sample rules)" "$s" "$kb"
+sample_report_s=$s
+read -r s kb < <(measure sh -c "cd '$work/large' && ./jestsift --report '$work/r.txt' '$input' '$work/out-large.txt'; rm -f '$work/out-large.txt' '$work/r.txt'")
+report "jestsift --report (large set)" "$s" "$kb"
+awk -v a="$sample_s" -v b="$sample_report_s" -v c="$large_s" -v d="$s" 'BEGIN {
+  printf "the report costs %+.1f%% (sample rules), %+.1f%% (large set)\n", (b / a - 1) * 100, (d / c - 1) * 100 }'
