@@ -85,7 +85,9 @@ measure() {
   local best_s="" best_kb=""
   for _ in 1 2 3; do
     local out
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    # Into a file, not /dev/null: grep stops at its first match when it
+    # sees its output go nowhere.
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >"$work/stdout.txt" 2>/dev/null || true
     out=$(tail -1 "$work/time.txt")
     local s=${out% *} kb=${out#* }
     if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
