@@ -78,6 +78,18 @@ void UseStandardOutput() {
 
 TextSink* ProgressSink() { return progress_sink; }
 
+bool ConsoleTextStream(platform::StandardStream& stream) {
+  if (output_sink != nullptr) {
+    stream = platform::StandardStream::kOutput;
+    return true;
+  }
+  if (error_sink != nullptr) {
+    stream = platform::StandardStream::kError;
+    return true;
+  }
+  return false;
+}
+
 void FlushConsole() {
   if (terminal_console != nullptr) terminal_console->Flush();
   if (error_sink != nullptr) error_sink->Flush();

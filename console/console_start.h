@@ -17,6 +17,7 @@
 
 #include <string_view>
 
+#include "platform/standard_streams.h"
 #include "support/charset.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
@@ -37,6 +38,11 @@ void UseStandardOutput();
 
 // Where the progress line is drawn, or nullptr when the console shows none.
 TextSink* ProgressSink();
+
+// The standard stream that console text goes to as plain text: standard
+// error without a terminal, standard output with UseStandardOutput. False
+// when the text goes onto a terminal's screen.
+bool ConsoleTextStream(platform::StandardStream& stream);
 
 // Sends what the screen has collected; call it before anything else writes
 // to the terminal.

@@ -31,6 +31,20 @@ void PlainSink::WriteParts(std::span<const TextPart> parts) {
   Written();
 }
 
+void PlainSink::Prepare(std::span<const TextPart> parts, std::string& out) const {
+  for (const TextPart& part : parts) encoder_.AppendIn(out, part.bytes, part.charset);
+}
+
+void PlainSink::WritePrepared(std::string_view bytes) {
+  if (collecting_ && pending_.size() + bytes.size() < kFlushBytes) {
+    pending_ += bytes;
+    return;
+  }
+  // Much at once goes out as it is, behind what was collected before it.
+  Flush();
+  (void)platform::WriteStandard(stream_, bytes);
+}
+
 void PlainSink::Written() {
   if (!collecting_ || pending_.size() >= kFlushBytes) Flush();
 }

@@ -40,6 +40,9 @@ class PlainSink final : public TextSink {
   ~PlainSink() override;
   void Write(std::string_view bytes) override;
   void WriteParts(std::span<const TextPart> parts) override;
+  bool Prepares() const override { return true; }
+  void Prepare(std::span<const TextPart> parts, std::string& out) const override;
+  void WritePrepared(std::string_view bytes) override;
   // Sends everything collected so far.
   void Flush() override;
   // Collecting off sends what was collected.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console_start.h"
@@ -37,6 +38,9 @@ class DroppingSink final : public TextSink {
  public:
   void Write(std::string_view) override {}
   void WriteParts(std::span<const TextPart>) override {}
+  bool Prepares() const override { return true; }
+  void Prepare(std::span<const TextPart>, std::string&) const override {}
+  void WritePrepared(std::string_view) override {}
 };
 
 TextSink* console_output = nullptr;  // the stream of the console; set while quiet

@@ -12,6 +12,12 @@
 // suffix of it) was found with it, so the walk stops there: a scan costs the
 // length of the line plus the number of distinct texts that occur in it.
 //
+// No text begins before the first two bytes of the line whose classes begin
+// some text (or before a byte that is a text of its own): the walk starts
+// there, after a look at the pairs of classes that costs far less a byte than
+// a step of the walk, and a line that holds no such pair is not walked at
+// all.
+//
 // Bytes are grouped into classes, one per byte value that some text contains
 // and class 0 for all others; a class-0 byte can continue no text, so the
 // walk falls back to the root at once. The shallow states, numbered first,
@@ -94,6 +100,7 @@ class FirstOccurrenceTable::Builder {
 
   void Run() {
     SortTexts();
+    MarkStarts();
     MakeStates();
     LinkStates();
   }
@@ -251,6 +258,33 @@ class FirstOccurrenceTable::Builder {
           if (j - i > 1) runs.push_back(Run{i, j, run.offset + 16});
         }
         i = j;
+      }
+    }
+  }
+
+  // The pairs of byte classes that some text begins with; a text of one
+  // byte begins a pair with every class, and stands alone at a line's end.
+  void MarkStarts() {
+    unsigned shift = 0;
+    while ((std::size_t{1} << shift) < classes_) ++shift;
+    table_.start_shift_ = shift;
+    const std::size_t classes = std::size_t{1} << shift;
+    table_.start_pairs_.assign((classes * classes + 63) / 64, 0);
+    table_.lone_starts_.assign((classes + 63) / 64, 0);
+    const auto mark = [](std::vector<std::uint64_t>& bits, std::size_t at) {
+      bits[at / 64] |= std::uint64_t{1} << (at % 64);
+    };
+    for (std::size_t id = 0; id < table_.lengths_.size(); ++id) {
+      const std::string_view text = Sorted(id);
+      const std::size_t first = text_class_[static_cast<unsigned char>(text[0])];
+      if (text.size() == 1) {
+        mark(table_.lone_starts_, first);
+        for (std::size_t next = 0; next < classes; ++next) {
+          mark(table_.start_pairs_, (first << shift) | next);
+        }
+      } else {
+        mark(table_.start_pairs_,
+             (first << shift) | text_class_[static_cast<unsigned char>(text[1])]);
       }
     }
   }
@@ -531,6 +565,23 @@ FirstOccurrenceTable::State FirstOccurrenceTable::DeepStep(State state,
       dense_next_[(static_cast<std::size_t>(state) << row_shift_) + byte_class] & ~kReportFlag);
 }
 
+std::size_t FirstOccurrenceTable::FirstStart(std::string_view line) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  if (size == 0) return 0;
+  const std::uint16_t* byte_class = byte_class_.data();
+  const std::uint64_t* pairs = start_pairs_.data();
+  const unsigned shift = start_shift_;
+  std::size_t current = byte_class[bytes[0]];
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    const std::size_t next = byte_class[bytes[i + 1]];
+    const std::size_t pair = (current << shift) | next;
+    if ((pairs[pair / 64] >> (pair % 64) & 1) != 0) return i;
+    current = next;
+  }
+  return (lone_starts_[current / 64] >> (current % 64) & 1) != 0 ? size - 1 : size;
+}
+
 void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results) const {
   results.found_.clear();
   if (lengths_.empty()) return;
@@ -554,7 +605,7 @@ void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results
   const std::size_t dense_states = dense_states_;
   const unsigned shift = row_shift_;
   std::size_t state = 0;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = FirstStart(line); i < size; ++i) {
     const std::uint16_t c = byte_class[bytes[i]];
     if (state < dense_states) {
       const std::uint32_t next = dense[(state << shift) + c];
@@ -584,7 +635,7 @@ void FirstOccurrenceTable::Record(TextId text, std::size_t end, FirstOccurrences
 bool FirstOccurrenceTable::AnyOccurs(std::string_view line) const {
   if (lengths_.empty()) return false;
   State state = 0;
-  for (const char byte : line) {
+  for (const char byte : line.substr(FirstStart(line))) {
     state = Step(state, byte_class_[static_cast<unsigned char>(byte)]);
     if (nodes_[static_cast<std::size_t>(state)].report >= 0) return true;
   }

@@ -150,6 +150,15 @@ class FirstOccurrenceTable {
   std::vector<std::uint32_t> dense_next_;
   // For a text, the next shorter one that ends wherever it ends, or -1.
   std::vector<TextId> next_report_;
+  // The pairs of classes that begin a text, a bit each at
+  // (first << start_shift_) | second, and the classes of texts of one byte.
+  unsigned start_shift_ = 0;
+  std::vector<std::uint64_t> start_pairs_;
+  std::vector<std::uint64_t> lone_starts_;
+
+  // Where the first text that the line may hold can begin: the size of the
+  // line when none can.
+  std::size_t FirstStart(std::string_view line) const;
 };
 
 }  // namespace quillet

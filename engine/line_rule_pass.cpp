@@ -15,13 +15,21 @@
 // once per line: the line rule, hard header and hard footer tests all look
 // for the same first matching rule.
 //
-// Every removal goes through one place, which reports the line's position
-// at the start of the pass to the window tally; the lines a hard header or
-// hard footer match takes with it lie away from the current index, where
-// the index arithmetic above does not say where they stood.
+// Every removal goes through one place, which reports the line's origin to
+// the window tally; the lines a hard header or hard footer match takes with
+// it lie away from the current index, where the index arithmetic above does
+// not say where they stood.
+//
+// Blank runs: before a pass of a message after its first, no two blank lines
+// stand together, so a run of them can only form where the pass removed a
+// line; the pass remembers where, and looks for runs there alone, from the
+// last place to the first so that a run it cuts moves no place still to
+// come. A window pass thus costs its window, not the message.
 #include "engine/line_rule_pass.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/line_kind.h"
 #include "engine/match_fold.h"
@@ -40,7 +48,8 @@ class LinePass {
  public:
   LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
            std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
-           const PassReport& report, FirstOccurrences& scan)
+           const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
+           LineMatches* matches)
       : lines_(lines),
         rules_(rules),
         skip_(skip),
@@ -50,7 +59,9 @@ class LinePass {
         flags_(flags),
         log_(HasFlags(flags, kLogDeletions)),
         report_(report),
-        scan_(scan) {
+        scan_(scan),
+        near_removals_(blank_runs == BlankRuns::kWhereLinesWent),
+        matches_(matches) {
     folded_.reserve(kShortTextMax);
   }
 
@@ -82,15 +93,20 @@ class LinePass {
             0, count});
   }
   // Takes the line at `index` out, for the window tally too.
-  void Drop(std::int32_t index) {
+  std::int32_t Drop(std::int32_t index) {
     const std::int32_t origin = lines_.Remove(index);
     if (report_.windows != nullptr) report_.windows->Count(origin);
+    return origin;
   }
   // A removal of the line loop.
   void Remove(std::int32_t index) {
-    Drop(index);
+    const std::int32_t origin = Drop(index);
+    if (near_removals_) removal_origins_.push_back(origin);
     ++removed_;
   }
+  static bool IsBlank(std::string_view line) { return Trim(line).empty(); }
+  void CollapseEverywhere();
+  void CollapseNearRemovals();
 
   // The current line folded, made on first use.
   std::string_view Folded() {
@@ -115,6 +131,10 @@ class LinePass {
   bool log_;
   const PassReport& report_;
   FirstOccurrences& scan_;
+  const bool near_removals_;
+  LineMatches* matches_;
+  // The origins of the lines the line loop removed, for the blank runs.
+  std::vector<std::int32_t> removal_origins_;
 
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
@@ -132,7 +152,11 @@ bool LinePass::IsServiceInfo() {
 }
 
 std::int32_t LinePass::MatchingRule() {
-  if (rule_ < 0) rule_ = rules_->FirstMatch(line_, sensitivity_, scan_);
+  if (rule_ < 0) {
+    rule_ = matches_ != nullptr
+                ? matches_->RuleMatch(*rules_, lines_.Origin(current_), line_, sensitivity_, scan_)
+                : rules_->FirstMatch(line_, sensitivity_, scan_);
+  }
   return rule_;
 }
 
@@ -235,8 +259,11 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      if (const NameMatch name = names_->FirstMatch(line, flags_, sensitivity_, scan_);
-          name.entry > 0) {
+      const NameMatch name = matches_ != nullptr
+                                 ? matches_->NameMatchOf(*names_, lines_.Origin(current_), line,
+                                                         flags_, sensitivity_, scan_)
+                                 : names_->FirstMatch(line, flags_, sensitivity_, scan_);
+      if (name.entry > 0) {
         if (log_) {
           Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
                   name.item, 1});
@@ -252,26 +279,62 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
 // Every run of blank lines in the whole list is cut to its first line; the
 // window and the kind gate do not apply.
 void LinePass::CollapseBlankLines() {
+  const std::int32_t before = lines_.Count();
+  if (near_removals_) {
+    CollapseNearRemovals();
+  } else {
+    CollapseEverywhere();
+  }
+  const std::int32_t local = before - lines_.Count();
+  if (local > 0) Report({Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, local});
+}
+
+void LinePass::CollapseEverywhere() {
   std::int32_t run = 0;
-  std::int32_t local = 0;
   for (std::int32_t i = 1; i <= lines_.Count();) {
-    if (!Trim(lines_.Get(i)).empty()) {
+    if (!IsBlank(lines_.Get(i))) {
       run = 0;
       ++i;
     } else if (++run > 1) {
-      Drop(i);
-      ++local;
+      (void)Drop(i);
     } else {
       ++i;
     }
   }
-  if (local > 0) Report({Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, local});
+}
+
+void LinePass::CollapseNearRemovals() {
+  // The line loop removes lines in no fixed order (a hard header match
+  // takes the lines above it).
+  std::sort(removal_origins_.begin(), removal_origins_.end());
+  for (auto it = removal_origins_.rbegin(); it != removal_origins_.rend(); ++it) {
+    // The lines that met where this one went.
+    const std::int32_t after = lines_.PositionOf(*it);
+    if (after <= 1 || after > lines_.Count()) continue;
+    if (!IsBlank(lines_.Get(after - 1)) || !IsBlank(lines_.Get(after))) continue;
+    std::int32_t first = after - 1;
+    while (first > 1 && IsBlank(lines_.Get(first - 1))) --first;
+    std::int32_t last = after;
+    while (last < lines_.Count() && IsBlank(lines_.Get(last + 1))) ++last;
+    for (std::int32_t k = last; k > first; --k) (void)Drop(k);
+  }
 }
 
 }  // namespace
 
 bool PassesKindGate(std::string_view line, FilterFlags flags) {
   return HasFlags(flags, IsQuoteLine(line) ? kQuotedLines : kPlainLines);
+}
+
+void ApplyRulePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip,
+                   const NameSet* names, std::string_view ps_list, std::int32_t first_line,
+                   std::int32_t last_line, std::uint8_t sensitivity, FilterFlags flags,
+                   const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
+                   LineMatches* matches) {
+  LinePass pass(lines, rules, skip, names, ps_list, sensitivity, flags, report, scan, blank_runs,
+                matches);
+  pass.Run(first_line, last_line);
+  if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
 }
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
@@ -281,10 +344,8 @@ void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, c
   if (CheckList(lines) != 0) return;
   FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  LinePass pass(pass_lines, rules, skip, names, ps_list, sensitivity, flags, report,
-                scan != nullptr ? *scan : own_scan);
-  pass.Run(first_line, last_line);
-  if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
+  ApplyRulePass(pass_lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
+                report, scan != nullptr ? *scan : own_scan, BlankRuns::kEverywhere);
   pass_lines.Commit();
 }
 

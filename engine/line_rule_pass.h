@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "engine/filter_flags.h"
+#include "engine/line_matches.h"
 #include "engine/name_set.h"
+#include "engine/pass_lines.h"
 #include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
@@ -20,11 +22,11 @@ namespace quillet {
 // kQuotedLines is set, any other line when kPlainLines is set.
 bool PassesKindGate(std::string_view line, FilterFlags flags);
 
-// The two windows of a message as one pass sees them, in the positions the
-// lines had when the pass began: the header window is lines 1 to
-// `header_last`, the footer window the lines from `footer_first` on. The pass
-// counts the lines it removes inside the header window and above the footer
-// window; with those a window stays on its lines.
+// The two windows of a message as one pass sees them, by the origins of the
+// lines (pass_lines.h): the header window is the lines of origin 1 to
+// `header_last`, the footer window those of origin `footer_first` on. The
+// pass counts the lines it removes inside the header window and above the
+// footer window; with those a window stays on its lines.
 struct WindowTally {
   std::int64_t header_last = 0;
   std::int64_t footer_first = 0;
@@ -68,6 +70,23 @@ void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, c
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
                    std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan = nullptr);
+
+// Where a pass cuts runs of blank lines (with kOneBlankLine): every run of
+// the lines, or only those that meet where the pass removed lines, which
+// are all the runs there are when no two blank lines stood together before
+// the pass.
+enum class BlankRuns { kEverywhere, kWhereLinesWent };
+
+// The pass of ApplyRuleList over lines that the passes of one message share:
+// positions are those of `lines` as the pass begins, and the list is not
+// updated (the caller commits `lines` after the last pass). `matches`, when
+// given, keeps each line's rule and name matches for the passes after this
+// one (line_matches.h).
+void ApplyRulePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip,
+                   const NameSet* names, std::string_view ps_list, std::int32_t first_line,
+                   std::int32_t last_line, std::uint8_t sensitivity, FilterFlags flags,
+                   const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
+                   LineMatches* matches = nullptr);
 
 }  // namespace quillet
 

@@ -13,6 +13,15 @@
 // the footer window moves neither. A negative max-header-lines stays
 // negative, and a pass given a negative last line covers the whole message.
 //
+// The passes share one PassLines of the message, so that a window pass
+// costs its window: the lines are laid out once, and the list is updated
+// once after the last pass. A pass tells the lines of a window by their
+// origins, the positions they had once the control lines were gone: the
+// window's bounds become the origins of the lines that bound it when it is
+// first used. Only the first pass that cuts blank runs looks at the whole
+// message for them; after it, runs can only form where a pass removed lines.
+// The matches of window lines are kept for the passes that test them again.
+//
 // A message in another charset than code page 866 goes through the same
 // passes as the list of its lines' cp866 forms, made for this call alone;
 // the lines left in that list then lead back to the message's own.
@@ -21,6 +30,7 @@
 
 #include "engine/filter_engine.h"
 #include "engine/line_kind.h"
+#include "engine/line_matches.h"
 #include "engine/line_rule_pass.h"
 #include "engine/message_charset.h"
 #include "engine/message_form.h"
@@ -53,19 +63,18 @@ std::int32_t LineNumber(std::int64_t value) {
 // Removes every control line, reporting each before it goes. A block of
 // lines that are control lines or have the form of a kludge goes whole when
 // it holds a control line.
-void RemoveControlLines(LineList& lines, RemovalSink& sink, bool log) {
+void RemoveControlLines(PassLines& lines, RemovalSink& sink, bool log) {
   std::int32_t first = 0;
   for (std::int32_t i = 1; i <= lines.Count() && first == 0; ++i) {
-    if (IsControlLine(lines.GetLine(i))) first = i;
+    if (IsControlLine(lines.Get(i))) first = i;
   }
   if (first == 0) return;
-  while (first > 1 && HasKludgeForm(lines.GetLine(first - 1))) --first;
-  PassLines pass_lines(lines);
-  for (std::int32_t i = first; i <= pass_lines.Count();) {
+  while (first > 1 && HasKludgeForm(lines.Get(first - 1))) --first;
+  for (std::int32_t i = first; i <= lines.Count();) {
     std::int32_t end = i;
     bool anchored = false;
-    for (; end <= pass_lines.Count(); ++end) {
-      const std::string_view line = pass_lines.Get(end);
+    for (; end <= lines.Count(); ++end) {
+      const std::string_view line = lines.Get(end);
       const bool control = IsControlLine(line);
       if (!control && !HasKludgeForm(line)) break;
       anchored = anchored || control;
@@ -79,12 +88,18 @@ void RemoveControlLines(LineList& lines, RemovalSink& sink, bool log) {
       continue;
     }
     for (std::int32_t k = i; k < end; ++k) {
-      if (log)
-        sink.Report({Removal::kControlLine, pass_lines.Get(i), {}, RuleSource::kNone, 0, 0, 1});
-      (void)pass_lines.Remove(i);
+      if (log) sink.Report({Removal::kControlLine, lines.Get(i), {}, RuleSource::kNone, 0, 0, 1});
+      (void)lines.Remove(i);
     }
   }
-  pass_lines.Commit();
+}
+
+// The origin of the line at `position` as a window bound: positions before
+// the first line stand for none, those after the last for all.
+std::int64_t OriginBound(const PassLines& lines, std::int64_t position) {
+  if (position < 1) return std::numeric_limits<std::int32_t>::min();
+  if (position > lines.Count()) return std::numeric_limits<std::int32_t>::max();
+  return lines.Origin(static_cast<std::int32_t>(position));
 }
 
 class MessagePasses {
@@ -98,11 +113,21 @@ class MessagePasses {
     if (!engine_.KeepControlLines)
       RemoveControlLines(lines_, sink_, HasFlags(flags, kLogDeletions));
     header_last_ = engine_.MaxHeaderLines;
+    // Origins at or before the bound lie in the header window.
+    header_bound_ = header_last_ < 1 ? 0 : OriginBound(lines_, header_last_);
+    matches_.KeepHeader(static_cast<std::int32_t>(
+        header_last_ < 0 ? lines_.Count() : std::min<std::int64_t>(header_last_, lines_.Count())));
     if (HasFlags(flags, kHardHeader)) {
       Pass(engine_.PreparedHardHeaderRules.get(), RuleSource::kHardHeaderRules, nullptr, {}, 1,
            header_last_, flags & kHardHeaderPassMask);
     }
     footer_first_ = std::int64_t{lines_.Count()} - engine_.MaxFooterLines + 1;
+    // Origins before the bound lie above the footer window.
+    footer_bound_ = OriginBound(lines_, footer_first_);
+    if (footer_first_ <= 1) footer_bound_ = std::numeric_limits<std::int32_t>::min();
+    matches_.KeepFooter(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                            footer_bound_, 1, std::numeric_limits<std::int32_t>::max())),
+                        lines_.Count() == 0 ? 0 : lines_.Origin(lines_.Count()));
     if (HasFlags(flags, kHardFooter)) {
       Pass(engine_.PreparedHardFooterRules.get(), RuleSource::kHardFooterRules, nullptr,
            engine_.PsList, footer_first_, -1, flags & kHardFooterPassMask);
@@ -113,26 +138,36 @@ class MessagePasses {
          footer_first_, -1, flags & kFooterPassMask);
     Pass(engine_.PreparedWholeRules.get(), RuleSource::kWholeRules, nullptr, {}, -1, -1,
          flags & kWholePassMask);
+    lines_.Commit();
   }
 
  private:
   // One pass; the windows follow what it removed.
   void Pass(const RuleSet* rules, RuleSource source, const NameSet* names, std::string_view ps_list,
             std::int64_t first_line, std::int64_t last_line, FilterFlags flags) {
-    WindowTally windows{.header_last = header_last_, .footer_first = footer_first_};
-    ApplyRuleList(&lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
+    WindowTally windows{.header_last = header_bound_, .footer_first = footer_bound_};
+    const BlankRuns blank_runs = runs_cut_ ? BlankRuns::kWhereLinesWent : BlankRuns::kEverywhere;
+    runs_cut_ = runs_cut_ || HasFlags(flags, kOneBlankLine);
+    ApplyRulePass(lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
                   LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags,
-                  PassReport{.sink = sink_, .source = source, .windows = &windows}, &scan_);
+                  PassReport{.sink = sink_, .source = source, .windows = &windows}, scan_,
+                  blank_runs, &matches_);
     header_last_ -= windows.removed_in_header;
     footer_first_ -= windows.removed_above_footer;
   }
 
   const FilterEngine& engine_;
   FirstOccurrences& scan_;
-  LineList& lines_;
+  PassLines lines_;
   RemovalSink& sink_;
+  LineMatches matches_;
   std::int64_t header_last_ = 0;
   std::int64_t footer_first_ = kNoFooterYet;
+  // The windows by origin (WindowTally): before pass 2 nothing lies above
+  // the footer window.
+  std::int64_t header_bound_ = 0;
+  std::int64_t footer_bound_ = std::numeric_limits<std::int32_t>::min();
+  bool runs_cut_ = false;
 };
 
 // Filters `message`, whose lines are in `charset`, through their cp866 forms.

@@ -1,5 +1,8 @@
 #include "engine/removal_log.h"
 
+#include <charconv>
+#include <system_error>
+
 #include "support/charset_convert.h"
 #include "support/console_writer.h"
 #include "support/short_text.h"
@@ -99,15 +102,77 @@ std::string RemovalLogLine(const RemovalEvent& event) {
   return RemovalLogLine(event.kind, Cp866Form(kept, event.charset), event.cause);
 }
 
+RemovalLineText::RemovalLineText(const RemovalEvent& event) {
+  constexpr std::string_view q = "\"";
+  // The line keeps its message's charset; the rest is code page 866.
+  const auto line = [&](std::string_view head) {
+    Add(head);
+    Add(q);
+    parts_[count_++] = TextPart{event.line, event.charset};
+    Add(q);
+  };
+  const auto cause_of = [&](std::string_view head, std::string_view cause) {
+    line(head);
+    for (const std::string_view part :
+         {std::string_view(" cause of "), q, cause, q, std::string_view("!")}) {
+      Add(part);
+    }
+  };
+  const auto about = [&](std::string_view head, std::string_view tail) {
+    line(head);
+    Add(tail);
+  };
+  switch (event.kind) {
+    case Removal::kServiceInfo:
+      about("Deleted (si)", " as a service info!");
+      break;
+    case Removal::kLineRule:
+      cause_of("Deleted (f)", event.cause);
+      break;
+    case Removal::kHardHeaderMatch:
+      cause_of("Deleted (hh)", event.cause);
+      break;
+    case Removal::kHardHeaderAbove:
+      about("Deleted (hh)", " cause in hard header!");
+      break;
+    case Removal::kHardFooterMatch:
+      cause_of("Deleted (hf)", event.cause);
+      break;
+    case Removal::kHardFooterBelow:
+      about("Deleted (hf)", " cause in hard footer!");
+      break;
+    case Removal::kHardFooterStop:
+      cause_of("Stopped (hf)", "Stop string");
+      break;
+    case Removal::kName:
+      cause_of("Deleted (nm)", event.cause);
+      break;
+    case Removal::kControlLine:
+      about("Deleted (kl)", " as a control line!");
+      break;
+    case Removal::kBlankRun: {
+      const auto [end, error] =
+          std::to_chars(number_.data(), number_.data() + number_.size(), event.count);
+      Add("Deleted (ob) ");
+      Add(std::string_view(number_.data(), error == std::errc() ? end - number_.data() : 0));
+      Add(" lines cause of \"One blank line\" mode!");
+      break;
+    }
+  }
+}
+
+void PrepareRemovalLine(const TextSink& sink, const RemovalEvent& event, std::string& out) {
+  PrepareLine(sink, RemovalLineText(event).Parts(), out);
+}
+
+void ConsoleRemovalSink::Report(const RemovalEvent& event) {
+  WriteOutLn(RemovalLineText(event).Parts());
+}
+
 RemovalLogParts RemovalLogPartsOf(const RemovalEvent& event) {
   if (event.kind == Removal::kBlankRun)
     return {{}, {}, Charset::kCp866, CollapseLogLine(event.count)};
   return {HeadOf(event.kind), event.line, event.charset, TailOf(event.kind, event.cause)};
-}
-
-void ConsoleRemovalSink::Report(const RemovalEvent& event) {
-  const RemovalLogParts parts = RemovalLogPartsOf(event);
-  WriteOutLn({TextPart{parts.head}, TextPart{parts.line, parts.charset}, TextPart{parts.tail}});
 }
 
 }  // namespace quillet

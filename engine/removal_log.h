@@ -7,12 +7,16 @@
 #ifndef QUILLET_ENGINE_REMOVAL_LOG_H_
 #define QUILLET_ENGINE_REMOVAL_LOG_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/removal_event.h"
 #include "support/charset.h"
+#include "support/console_writer.h"
 
 namespace quillet {
 
@@ -27,6 +31,31 @@ std::string CollapseLogLine(std::int32_t count);
 // is shown as its cp866 form, the cut falling after a character.
 std::string RemovalLogLine(const RemovalEvent& event);
 
+// The report of an event as pieces of console text, made without copying
+// the line: joined and cut as WriteOutLn cuts them, they are the console
+// line of the report. The pieces may point into the object itself: it is
+// neither copied nor moved.
+class RemovalLineText {
+ public:
+  explicit RemovalLineText(const RemovalEvent& event);
+  RemovalLineText(const RemovalLineText&) = delete;
+  RemovalLineText& operator=(const RemovalLineText&) = delete;
+
+  std::span<const TextPart> Parts() const { return {parts_.data(), count_}; }
+
+ private:
+  void Add(std::string_view text) { parts_[count_++] = TextPart{text}; }
+
+  std::array<TextPart, 9> parts_{};
+  std::size_t count_ = 0;
+  std::array<char, 12> number_{};
+};
+
+// Appends the console line of the report of `event` to `out`, prepared for
+// `sink` (TextSink::Prepare): what ConsoleRemovalSink would make it send.
+void PrepareRemovalLine(const TextSink& sink, const RemovalEvent& event, std::string& out);
+
+// Writes the report of each event with WriteOutLn.
 // The report of an event in the pieces that differ in charset: the text
 // before the line and the text after it (at most 255 bytes) are code page
 // 866, the line is the event's whole, in its charset (empty for kBlankRun,

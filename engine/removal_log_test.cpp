@@ -66,7 +66,8 @@ TEST(RemovalLogTest, ALineInAnotherCharsetIsShownAsItsCp866FormCutAfterACharacte
   EXPECT_EQ(RemovalLogLine(koi8r), "Deleted (nm)\"Олег\" cause of \"Олег\"!"_cp866);
 }
 
-// Keeps the parts of each line written, as the console receives them.
+// Keeps the parts of each line written, as the console receives them:
+// neighbouring parts of one charset as one.
 class PartsRecorder final : public TextSink {
  public:
   PartsRecorder() { BindOutput(this); }
@@ -76,7 +77,15 @@ class PartsRecorder final : public TextSink {
 
   void Write(std::string_view bytes) override { parts.push_back({std::string(bytes), {}}); }
   void WriteParts(std::span<const TextPart> written) override {
-    for (const TextPart& part : written) parts.push_back({std::string(part.bytes), part.charset});
+    bool joins = false;
+    for (const TextPart& part : written) {
+      if (joins && parts.back().second == part.charset) {
+        parts.back().first += part.bytes;
+      } else {
+        parts.push_back({std::string(part.bytes), part.charset});
+      }
+      joins = true;
+    }
   }
 
   std::vector<std::pair<std::string, Charset>> parts;
@@ -96,8 +105,7 @@ TEST(RemovalLogTest, TheConsoleGetsTheLineInItsOwnCharsetAndTheRestInCp866) {
                                               {"\r\n", Charset::kCp866},
                                               {"Deleted (f)\"", Charset::kCp866},
                                               {"short", Charset::kKoi8r},
-                                              {"\" cause of \"rule\"!", Charset::kCp866},
-                                              {"\r\n", Charset::kCp866}}));
+                                              {"\" cause of \"rule\"!\r\n", Charset::kCp866}}));
 }
 
 }  // namespace

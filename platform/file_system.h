@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/standard_streams.h"
+
 namespace quillet::platform {
 
 // An open file of the host; -1 when none. The empty name stands for standard
@@ -65,6 +67,15 @@ void UnlockHostFile(HostFile file);
 // 2 (file not found), with nothing written, for a file that has been
 // removed since it was opened (no name leads to it any more).
 std::int16_t AppendWhole(HostFile file, std::string_view bytes);
+
+// Whether `file` is a regular file (reads from it never wait for a writer).
+bool IsRegularHostFile(HostFile file);
+// Waits up to `timeout_ms` for `file` to have bytes to read (or to reach
+// its end); true when a read would not wait.
+bool WaitForInput(HostFile file, int timeout_ms);
+// Whether bytes written to `file` and to `stream` may end up in one place:
+// the same open file, pipe or terminal. A terminal counts as any terminal.
+bool SharesTarget(HostFile file, StandardStream stream);
 
 // Whole-file helpers for the lower layers (error report, map lookup).
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes);

@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,6 +251,32 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
   }
   UnlockHostFile(file);
   return code;
+}
+
+bool IsRegularHostFile(HostFile file) {
+  struct stat info {};
+  return ::fstat(file.descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool WaitForInput(HostFile file, int timeout_ms) {
+  pollfd wait{file.descriptor, POLLIN, 0};
+  const int ready = ::poll(&wait, 1, timeout_ms);
+  // A failure other than an interruption would fail the read as well: the
+  // read may tell.
+  return ready > 0 || (ready < 0 && errno != EINTR);
+}
+
+bool SharesTarget(HostFile file, StandardStream stream) {
+  const int other = stream == StandardStream::kInput    ? STDIN_FILENO
+                    : stream == StandardStream::kOutput ? STDOUT_FILENO
+                                                        : STDERR_FILENO;
+  if (file.descriptor == other) return true;
+  if (::isatty(file.descriptor) == 1 && ::isatty(other) == 1) return true;
+  struct stat a {};
+  struct stat b {};
+  // What cannot be told apart is taken as one place.
+  if (::fstat(file.descriptor, &a) != 0 || ::fstat(other, &b) != 0) return true;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {

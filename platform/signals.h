@@ -86,6 +86,19 @@ void RingBell();
 // with `code`, running nothing more of the program.
 [[noreturn]] void EmergencyExit(int code);
 
+// Makes the calling thread, one that the program runs beside its main flow,
+// ready for the fault handler: an alternate signal stack of its own, so
+// that its stack overflow is reported too, and its stack's range for
+// telling an overflow from another invalid access. The user's interrupt,
+// the end requests and the alarm are blocked in it, so that they reach the
+// main flow. ReleaseHelperThread undoes it before the thread ends.
+void PrepareHelperThread();
+void ReleaseHelperThread();
+
+// Async-signal-safe: the calling thread waits, doing nothing, until the
+// process ends.
+[[noreturn]] void ParkThread();
+
 }  // namespace quillet::platform
 
 #endif  // QUILLET_PLATFORM_SIGNALS_H_

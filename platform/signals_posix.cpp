@@ -48,6 +48,15 @@ constexpr std::uintptr_t kFrameReach = std::uintptr_t{64} << 10;
 FaultHandler fault_handler = nullptr;
 std::uintptr_t stack_low = 0;
 std::uintptr_t stack_high = 0;
+// The stack of a helper thread with the guard page below it, and its
+// alternate signal stack; zero on the main thread. Static thread-local storage of the executable:
+// safe to read in a signal handler.
+thread_local std::uintptr_t thread_stack_low = 0;
+thread_local std::uintptr_t thread_stack_high = 0;
+thread_local void* thread_alt_stack = nullptr;
+// A helper's handler only records the fault and parks the thread: little
+// room, so that many helpers cost little memory.
+constexpr std::size_t kHelperAltStackSize = std::size_t{256} << 10;
 
 InterruptHandler interrupt_handler = nullptr;
 struct sigaction found_interrupt;
@@ -94,24 +103,31 @@ std::uintptr_t StackPointer(const void* context) {
 #endif
 }
 
+// The range of the calling thread's stack: [low, high).
+bool ThreadStack(std::uintptr_t& low, std::uintptr_t& high) {
+#if defined(__GLIBC__)
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
+  void* address = nullptr;
+  std::size_t size = 0;
+  const bool known = pthread_attr_getstack(&attr, &address, &size) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known || size == 0) return false;
+  low = reinterpret_cast<std::uintptr_t>(address);
+  high = low + size;
+  return true;
+#else
+  (void)low;
+  (void)high;
+  return false;
+#endif
+}
+
 // The main stack's range, found once while the program starts.
 void FindMainStack() {
   int here = 0;
   const auto near_top = reinterpret_cast<std::uintptr_t>(&here);
-#if defined(__GLIBC__)
-  pthread_attr_t attr;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    void* address = nullptr;
-    std::size_t size = 0;
-    const bool known = pthread_attr_getstack(&attr, &address, &size) == 0;
-    pthread_attr_destroy(&attr);
-    if (known && size > 0) {
-      stack_low = reinterpret_cast<std::uintptr_t>(address);
-      stack_high = stack_low + size;
-      return;
-    }
-  }
-#endif
+  if (ThreadStack(stack_low, stack_high)) return;
   rlimit limit{};
   std::uintptr_t size = std::uintptr_t{8} << 20;
   if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
@@ -122,7 +138,10 @@ void FindMainStack() {
 }
 
 bool IsStackOverflow(std::uintptr_t fault_address, std::uintptr_t stack_pointer) {
-  if (stack_high != 0) {
+  if (thread_stack_high != 0) {
+    // The range begins at the guard page below the thread's stack.
+    if (fault_address >= thread_stack_low && fault_address < thread_stack_high) return true;
+  } else if (stack_high != 0) {
     const std::uintptr_t lowest = stack_low > kStackGuardGap ? stack_low - kStackGuardGap : 0;
     if (fault_address >= lowest && fault_address < stack_high) return true;
   }
@@ -307,6 +326,51 @@ void RingBell() {
 void EmergencyExit(int code) {
   EmergencyRestoreTerminal();
   _exit(code);
+}
+
+void PrepareHelperThread() {
+  sigset_t held;
+  sigemptyset(&held);
+  BlockStopSignals(held);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  if (ThreadStack(thread_stack_low, thread_stack_high)) {
+    // A thread's stack has a guard page below it, and nothing grows into it.
+    thread_stack_low = thread_stack_low > page ? thread_stack_low - page : 0;
+  } else {
+    thread_stack_low = 0;
+    thread_stack_high = 0;
+  }
+  void* mapped = mmap(nullptr, kHelperAltStackSize + page, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return;
+  mprotect(mapped, page, PROT_NONE);
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(mapped) + page;
+  stack.ss_size = kHelperAltStackSize;
+  if (sigaltstack(&stack, nullptr) != 0) {
+    munmap(mapped, kHelperAltStackSize + page);
+    return;
+  }
+  thread_alt_stack = mapped;
+}
+
+void ReleaseHelperThread() {
+  thread_stack_low = 0;
+  thread_stack_high = 0;
+  if (thread_alt_stack == nullptr) return;
+  stack_t off{};
+  off.ss_flags = SS_DISABLE;
+  sigaltstack(&off, nullptr);
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  munmap(thread_alt_stack, kHelperAltStackSize + page);
+  thread_alt_stack = nullptr;
+}
+
+void ParkThread() {
+  sigset_t all;
+  sigfillset(&all);
+  for (;;) sigsuspend(&all);
 }
 
 }  // namespace quillet::platform

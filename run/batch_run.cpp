@@ -1,32 +1,41 @@
-// The batch loop walks the input lines once. A separator line (first byte a
-// form feed) completes the message before it and becomes the first line of
-// the next; the last line of the file completes the last message, also when
-// it is a separator itself. Each message is copied into a list of its own,
-// filtered in place, followed by a form-feed line and appended to the output,
-// whose lines end as the input's first line does. A bare form-feed line
+// The batch: the engine set up once; the input opened and read as a stream
+// of batches of whole messages (storage/message_stream.h); each batch cut
+// into its messages and filtered by one of the workers (run/batch_filter.h)
+// while the writer (run/batch_writer.h) plays the batches before it, in
+// input order, through the ordered pipeline (run/ordered_pipeline.h). A
+// separator line (first byte a form feed) completes the message before it
+// and becomes the first line of the next; the last line of the input
+// completes the last message, also when it is a separator itself. Each
+// message's surviving lines go to the output followed by a form-feed line,
+// its lines ending as the input's first line does; a bare form-feed line
 // that survives at the top of a message is not written (the form-feed line
 // after the message before already separates it), and a message left with
 // no line at all is not written either.
 //
-// The progress line and the Esc key cost a terminal write and a system call;
-// they are drawn and polled when the pacer says the visible text would
-// change or a moment has passed, and the progress line always for a
-// separator line, the last line and before a stop, so the screen ends as if
-// it were drawn after every line.
+// With one worker, everything runs in the calling thread, one batch after
+// another; with more, the reader and the workers are threads of their own
+// and the calling thread writes. Either way each message goes through the
+// same steps, so the output, the console text and the log files are the
+// same.
 #include "run/batch_run.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "console/console_start.h"
 #include "console/messenger.h"
-#include "console/redraw_pacer.h"
 #include "engine/filter_engine.h"
-#include "engine/message_charset.h"
+#include "platform/file_system.h"
+#include "run/batch_filter.h"
+#include "run/batch_writer.h"
 #include "run/command_line.h"
-#include "run/message_record.h"
+#include "run/message_batch.h"
+#include "run/ordered_pipeline.h"
 #include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
+#include "storage/message_stream.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "support/console_device.h"
@@ -37,106 +46,17 @@
 namespace quillet {
 namespace {
 
-constexpr char kFormFeed = '\f';
 constexpr std::uint32_t kEngineFlags = 1279;
-// A failed write to the terminal: the device write fault, negated as the
-// writer's codes are.
-constexpr ResultCode kTerminalWriteFault = -160;
+constexpr ResultCode kTooLittleMemory = 203;
 
-// Filtered text shown on a terminal is shown as its glyphs, from its
-// message's charset; everywhere else it keeps its bytes.
-ResultCode WriteOutput(const RunState& state, LineAppender& output, LineList* lines,
-                       Charset charset) {
-  // Console text collected so far goes first, so that where both reach the
-  // same place each message follows its removal lines.
-  if (state.OutputName.empty()) FlushConsole();
-  if (!state.OutputName.empty() || !StandardOutputIsTerminal()) return output.Append(lines);
-  std::string text;
-  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
-    text += lines->GetLine(p);
-    text += "\r\n";
-  }
-  return WriteToStandardOutput(text, charset) ? 0 : kTerminalWriteFault;
-}
-
-// Appends `lines` to the output. A failure is reported and remembered, and
-// ends the batch (false): the output keeps the whole messages before it.
-bool AppendToOutput(RunState& state, Messenger& messenger, LineAppender& output, LineList* lines,
-                    Charset charset = Charset::kCp866) {
-  state.ResultCode = WriteOutput(state, output, lines, charset);
-  if (state.ResultCode == 0) return true;
-  state.InputOrOutputFailed = true;
-  ReportFileError(messenger, "Error writing file ", state.OutputName, state.ResultCode);
-  return false;
-}
-
-// Standard input is a stream: its progress line counts the lines, as it
-// will once the input is filtered while it is still being read.
-enum class InputLength { kKnown, kStream };
-
-void DrawProgress(Messenger& messenger, InputLength length, std::int32_t current,
-                  std::int32_t total) {
-  Device().Window(1, 25, 80, 25);
-  Device().GotoXY(1, 1);
-  if (length == InputLength::kStream) {
-    messenger.ProgressCount(current);
-  } else {
-    messenger.Progress(current, total);
-  }
-}
-
-// Filters the message of the lines from MessageStart to `last` and writes
-// it (unless the run is dry). With a report, the removals are recorded into
-// `record` as they are shown, and the record goes to the report; without
-// one nothing is recorded or counted. False when the output failed: the
-// batch ends.
-bool FilterAndWrite(RunState& state, Messenger& messenger, FilterEngine& engine,
-                    LineAppender& output, std::int32_t last, MessageRecord& record) {
-  Device().Window(1, 1, 80, 24);
-  Device().ClearWindow();
-  Device().GotoXY(1, 1);
-  messenger.ShowPlain("");
-  messenger.ShowPlain("Filtering...");
-  CopyRange(state.InputLines.get(), state.MessageLines, state.MessageStart, last);
-  // Only a terminal shows the message in its charset, which the passes may
-  // take away with its kludge.
-  const Charset charset = state.OutputName.empty() && StandardOutputIsTerminal()
-                              ? MessageCharset(*state.MessageLines, engine.DefaultCharset)
-                              : Charset::kCp866;
-  LineList& message = *state.MessageLines;
-  const std::int32_t lines_in = message.Count();
-  if (lines_in > 0) ++state.MessagesFiltered;
-  RemovalReport* report = RunReport();
-  if (report == nullptr) {
-    ProcessMessage(engine, message, InPlace::kYes);
-  } else {
-    record.Clear();
-    MessageRecorder recorder(record, Echo::kConsole);
-    ProcessMessage(engine, message, InPlace::kYes, recorder);
-  }
-  // A stop that arrived meanwhile may have cut the passes short (the hard
-  // header and footer removal ends at a press): such a message is neither
-  // written nor reported, and the stop test after it ends the batch.
-  const bool cut_short = StopRequested();
-  const std::int32_t lines_out = message.Count();
-  const std::string_view form_feed_line(&kFormFeed, 1);
-  if (message.Count() > 0 && message.GetLine(1) == form_feed_line) message.DeleteLine(1);
-  const bool written = message.Count() > 0;
-  bool output_ok = true;
-  if (!cut_short && written && !state.DryRun) {
-    message.AddLine(form_feed_line);
-    output_ok = AppendToOutput(state, messenger, output, &message, charset);
-  }
-  FreeList(state.MessageLines);
-  if (report != nullptr && lines_in > 0 && !cut_short) {
-    record.number = state.MessagesFiltered;
-    record.first_line = state.MessageStart;
-    record.lines_in = lines_in;
-    record.lines_out = lines_out;
-    record.written = written && output_ok;
-    report->Add(record);
-  }
-  return output_ok;
+// Opens the input as the text reader does: the empty name is standard
+// input. 0, 203 when too little memory is free, or the negated code of the
+// failed open.
+ResultCode OpenInput(const std::string& name, FileVar& file) {
+  if (MemoryBelowReserve()) return kTooLittleMemory;
+  const std::string opened = name == kStandardStreamName ? std::string() : name;
+  const ResultCode code = OpenFile(file, 0, opened, kOpenRead | kTextFile);
+  return static_cast<ResultCode>(-code);
 }
 
 }  // namespace
@@ -172,69 +92,74 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   }
   HonourEndRequest();
 
-  const InputLength length =
-      state.InputName == kStandardStreamName ? InputLength::kStream : InputLength::kKnown;
-  LineEnd input_end = LineEnd::kNone;
-  state.ResultCode = length == InputLength::kStream
-                         ? ReadStandardInput(state.InputLines, kOpenRead, input_end)
-                         : ReadLines(state.InputName, state.InputLines, kOpenRead, input_end);
+  FileVar input;
+  state.ResultCode = OpenInput(state.InputName, input);
+  WriterSetup writer_setup;
+  writer_setup.stream = state.InputName == kStandardStreamName;
+  // An exact progress line for a regular file: its lines counted first.
+  if (state.ResultCode == 0 && ProgressSink() != nullptr && !writer_setup.stream) {
+    state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
+  }
   HonourEndRequest();
   if (state.ResultCode != 0) {
+    if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
     state.InputUnread = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
 
-  // The output always gains one empty line ahead of the first message.
-  LineAppender output(state.OutputName, LineEndText(input_end));
-  if (!state.DryRun) {
-    NewList(state.MessageLines);
-    state.MessageLines->AddLine("");
-    const bool output_open = AppendToOutput(state, messenger, output, state.MessageLines.get());
-    FreeList(state.MessageLines);
-    if (!output_open) return;
+  const bool terminal_output = state.OutputName.empty() && StandardOutputIsTerminal();
+  FilterSetup filter_setup;
+  filter_setup.engine = &engine;
+  filter_setup.console = OutputStream().Prepares() ? &OutputStream() : nullptr;
+  filter_setup.keep_events = filter_setup.console == nullptr;
+  filter_setup.terminal_output = terminal_output;
+  // With a report each worker records its messages' removals, and the
+  // writer hands the records to the report in input order.
+  filter_setup.record = RunReport() != nullptr;
+  writer_setup.prepared_for = filter_setup.console;
+  writer_setup.terminal_output = terminal_output;
+
+  const std::size_t workers = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  std::vector<std::unique_ptr<BatchFilter>> filters;
+  for (std::size_t i = 0; i < workers; ++i) {
+    filters.push_back(std::make_unique<BatchFilter>(filter_setup));
   }
-  MessageRecord record;
+  LineAppender output(state.OutputName);
+  BatchWriter writer(state, messenger, output, writer_setup);
+  FileSource source(input);
+  MessageStream stream(source,
+                       state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes);
+  bool input_done = false;
 
-  LineList& input = *state.InputLines;
-  const std::int32_t total = input.Count();
-  RedrawPacer pacer;
-  CollectConsoleText(true);
-  state.MessageStart = 1;
-  for (state.CurrentLine = 1; state.CurrentLine <= total; ++state.CurrentLine) {
-    const std::string_view line = input.GetLine(state.CurrentLine);
-    const bool separator = !line.empty() && line.front() == kFormFeed;
-    const bool last = state.CurrentLine == total;
-    // A completed message clears the rows above; the progress row must show
-    // this line by then, as it would with a redraw after every line.
-    const bool drawn = pacer.ProgressDue(state.CurrentLine, total) || separator || last;
-    if (drawn) DrawProgress(messenger, length, state.CurrentLine, total);
-
-    if (separator) {
-      if (!FilterAndWrite(state, messenger, engine, output, state.CurrentLine - 1, record)) break;
-      state.MessageStart = state.CurrentLine;
-    }
-    if (last && !FilterAndWrite(state, messenger, engine, output, state.CurrentLine, record)) break;
-
-    const bool keys_due = pacer.KeysDue();
-    if (keys_due) FlushConsole();
-    // SIGTERM and SIGHUP end the program here, between two lines.
-    HonourEndRequest();
-    if (CtrlBreakPressed() || (keys_due && EscPressed())) {
-      if (!drawn) DrawProgress(messenger, length, state.CurrentLine, total);
-      // In the one-row window of the progress line the stop message would
-      // scroll away with its own line end: it goes below the whole screen's
-      // last row, as the end steps' lines do.
-      Device().Window(1, 1, 80, 25);
-      Device().GotoXY(1, 25);
-      messenger.ShowPlain("");
-      messenger.ShowError("Process stopped by user!");
-      state.Stopped = true;
-      break;
-    }
-  }
+  (void)RunOrderedPipeline<MessageBatch>(
+      workers,
+      [&](MessageBatch& batch, const PipelineStop& stop) {
+        if (input_done) return false;
+        // A stream that waits for bytes keeps the stop keys alive: with one
+        // worker the writer waits here, and otherwise the writer may have
+        // stopped meanwhile.
+        if (workers <= 1) {
+          source.SetWaiting([&writer] { return writer.Idle() == Verdict::kStop; });
+        } else {
+          source.SetWaiting([&stop] { return stop.Requested(); });
+        }
+        batch.read_error = stream.Next(batch.text);
+        if (batch.read_error == kReadAbandoned) return false;
+        batch.input_line_end = stream.FirstLineEnd();
+        input_done = batch.read_error != 0 || batch.text.Last();
+        return true;
+      },
+      [&](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
+        if (batch.read_error == 0) filters[worker]->Filter(batch, stop);
+      },
+      [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
+  (void)CloseFile(input);
+  // An end request stopped the writer: the program ends here, after the
+  // workers, so that none of them is still at work while it ends.
+  HonourEndRequest();
 }
 
 }  // namespace quillet

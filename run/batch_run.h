@@ -1,15 +1,15 @@
-// The batch run: the whole input file read into one line list, cut into
-// messages at separator lines, each message filtered by the engine and
-// appended to the output, with the progress line on the bottom row and a way
-// for the user to stop.
+// The batch run: the input read as a stream of batches of whole messages,
+// each message filtered by the engine on one of several workers and
+// appended to the output in input order, with the progress line on the
+// bottom row and a way for the user to stop.
 #ifndef QUILLET_RUN_BATCH_RUN_H_
 #define QUILLET_RUN_BATCH_RUN_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "storage/line_list.h"
 #include "support/short_text.h"
 
 namespace quillet {
@@ -22,10 +22,15 @@ struct RunState {
   std::string InputName;        // first file parameter; "-": standard input
   std::string OutputName;       // second file parameter; empty: standard output
   std::int16_t ResultCode = 0;  // the last result code of a file operation
-  LineListVar InputLines;
-  LineListVar MessageLines;
+  // The input line played last, and the first line of the message played
+  // last (the input is never held whole: it streams through in batches).
   std::int32_t CurrentLine = 0;
   std::int32_t MessageStart = 0;
+  // The filter workers (--jobs); 0: one per core the process may use.
+  std::size_t Jobs = 0;
+  // The bytes the input is read in before it is cut into a batch; 0: the
+  // reader's default.
+  std::size_t BatchBytes = 0;
   bool DebugSwitch = false;
   bool HelpSwitch = false;
   // Whether the input could not be read or the output failed: the process
@@ -48,10 +53,12 @@ struct RunState {
 void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
 // Runs the batch with `engine` (constructed here and released by the
-// caller's end steps) and the settings' limits. The first failure to write
-// the output ends the batch; so does a stop by the user, after which no
-// message whose filtering the stop cut short is written. An end request
-// (SIGTERM, SIGHUP) ends the program at the next line.
+// caller's end steps) and the settings' limits, on state.Jobs workers: the
+// output, the console text and the log files are those of one worker. The
+// first failure to read the input or to write the output ends the batch;
+// so does a stop by the user, after which no message whose filtering the
+// stop cut short is written. An end request (SIGTERM, SIGHUP) ends the
+// program after the next message.
 void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings);
 

@@ -1,5 +1,4 @@
-// The batch in-process, for what needs a press at an exact moment: the
-// console sink presses Ctrl-Break as the engine reports a removal.
+// The batch in-process, for what needs a press at an exact moment.
 #include "run/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +17,10 @@
 namespace quillet {
 namespace {
 
-// Console text, with a press of Ctrl-Break when `press_at` is shown.
-class PressingSink final : public TextSink {
+// Console text.
+class RecordingSink final : public TextSink {
  public:
-  void Write(std::string_view bytes) override {
-    text += bytes;
-    if (!press_at.empty() && bytes.find(press_at) != std::string_view::npos) {
-      SetCtrlBreakCountForTesting(1);
-    }
-  }
-  std::string press_at;
+  void Write(std::string_view bytes) override { text += bytes; }
   std::string text;
 };
 
@@ -51,8 +44,9 @@ class BatchRunTest : public ::testing::Test {
     SetCtrlBreakCountForTesting(0);
   }
 
-  RunState Run() {
+  RunState Run(std::size_t jobs = 1) {
     RunState state;
+    state.Jobs = jobs;
     state.InputName = dir_.File("in.txt");
     state.OutputName = dir_.File("out.txt");
     Messenger messenger(false, false);
@@ -60,31 +54,34 @@ class BatchRunTest : public ::testing::Test {
     const Settings settings;
     RunBatch(state, messenger, engine, settings);
     ReleaseEngine(engine);
-    FreeList(state.InputLines);
     return state;
   }
 
   testing::TempDir dir_;
   ProgramHome saved_home_;
-  PressingSink sink_;
+  RecordingSink sink_;
 };
 
-TEST_F(BatchRunTest, AMessageWhoseFilteringAPressCutShortIsNotWritten) {
+TEST_F(BatchRunTest, APressCutsTheFilteringShortAndNothingOfItIsWritten) {
   dir_.Write("in.txt", "text one\r\n\f\r\nFrom : Petr\r\nDate : today\r\nSubj : Test\r\nbody\r\n");
   // Without a press the hard header goes whole.
   RunState done = Run();
   EXPECT_FALSE(done.Stopped);
   EXPECT_EQ(dir_.Read("out.txt"), "\r\ntext one\r\n\f\r\nbody\r\n\f\r\n");
 
-  // A press as the first header line goes leaves the lines above it; the
-  // message is not written and the batch stops after it.
-  (void)std::remove(dir_.File("out.txt").c_str());
-  sink_.press_at = "Deleted (hh)";
-  RunState stopped = Run();
-  EXPECT_TRUE(stopped.Stopped);
-  EXPECT_EQ(dir_.Read("out.txt"), "\r\ntext one\r\n\f\r\n");
-  EXPECT_NE(sink_.text.find("Process stopped by user!"), std::string::npos);
-  EXPECT_EQ(CtrlBreakCount(), 0);  // the batch took the press
+  // A press that is there while the messages are filtered stops the batch
+  // before the first of them.
+  for (const std::size_t jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    (void)std::remove(dir_.File("out.txt").c_str());
+    sink_.text.clear();
+    SetCtrlBreakCountForTesting(1);
+    RunState stopped = Run(jobs);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(dir_.Read("out.txt"), "\r\n");
+    EXPECT_NE(sink_.text.find("Process stopped by user!"), std::string::npos);
+    EXPECT_EQ(CtrlBreakCount(), 0);  // the batch took the press
+  }
 }
 
 }  // namespace

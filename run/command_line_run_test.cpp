@@ -45,6 +45,7 @@ const std::string kHelp =
     "--version       - show the program's and the engine's versions and exit\n"
     "-q, --quiet     - show only error lines and the final message\n"
     "--home DIR      - keep rule files, settings and logs in DIR\n"
+    "-j, --jobs N    - filter on N threads (default: one per core)\n"
     "--report FILE   - write every removal line and a summary of the rules to FILE\n"
     "--dry-run       - filter, show and report, but write no output and no settings\n"
     "--              - end of switches: the words after it are file names\n"
@@ -306,6 +307,36 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        kBatchConsole,
        "",
        kBatchWrites},
+      {"four filter threads",
+       {"in.txt", "out.txt", "--jobs", "4"},
+       0,
+       "",
+       kBatchConsole,
+       kBatchWrites},
+      {"one filter thread, into standard output",
+       {"-j1", "in.txt"},
+       0,
+       kCleaned,
+       kBatchConsole,
+       {"run/jestsift.ini"}},
+      {"--jobs of no use",
+       {"in.txt", "out.txt", "--jobs=0"},
+       2,
+       "",
+       Usage("switch \"--jobs\" needs a number of threads from 1 to 256"),
+       {}},
+      {"--jobs beyond the most",
+       {"in.txt", "out.txt", "-j", "257"},
+       2,
+       "",
+       Usage("switch \"--jobs\" needs a number of threads from 1 to 256"),
+       {}},
+      {"--jobs without its number",
+       {"in.txt", "out.txt", "--jobs"},
+       2,
+       "",
+       Usage("switch \"--jobs\" needs its argument N"),
+       {}},
       {"--quiet",
        {"in.txt", "out.txt", "--quiet"},
        0,

@@ -10,9 +10,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/cpu_cores.h"
+#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {
@@ -33,21 +36,22 @@ class Pipeline {
     for (std::size_t slot = 0; slot < slots_; ++slot) free_.push_back(slot);
   }
 
-  PipelineEnd Run() {
+  // Runs the stages on threads; nothing when the host could not start a
+  // worker and the producer (no room for another thread's stack), and then
+  // the stages have not begun.
+  std::optional<PipelineEnd> Run() {
     std::vector<std::thread> threads;
     threads.reserve(workers_ + 1);
-    threads.emplace_back([this] { Produce(); });
+    // A worker that cannot be started leaves its share to those that were.
     for (std::size_t worker = 0; worker < workers_; ++worker) {
-      threads.emplace_back([this, worker] { Work(worker); });
+      if (!Start(threads, [this, worker] { Work(worker); })) break;
+    }
+    if (threads.empty() || !Start(threads, [this] { Produce(); })) {
+      EndThreads(threads);
+      return std::nullopt;
     }
     const PipelineEnd end = Write();
-    {
-      // Whatever is still on its way is dropped: wake everyone to end.
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ending_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    EndThreads(threads);
     return end;
   }
 
@@ -135,6 +139,32 @@ class Pipeline {
     }
   }
 
+  // Starts `body` on a helper thread of its own; false when the host cannot
+  // start one. The host's refusal comes as an exception from std::thread,
+  // taken here, where it is no fault of the program.
+  template <typename Body>
+  static bool Start(std::vector<std::thread>& threads, Body body) {
+    try {
+      threads.emplace_back([body] {
+        const HelperThreadScope helper;
+        body();
+      });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  // Whatever is still on its way is dropped: everyone is woken to end.
+  void EndThreads(std::vector<std::thread>& threads) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads) thread.join();
+  }
+
   PipelineEnd Stopped() {
     stop_.Request();
     changed_.notify_all();
@@ -179,7 +209,8 @@ std::size_t PipelineSlots(std::size_t workers) {
 
 PipelineEnd RunPipeline(std::size_t workers, const PipelineStages& stages, PipelineStop& stop) {
   if (workers <= 1) return RunSerially(stages, stop);
-  return Pipeline(workers, stages, stop).Run();
+  if (const std::optional<PipelineEnd> end = Pipeline(workers, stages, stop).Run()) return *end;
+  return RunSerially(stages, stop);
 }
 
 }  // namespace quillet

@@ -184,14 +184,18 @@ TEST_F(OutputFaultTest, AFullDiskGivesOneReportWholeMessagesAndExitCodeOne) {
 TEST_F(OutputFaultTest, AnOutputRemovedWhileTheBatchRunsIsAFailureThatEndsIt) {
   const std::vector<Block> messages = Messages("M", 20000, 60);
   Put("in.txt", Input(messages));
-  const testing::ProgramResult result =
-      testing::RunProgramAndMeddle(RunOf({"in.txt", "out.txt"}), File("out.txt"), 2000,
-                                   [this] { std::filesystem::remove(File("out.txt")); });
-  EXPECT_EQ(result.exit_code, 1);
-  const std::string report =
-      "Error writing file \"out.txt\" #-2!\r\n(" + std::string("Файл не найден"_cp866) + ")\r\n";
-  EXPECT_EQ(Count(result.err, report), 1) << result.err.substr(0, 400);
-  EXPECT_FALSE(Exists("out.txt"));  // not made again behind the user's back
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    std::filesystem::remove(File("out.txt"));
+    const testing::ProgramResult result =
+        testing::RunProgramAndMeddle(RunOf({"-j", jobs, "in.txt", "out.txt"}), File("out.txt"),
+                                     2000, [this] { std::filesystem::remove(File("out.txt")); });
+    EXPECT_EQ(result.exit_code, 1);
+    const std::string report =
+        "Error writing file \"out.txt\" #-2!\r\n(" + std::string("Файл не найден"_cp866) + ")\r\n";
+    EXPECT_EQ(Count(result.err, report), 1) << result.err.substr(0, 400);
+    EXPECT_FALSE(Exists("out.txt"));  // not made again behind the user's back
+  }
 }
 
 TEST_F(OutputFaultTest, AClosedStandardStreamLendsItsNumberToNoFile) {

@@ -8,6 +8,8 @@
 // the final message).
 #include "run/program_run.h"
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -45,6 +47,20 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// The most filter threads a run may ask for.
+constexpr std::size_t kMostJobs = 256;
+
+// The number --jobs gives; 0 when it gives none that can be used.
+std::size_t JobsGiven() {
+  const std::string given = SwitchArgument("--jobs");
+  if (given.empty() || given.size() > 4 ||
+      given.find_first_not_of("0123456789") != std::string::npos) {
+    return 0;
+  }
+  const auto jobs = static_cast<std::size_t>(std::stoul(given));
+  return jobs <= kMostJobs ? jobs : 0;
 }
 
 // A usage problem ends the program before any module has started: nothing
@@ -92,6 +108,10 @@ void ReadCommandLine(std::vector<std::string> arguments) {
     UsageError("switch \"--home\" needs a directory");
   }
   SetProgramHome(SwitchArgument("--home"));
+  if (SwitchPresent("--jobs") && JobsGiven() == 0) {
+    UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
+               std::to_string(kMostJobs));
+  }
   if (SwitchPresent("--help")) Answer(HelpLines());
   if (SwitchPresent("--version")) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
@@ -145,6 +165,7 @@ void RunProgram(std::vector<std::string> arguments) {
 
   RunState state;
   state.DebugSwitch = SwitchPresent("/Debug");
+  state.Jobs = SwitchPresent("--jobs") ? JobsGiven() : 0;
   state.HelpSwitch = SwitchPresent("/Help");
   SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
   if (SwitchPresent("/StdOut")) UseStandardOutput();
@@ -179,7 +200,6 @@ void RunProgram(std::vector<std::string> arguments) {
   HonourEndRequest();
   // A dry run leaves the settings file as it is, also a missing one.
   if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
-  FreeList(state.InputLines);
   Device().Window(1, 1, 80, 25);
   Device().GotoXY(1, 25);
   messenger->ShowPlain("");

@@ -32,6 +32,7 @@ std::string Help(const std::string& dir) {
          "--version       - show the program's and the engine's versions and exit\r\n"
          "-q, --quiet     - show only error lines and the final message\r\n"
          "--home DIR      - keep rule files, settings and logs in DIR\r\n"
+         "-j, --jobs N    - filter on N threads (default: one per core)\r\n"
          "--report FILE   - write every removal line and a summary of the rules to FILE\r\n"
          "--dry-run       - filter, show and report, but write no output and no settings\r\n"
          "--              - end of switches: the words after it are file names\r\n"

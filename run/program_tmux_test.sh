@@ -49,7 +49,8 @@ check_restored "the about text"
 type_line "clear; ./jestsift"
 wait_for '^Normal shutdown. Exit code: 0.$'
 colours=$(tmx capture-pane -p -e -t t)
-grep -q -F $'\e[34mRun: JestSift.exe' <<<"$colours" || fail "help not in blue"
+# The help is longer than the screen: its first line has scrolled away.
+grep -q -F $'\e[34m/?, /Help' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 
 # 2. A whole run: removal lines above, the progress line on the bottom row;
@@ -120,17 +121,21 @@ wait_for '^Normal shutdown. Exit code: 130.$'
 expect_exit_code 130 "Ctrl-C"
 check_restored "Ctrl-C"
 
-# 5. Nine quick presses while nothing takes them: the program waits for its
-#    messages from a pipe that has sent none yet. Two seconds after the
-#    ninth it hands the terminal back and ends with 130 at once, running
-#    none of its exit steps: no final message, and no settings file written
-#    (a run that ends normally writes a missing one). The pipe is held open
-#    by this script, outside the session, where Ctrl-C does not reach.
+# 5. Nine quick presses while nothing takes them: the program writes its
+#    output to a pipe that nobody reads, and waits in that write once the
+#    pipe is full (a wait for input keeps the stop keys alive, a blocked
+#    write does not). Two seconds after the ninth, once the write in
+#    progress has had its time, it hands the terminal back and ends with
+#    130, running none of its exit steps: no final message, and no settings
+#    file written (a run that ends normally writes a missing one). The pipe
+#    is held open by this script, outside the session, where Ctrl-C does not
+#    reach.
 mkfifo "$work/prog/stalled"
 exec 7<>"$work/prog/stalled"
 rm -f "$work/prog/jestsift.ini"
-type_line "clear; ./jestsift - stalled-out.txt <stalled"
-wait_for '^\{ Using Quillet engine'
+type_line "clear; ./jestsift long.txt - >stalled"
+wait_for '^Filtering\.\.\.$'
+sleep 1
 for _ in $(seq 1 9); do press_ctrl_c; done
 expect_exit_code 130 "nine Ctrl-C while nothing looks"
 exec 7>&-

@@ -18,34 +18,77 @@ LineAppender::~LineAppender() {
   if (file_.IsOpen()) (void)CloseFile(file_);
 }
 
-ResultCode LineAppender::Append(LineList* lines) {
-  if (lines == nullptr) return kNoList;
+ResultCode LineAppender::Open() {
   if (FindCachedFile(name_) != nullptr) {
     // The file goes out of the cache first, its changes written, so that
     // the appends are on disk and no write-back at the end replaces them.
     const ResultCode released = ReleaseCachedFile(name_);
     if (released != 0) return released;
   }
-  if (!file_.IsOpen()) {
-    file_ = FileVar{};
-    const ResultCode open_code =
-        OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
-    if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  }
-  bytes_.clear();
-  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
-    bytes_ += lines->GetLine(p);
-    bytes_ += line_end_;
-  }
+  if (file_.IsOpen()) return 0;
+  file_ = FileVar{};
+  const ResultCode open_code =
+      OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
+  return static_cast<ResultCode>(-open_code);
+}
+
+ResultCode LineAppender::Write(std::string_view bytes) {
   ResultCode code = 0;
   {
     const ForcedEndHold hold;
-    code = platform::AppendWhole(file_.host, bytes_);
+    code = platform::AppendWhole(file_.host, bytes);
   }
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};
   return static_cast<ResultCode>(-code);
+}
+
+ResultCode LineAppender::Append(LineList* lines) {
+  if (lines == nullptr) return kNoList;
+  if (const ResultCode open_code = Open(); open_code != 0) return open_code;
+  bytes_.clear();
+  for (std::int32_t p = 1; p <= lines->Count(); ++p) {
+    bytes_ += lines->GetLine(p);
+    bytes_ += line_end_;
+  }
+  return Write(bytes_);
+}
+
+ResultCode LineAppender::AppendBytes(std::string_view bytes) {
+  if (const ResultCode open_code = Open(); open_code != 0) return open_code;
+  return Write(bytes);
+}
+
+ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const std::size_t> ends,
+                                      std::size_t& written) {
+  written = 0;
+  if (ends.empty()) return 0;
+  const std::string_view all = bytes.substr(0, ends.back());
+  if (const ResultCode open_code = Open(); open_code != 0) return open_code;
+  ResultCode code = 0;
+  {
+    const ForcedEndHold hold;
+    code = platform::AppendWhole(file_.host, all);
+  }
+  if (code == 0) {
+    written = ends.size();
+    return 0;
+  }
+  // Nothing of the pieces is in the file: as many as fit go in one by one.
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    if (const ResultCode piece_code = Write(bytes.substr(begin, end - begin)); piece_code != 0) {
+      return piece_code;
+    }
+    ++written;
+    begin = end;
+  }
+  return 0;
+}
+
+bool LineAppender::SharesTarget(platform::StandardStream stream) const {
+  return file_.IsOpen() && platform::SharesTarget(file_.host, stream);
 }
 
 }  // namespace quillet

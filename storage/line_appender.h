@@ -8,9 +8,12 @@
 #ifndef QUILLET_STORAGE_LINE_APPENDER_H_
 #define QUILLET_STORAGE_LINE_APPENDER_H_
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/standard_streams.h"
 #include "storage/line_list.h"
 #include "storage/open_files.h"
 #include "support/short_text.h"
@@ -38,7 +41,31 @@ class LineAppender {
   // that write is the result), so that every append goes to the disk.
   [[nodiscard]] ResultCode Append(LineList* lines);
 
+  // Appends `bytes`, whole lines with their line ends, as Append appends a
+  // list: in one write under the lock.
+  [[nodiscard]] ResultCode AppendBytes(std::string_view bytes);
+
+  // Appends pieces of whole lines that lie one after another in `bytes`
+  // (piece k ends at ends[k]): all of them in one write under the lock; when
+  // that write fails (and so left nothing), piece by piece into the same
+  // open file, up to the first piece that fails, so that the file takes as
+  // many whole pieces as it can. `written` receives how many pieces it
+  // holds. Result codes as for Append: those of the first piece that failed.
+  [[nodiscard]] ResultCode AppendPieces(std::string_view bytes, std::span<const std::size_t> ends,
+                                        std::size_t& written);
+
+  // Whether the file is open and bytes written to it may reach the place
+  // that `stream` writes to (platform::SharesTarget).
+  bool SharesTarget(platform::StandardStream stream) const;
+
  private:
+  // Releases the name from the text-file cache when it is there (that
+  // result on failure), then opens the file for appending unless it is
+  // open. 0 or the negated code.
+  ResultCode Open();
+  // One write of `bytes` under the lock; a failure closes the file.
+  ResultCode Write(std::string_view bytes);
+
   std::string name_;
   std::string line_end_;
   FileVar file_;

@@ -53,13 +53,6 @@ std::uint64_t FreeMemory() {
 
 bool BelowReserve() { return FreeMemory() < kMemoryReserve; }
 
-// Ends the program with run-time error 203 when `bytes` more would not leave
-// an eighth of the memory available.
-void NeedMemory(std::uint64_t bytes) {
-  const std::uint64_t free = FreeMemory();
-  if (bytes > free - free / 8) throw std::bad_alloc();
-}
-
 std::unique_ptr<char[]> NewBuffer(std::uint64_t size) {
   if (size > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   NeedMemory(size);
@@ -175,6 +168,13 @@ ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
 }  // namespace
 
 void SetMemoryProbe(MemoryProbe probe) { memory_probe = probe; }
+
+bool MemoryBelowReserve() { return BelowReserve(); }
+
+void NeedMemory(std::uint64_t bytes) {
+  const std::uint64_t free = FreeMemory();
+  if (bytes > free - free / 8) throw std::bad_alloc();
+}
 
 ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
                      LineEnd& first_end) {

@@ -62,10 +62,17 @@ inline constexpr std::string_view kCrLf = "\r\n";
 
 // Neither operation starts when less than this much memory is free (203).
 inline constexpr std::uint64_t kMemoryReserve = 5120;
+// Whether less than kMemoryReserve is free now.
+bool MemoryBelowReserve();
 // The free-memory figure compared with kMemoryReserve. Tests replace it;
 // nullptr restores the host's figure.
 using MemoryProbe = std::uint64_t (*)();
 void SetMemoryProbe(MemoryProbe probe);
+
+// Ends the program with run-time error 203 (throws std::bad_alloc) when
+// `bytes` more would not leave an eighth of the memory available: the
+// readers ask before every large buffer they take.
+void NeedMemory(std::uint64_t bytes);
 
 }  // namespace quillet
 

@@ -152,8 +152,8 @@ std::size_t CountLineEnds(const char* data, std::size_t size, bool after_cr) {
 // Calls `f` with the address of every line end of the data, in order: each
 // CR, and each LF that does not follow a CR. The bytes are looked at 64 at a
 // time; a line costs only the bits of its line end.
-template <typename F>
-void ForEachLineEnd(char* data, std::size_t size, F f) {
+template <typename Char, typename F>
+void ForEachLineEnd(Char* data, std::size_t size, F f) {
   std::size_t i = 0;
   std::uint64_t carry = 0;  // 1 when the byte before the block is a CR
   for (; i + kBlock <= size; i += kBlock) {
@@ -256,6 +256,68 @@ LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, La
     add_line(begin + size);
   }
   return first;
+}
+
+}  // namespace quillet
+
+namespace quillet {
+
+LineEnd AppendLineViews(std::string_view data, std::vector<std::string_view>& lines) {
+  const char* const begin = data.data();
+  const std::size_t size = data.size();
+  if (size == 0) return LineEnd::kNone;
+  const auto last_end = std::find_if(data.rbegin(), data.rend(), IsLineEndByte);
+  const auto tail = static_cast<std::size_t>(data.rend() - last_end);
+  const char* line_start = begin;
+  const char* const stop = begin + tail;
+  LineEnd first = LineEnd::kNone;
+  ForEachLineEnd(begin, tail, [&](const char* end) {
+    lines.emplace_back(line_start, static_cast<std::size_t>(end - line_start));
+    line_start = end + 1;
+    const bool pair = *end == kCr && line_start < stop && *line_start == kLf;
+    if (first == LineEnd::kNone) {
+      first = pair ? LineEnd::kCrLf : (*end == kCr ? LineEnd::kCr : LineEnd::kLf);
+    }
+    if (pair) ++line_start;
+  });
+  if (tail < size) lines.emplace_back(begin + tail, size - tail);
+  return first;
+}
+
+void TextLineCounter::Add(std::string_view piece) {
+  if (piece.empty()) return;
+  const char* const data = piece.data();
+  const std::size_t size = piece.size();
+  line_ends_ += CountLineEnds(data, size, after_cr_);
+  // The run of padding bytes that ends the piece begins at `run`.
+  std::size_t run = size;
+  while (run > 0 && IsPadding(data[run - 1])) --run;
+  const void* mark = std::memchr(data + run, kCtrlZ, size - run);
+  if (run > 0) {
+    // A byte of text: the data's final run begins in this piece.
+    run_has_ctrl_z_ = mark != nullptr;
+    if (run_has_ctrl_z_) {
+      const auto z = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+      run_line_ends_ = CountLineEnds(data + z, size - z, false);
+      run_after_line_end_ = z > run;
+    }
+  } else if (run_has_ctrl_z_) {
+    // The whole piece lengthens a run that holds a Ctrl-Z already.
+    run_line_ends_ += CountLineEnds(data, size, after_cr_);
+  } else if (mark != nullptr) {
+    const auto z = static_cast<std::size_t>(static_cast<const char*>(mark) - data);
+    run_has_ctrl_z_ = true;
+    run_line_ends_ = CountLineEnds(data + z, size - z, false);
+    run_after_line_end_ = z > 0 || !seen_ || last_is_line_end_;
+  }
+  seen_ = true;
+  last_is_line_end_ = IsLineEndByte(data[size - 1]);
+  after_cr_ = data[size - 1] == kCr;
+}
+
+std::uint64_t TextLineCounter::Lines() const {
+  if (run_has_ctrl_z_) return line_ends_ - run_line_ends_ + (run_after_line_end_ ? 0 : 1);
+  return line_ends_ + (seen_ && !last_is_line_end_ ? 1 : 0);
 }
 
 }  // namespace quillet

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
@@ -75,6 +76,33 @@ struct ScannedText {
 // AddTextLines of bytes whose line ends are counted already.
 LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode,
                         LastLine last = LastLine::kKeep);
+
+// Appends a view of each line of `data` to `lines`, as AddTextLines without
+// line bits splits them, except that `data` is taken as it is: the caller
+// cuts off end padding first (SizeWithoutEndPadding) when `data` ends the
+// file. Returns how the first line ends.
+LineEnd AppendLineViews(std::string_view data, std::vector<std::string_view>& lines);
+
+// Counts the lines that AddTextLines would give for data that arrives in
+// pieces, end padding included: the count is known once the last piece is
+// in.
+class TextLineCounter {
+ public:
+  void Add(std::string_view piece);
+  std::uint64_t Lines() const;
+
+ private:
+  std::uint64_t line_ends_ = 0;
+  bool after_cr_ = false;
+  bool seen_ = false;  // whether any byte came in
+  bool last_is_line_end_ = false;
+  // The run of bytes 26, CR and LF that the data ends with so far: whether
+  // it holds a 26, the line ends from its first 26 on, and whether the byte
+  // before that 26 ends a line (or there is none).
+  bool run_has_ctrl_z_ = false;
+  std::uint64_t run_line_ends_ = 0;
+  bool run_after_line_end_ = false;
+};
 
 }  // namespace quillet
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "support/charset.h"
@@ -37,6 +38,17 @@ class TextSink {
   virtual void WriteParts(std::span<const TextPart> parts);
   // Sends what the sink has collected, for sinks that collect.
   virtual void Flush() {}
+
+  // Console text made ready away from the sink, on any thread. A sink whose
+  // text is a stream of bytes of its own (no screen: windows, cursor and
+  // clearing show nothing there) may say so: Prepare then appends to `out`
+  // the bytes that WriteParts(parts) would send, and WritePrepared sends
+  // bytes so made as WriteParts would have sent them. Prepare only reads
+  // the sink, so threads may prepare text for one sink side by side. The
+  // defaults prepare the cp866 form, as WriteParts does.
+  virtual bool Prepares() const { return false; }
+  virtual void Prepare(std::span<const TextPart> parts, std::string& out) const;
+  virtual void WritePrepared(std::string_view bytes) { Write(bytes); }
 };
 
 // The most characters of a line's text: text and line end together stay
@@ -58,6 +70,11 @@ void WriteOutLn(std::string_view text);
 // counting one): the characters after the 253rd are left out, never a part
 // of one.
 void WriteOutLn(std::initializer_list<TextPart> parts);
+void WriteOutLn(std::span<const TextPart> parts);
+
+// Appends to `out` what WriteOutLn(parts) would send to `sink`, prepared
+// (TextSink::Prepare): the same cut, the same line end.
+void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::string& out);
 
 // Cuts `parts` in place as WriteOutLn cuts them. Result: how many of them,
 // from the first, the line keeps; those after are left out.

@@ -17,6 +17,12 @@
 // procedures have memory to finish with, then ends the program with 203 at
 // the program's call of operator new. An exception that nothing catches
 // reaches the terminate handler, which ends the program at the throw site.
+//
+// A helper thread (one that works beside the main flow) ends nothing: each
+// of the three handlers finds the code and the address as above, on the
+// helper, hands them over and parks the helper. The slot takes one error,
+// written before it is published, so the main flow reads it whole; the
+// main flow then runs the chain as the handler would have.
 #include "support/run_time_errors.h"
 
 #include <atomic>
@@ -34,8 +40,32 @@ namespace {
 
 constexpr std::size_t kMemoryReserve = std::size_t{1} << 20;
 
-char* memory_reserve = nullptr;
+std::atomic<char*> memory_reserve{nullptr};
 std::atomic<bool> fatal_in_progress{false};
+
+// The error a helper thread handed over: written once, by the first helper
+// that claims the slot, then published.
+thread_local bool on_helper_thread = false;
+std::atomic<bool> hand_over_claimed{false};
+std::atomic<bool> handed_over{false};
+int handed_code = 0;
+std::uint32_t handed_address = 0;
+bool handed_fault = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Async-signal-safe: the helper's error goes to the main flow; the helper
+// waits to be ended.
+[[noreturn]] void HandOver(int code, std::uint32_t address, bool fault) {
+  if (!hand_over_claimed.exchange(true)) {
+    handed_code = code;
+    handed_address = address;
+    handed_fault = fault;
+    handed_over.store(true, std::memory_order_release);
+  }
+  platform::ParkThread();
+}
+
+void GiveBackReserve() { delete[] memory_reserve.exchange(nullptr); }
 
 int FaultCode(platform::Fault fault) {
   switch (fault) {
@@ -70,13 +100,16 @@ void EndAtOnceIfEnding(int code) {
 
 void OnFault(const platform::FaultEvent& event) {
   const int code = FaultCode(event.fault);
+  const std::uint32_t address =
+      event.in_program ? ProgramCodeAddress(event.code_offset) : CallSiteAddress();
+  if (on_helper_thread) HandOver(code, address, true);
   EndAtOnceIfEnding(code);
-  FaultError(code, event.in_program ? ProgramCodeAddress(event.code_offset) : CallSiteAddress());
+  FaultError(code, address);
 }
 
 void OnMemoryExhausted() {
-  delete[] memory_reserve;
-  memory_reserve = nullptr;
+  GiveBackReserve();
+  if (on_helper_thread) HandOver(kOutOfMemory, CallSiteAddress(), false);
   EndAtOnceIfEnding(kOutOfMemory);
   RunError(kOutOfMemory, CallSiteAddress());
 }
@@ -95,6 +128,7 @@ void OnTerminate() {
     } catch (...) {
     }
   }
+  if (on_helper_thread) HandOver(code, CallSiteAddress(), false);
   EndAtOnceIfEnding(code);
   RunError(code, CallSiteAddress());
 }
@@ -102,7 +136,7 @@ void OnTerminate() {
 }  // namespace
 
 void RunTimeErrorsStart() {
-  if (memory_reserve == nullptr) memory_reserve = new char[kMemoryReserve];
+  if (memory_reserve.load() == nullptr) memory_reserve.store(new char[kMemoryReserve]);
   std::set_new_handler(&OnMemoryExhausted);
   std::set_terminate(&OnTerminate);
   platform::InstallFaultHandlers(&OnFault);
@@ -110,6 +144,27 @@ void RunTimeErrorsStart() {
 
 std::uint32_t ProgramCodeAddress(std::uint64_t code_offset) {
   return CodeAddressOf(code_offset, platform::ProgramCodeRange().end);
+}
+
+}  // namespace quillet
+
+namespace quillet {
+
+HelperThreadScope::HelperThreadScope() {
+  platform::PrepareHelperThread();
+  on_helper_thread = true;
+}
+
+HelperThreadScope::~HelperThreadScope() {
+  on_helper_thread = false;
+  platform::ReleaseHelperThread();
+}
+
+void TakeHandedOverError() {
+  if (!handed_over.load(std::memory_order_acquire)) return;
+  EndAtOnceIfEnding(handed_code);
+  if (handed_fault) FaultError(handed_code, handed_address);
+  RunError(handed_code, handed_address);
 }
 
 }  // namespace quillet

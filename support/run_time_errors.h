@@ -35,6 +35,27 @@ void RunTimeErrorsStart();
 // The code address of a code offset of the running executable.
 std::uint32_t ProgramCodeAddress(std::uint64_t code_offset);
 
+// A thread that works beside the main flow (the batch's reader and filter
+// workers) never ends the program itself: while an object of this class
+// lives on it, a run-time error of the thread (memory exhausted, an
+// exception nothing catches, a fault) is handed over to the main flow with
+// its code and address, and the thread waits to be ended with the process.
+// The main flow takes the error at its next look (TakeHandedOverError), so
+// that the termination chain runs once, in the main flow. Only the first
+// error handed over counts.
+class HelperThreadScope {
+ public:
+  HelperThreadScope();
+  ~HelperThreadScope();
+  HelperThreadScope(const HelperThreadScope&) = delete;
+  HelperThreadScope& operator=(const HelperThreadScope&) = delete;
+};
+
+// In the main flow: when a helper thread has handed over a run-time error,
+// ends the program with it as if it had happened here (a fault as a fault:
+// its report only); otherwise returns.
+void TakeHandedOverError();
+
 }  // namespace quillet
 
 #endif  // QUILLET_SUPPORT_RUN_TIME_ERRORS_H_

@@ -16,6 +16,9 @@
 //   --sleep-loop S   S seconds of sleeping in the C library, never looking
 //   --take-then-busy S  half a second of work, then takes the presses, then
 //                    S seconds of work without looking
+//   --on-helper OPTION  does what OPTION says (one of the faults above) on a
+//                    helper thread, while the main flow takes the error the
+//                    helper hands over
 //   --debug          keeps the error address (the "Runtime error" line)
 //   --russian        keeps the final message in Russian
 //
@@ -42,6 +45,7 @@
 #include "support/error_report.h"
 #include "support/map_lookup.h"
 #include "support/number_text.h"
+#include "support/run_time_errors.h"
 #include "support/termination.h"
 #include "testing/address_space_limit.h"
 
@@ -99,11 +103,11 @@ void Exhaust() {
   }
 }
 
-void ThrowBadAlloc() {
+QUILLET_RAW_FAULT void ThrowBadAlloc() {
   throw std::bad_alloc();  // FAULT-LINE: throw-bad-alloc
 }
 
-void ThrowRange() {
+QUILLET_RAW_FAULT void ThrowRange() {
   throw std::out_of_range("probe");  // FAULT-LINE: throw-range
 }
 
@@ -189,13 +193,46 @@ int Number(int argc, char** argv, int at) {
   return at < argc ? static_cast<int>(StrToReal(argv[at])) : 0;
 }
 
+// Does the fault that `option` names, if any.
+void Fault(std::string_view option) {
+  char recursion_start[2] = {0, 0};
+  if (option == "--divide") busy_sink = static_cast<unsigned>(Divide(7));
+  if (option == "--null") TouchNull();
+  if (option == "--recurse") busy_sink = static_cast<unsigned>(Recurse(0, recursion_start));
+  // The allocation must fail; it is never meant to be released.
+  if (option == "--huge-alloc") {
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+    busy_sink = static_cast<unsigned char>(HugeAlloc()[0]);
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+  }
+  if (option == "--exhaust") Exhaust();
+  if (option == "--throw-bad-alloc") ThrowBadAlloc();
+  if (option == "--throw-range") ThrowRange();
+}
+
+// The fault on a helper thread; the main flow looks for the error it hands
+// over, as the batch's writer does.
+int FaultOnHelper(std::string_view option) {
+  std::thread helper([option] {
+    const HelperThreadScope scope;
+    Fault(option);
+  });
+  helper.detach();
+  for (int step = 0; step < 1000; ++step) {
+    const timespec pause{0, 10'000'000};
+    nanosleep(&pause, nullptr);
+    TakeHandedOverError();
+  }
+  WriteOutLn("The helper handed nothing over.");
+  return 1;
+}
+
 }  // namespace
 }  // namespace quillet
 
 int main(int argc, char** argv) {
   using namespace quillet;
   Start();
-  char recursion_start[2] = {0, 0};
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--debug") ErrorHideAddress = false;
@@ -203,15 +240,8 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
-    if (option == "--divide") return Divide(7);
-    if (option == "--null") TouchNull();
-    if (option == "--recurse") return Recurse(0, recursion_start);
-    // The allocation must fail; it is never meant to be released.
-    if (option == "--huge-alloc")
-      return HugeAlloc()[0];  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
-    if (option == "--exhaust") Exhaust();
-    if (option == "--throw-bad-alloc") ThrowBadAlloc();
-    if (option == "--throw-range") ThrowRange();
+    if (option == "--on-helper" && i + 1 < argc) return FaultOnHelper(argv[i + 1]);
+    Fault(option);
     if (option == "--double-fault") {
       (void)AddExitProc(&FaultInExitProc, OnFault::kRun);
       TouchNull();
