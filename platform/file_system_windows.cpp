@@ -310,6 +310,66 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
   return code;
 }
 
+bool IsRegularHostFile(HostFile file) {
+  const HANDLE handle = HandleOf(file);
+  return ::GetFileType(handle) == FILE_TYPE_DISK && !IsDirectoryHandle(handle);
+}
+
+bool WaitForInput(HostFile file, int timeout_ms) {
+  const HANDLE handle = HandleOf(file);
+  switch (::GetFileType(handle)) {
+    case FILE_TYPE_PIPE: {
+      // A pipe cannot be waited for: it is looked at until it holds bytes,
+      // its writer has gone (the read then ends) or the time is up.
+      const ULONGLONG until = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(timeout_ms, 0));
+      for (;;) {
+        DWORD available = 0;
+        if (::PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) == 0) return true;
+        if (available > 0) return true;
+        if (::GetTickCount64() >= until) return false;
+        ::Sleep(1);
+      }
+    }
+    case FILE_TYPE_CHAR: {
+      // A console's input is signalled while it holds events; another
+      // device never waits.
+      DWORD mode = 0;
+      if (::GetConsoleMode(handle, &mode) == 0) return true;
+      return ::WaitForSingleObject(handle, static_cast<DWORD>(std::max(timeout_ms, 0))) !=
+             WAIT_TIMEOUT;
+    }
+    default:
+      return true;
+  }
+}
+
+bool SharesTarget(HostFile file, StandardStream stream) {
+  const DWORD which = stream == StandardStream::kInput    ? STD_INPUT_HANDLE
+                      : stream == StandardStream::kOutput ? STD_OUTPUT_HANDLE
+                                                          : STD_ERROR_HANDLE;
+  const HANDLE mine = HandleOf(file);
+  const HANDLE other = ::GetStdHandle(which);
+  if (mine == other) return true;
+  DWORD mode = 0;
+  if (::GetConsoleMode(mine, &mode) != 0 && ::GetConsoleMode(other, &mode) != 0) return true;
+  const DWORD mine_type = ::GetFileType(mine);
+  const DWORD other_type = ::GetFileType(other);
+  if (mine_type == FILE_TYPE_DISK && other_type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    // What cannot be told apart is taken as one place.
+    if (::GetFileInformationByHandle(mine, &a) == 0 ||
+        ::GetFileInformationByHandle(other, &b) == 0) {
+      return true;
+    }
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  }
+  // A file and a pipe or a device are two places; two pipes or two devices
+  // cannot be told apart and are taken as one.
+  return mine_type == other_type;
+}
+
 std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
   HostFile file;
   std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);

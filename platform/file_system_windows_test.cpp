@@ -145,5 +145,50 @@ TEST(FileSystemWindowsTest, EveryNameOfAFileIsThatFileAndNoOtherOne) {
   EXPECT_FALSE(SameFile(missing, identity));
 }
 
+TEST(FileSystemWindowsTest, APipeIsWaitedForAndAFileSharesTargetOnlyWithItself) {
+  testing::TempDir dir;
+  HostFile file;
+  ASSERT_EQ(OpenHostFile(dir.File("out.txt"), HostOpen::kAppend, file), 0);
+  HostFile other;
+  ASSERT_EQ(OpenHostFile(dir.File("other.txt"), HostOpen::kAppend, other), 0);
+  HostFile again;
+  ASSERT_EQ(OpenHostFile(dir.File("out.txt"), HostOpen::kRead, again), 0);
+  EXPECT_TRUE(IsRegularHostFile(file));
+  EXPECT_TRUE(WaitForInput(again, 0));
+
+  // Standard error on another handle of the same file, then on another file.
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  const auto handle = [](const HostFile& f) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(f.descriptor));
+  };
+  ::SetStdHandle(STD_ERROR_HANDLE, handle(again));
+  const bool same = SharesTarget(file, StandardStream::kError);
+  ::SetStdHandle(STD_ERROR_HANDLE, handle(other));
+  const bool different = SharesTarget(file, StandardStream::kError);
+  ::SetStdHandle(STD_ERROR_HANDLE, error);
+  EXPECT_TRUE(same);
+  EXPECT_FALSE(different);
+
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_NE(::CreatePipe(&read_end, &write_end, nullptr, 0), 0);
+  HostFile pipe;
+  pipe.descriptor = static_cast<int>(reinterpret_cast<std::intptr_t>(read_end));
+  EXPECT_FALSE(IsRegularHostFile(pipe));
+  EXPECT_FALSE(WaitForInput(pipe, 20));  // nothing written yet
+  DWORD written = 0;
+  ASSERT_NE(::WriteFile(write_end, "x", 1, &written, nullptr), 0);
+  EXPECT_TRUE(WaitForInput(pipe, 20));
+  char byte = 0;
+  std::size_t got = 0;
+  ASSERT_EQ(ReadHostFile(pipe, &byte, 1, got), 0);
+  ::CloseHandle(write_end);
+  EXPECT_TRUE(WaitForInput(pipe, 20));  // the end: a read would not wait
+  ::CloseHandle(read_end);
+  EXPECT_EQ(CloseHostFile(file), 0);
+  EXPECT_EQ(CloseHostFile(other), 0);
+  EXPECT_EQ(CloseHostFile(again), 0);
+}
+
 }  // namespace
 }  // namespace quillet::platform

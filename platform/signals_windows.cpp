@@ -251,4 +251,20 @@ void EmergencyExit(int code) {
   for (;;) ::Sleep(INFINITE);
 }
 
+void PrepareHelperThread() {
+  // What a thread's fault handler needs after its stack overflowed; the
+  // system tells an overflow apart from another invalid access itself, and
+  // console control events never interrupt a thread of the program.
+  ULONG guarantee = kStackGuarantee;
+  ::SetThreadStackGuarantee(&guarantee);
+}
+
+void ReleaseHelperThread() {
+  // The guarantee goes with the thread: nothing to undo.
+}
+
+void ParkThread() {
+  for (;;) ::Sleep(INFINITE);
+}
+
 }  // namespace quillet::platform
