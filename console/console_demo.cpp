@@ -43,13 +43,10 @@ extern "C" void EndOnSignal(int signal_number) {
 void DrawRun(Messenger& messenger, int lines) {
   const int message_lines = lines / 2;
   for (int line = 1; line <= lines; ++line) {
-    Device().Window(1, 25, 80, 25);
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kProgressRow);
     messenger.Progress(line, lines);
     if (line % message_lines != 0) continue;
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kMessages);
     messenger.ShowPlain("");
     messenger.ShowPlain("Filtering...");
     for (int removed = line - message_lines + 1; removed <= line; ++removed) {
@@ -80,8 +77,7 @@ int Run(int lines) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   messenger.ShowPlain("Esc pressed");
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger.ShowPlain("");
   messenger.ShowPlain("Work done.");
   return 0;
@@ -92,14 +88,11 @@ int Bench(int lines, bool paced) {
   RedrawPacer pacer;
   for (int line = 1; line <= lines; ++line) {
     if (!paced || pacer.ProgressDue(line, lines)) {
-      Device().Window(1, 25, 80, 25);
-      Device().GotoXY(1, 1);
+      Device().UseArea(ScreenArea::kProgressRow);
       messenger.Progress(line, lines);
     }
     if (line % 10 == 0) {
-      Device().Window(1, 1, 80, 24);
-      Device().ClearWindow();
-      Device().GotoXY(1, 1);
+      Device().UseArea(ScreenArea::kMessages);
       messenger.ShowPlain("");
       messenger.ShowPlain("Filtering...");
       WriteOutLn("Deleted (hf) 'From: Somebody Someone, 2:5020/1234.56 at line " +
@@ -107,8 +100,7 @@ int Bench(int lines, bool paced) {
     }
     if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == 27) break;
   }
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger.ShowPlain("");
   messenger.ShowPlain("Work done.");
   return 0;

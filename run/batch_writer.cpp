@@ -128,8 +128,7 @@ void BatchWriter::DrawLines(const FilteredMessage& message, bool last_message) {
 }
 
 void BatchWriter::DrawProgress(std::int64_t line) {
-  Device().Window(1, 25, 80, 25);
-  Device().GotoXY(1, 1);
+  Device().UseArea(ScreenArea::kProgressRow);
   if (setup_.stream) {
     messenger_.ProgressCount(Clamped(line));
   } else {
@@ -142,11 +141,10 @@ void BatchWriter::PlayConsole(const MessageBatch& batch, std::size_t first, std:
   if (first >= end) return;
   TextSink& sink = OutputStream();
   if (setup_.prepared_for != nullptr && &sink == setup_.prepared_for) {
-    // Text prepared for a sink that shows no screen: the window's clearing
-    // before each message shows nothing between the messages either.
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    // Text prepared for a sink that shows no screen: the message area's
+    // clearing before each message shows nothing between the messages
+    // either.
+    Device().UseArea(ScreenArea::kMessages);
     const std::size_t begin = batch.ConsoleBegin(first);
     sink.WritePrepared(
         std::string_view(batch.console).substr(begin, batch.messages[end - 1].console_end - begin));
@@ -154,9 +152,7 @@ void BatchWriter::PlayConsole(const MessageBatch& batch, std::size_t first, std:
   }
   ConsoleRemovalSink removals;
   for (std::size_t k = first; k < end; ++k) {
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kMessages);
     messenger_.ShowPlain("");
     messenger_.ShowPlain("Filtering...");
     for (std::size_t e = batch.EventsBegin(k); e < batch.messages[k].events_end; ++e) {
@@ -205,10 +201,10 @@ bool BatchWriter::WriteOne(const MessageBatch& batch, std::size_t k) {
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state_.OutputName.empty()) FlushConsole();
-  const ResultCode code = setup_.terminal_output
-                              ? (WriteToStandardOutput(bytes, message.charset) ? 0
-                                                                               : kTerminalWriteFault)
-                              : output_.AppendBytes(bytes);
+  const ResultCode code =
+      setup_.terminal_output
+          ? (WriteToStandardOutput(bytes, message.charset) ? 0 : kTerminalWriteFault)
+          : output_.AppendBytes(bytes);
   state_.ResultCode = code;
   if (code == 0) return true;
   ReportWriteError(code);
@@ -244,11 +240,9 @@ bool BatchWriter::StopHere(const MessageBatch& batch) {
 
 void BatchWriter::ShowStop() {
   if (show_progress_ && line_ > 0 && !line_drawn_) DrawProgress(line_);
-  // In the one-row window of the progress line the stop message would
-  // scroll away with its own line end: it goes below the whole screen's
-  // last row, as the end steps' lines do.
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  // On the progress row the stop message would scroll away with its own
+  // line end: it goes below the screen, as the end steps' lines do.
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger_.ShowPlain("");
   messenger_.ShowError("Process stopped by user!");
   state_.Stopped = true;
