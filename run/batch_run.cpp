@@ -19,11 +19,11 @@
 // same.
 #include "run/batch_run.h"
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "platform/file_system.h"
@@ -39,13 +39,10 @@
 #include "storage/text_file.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
-#include "support/error_text.h"
-#include "support/number_text.h"
 
 namespace quillet {
 namespace {
 
-constexpr std::uint32_t kEngineFlags = 1279;
 constexpr ResultCode kTooLittleMemory = 203;
 
 // Opens the input as the text reader does: the empty name is standard
@@ -60,13 +57,6 @@ ResultCode OpenInput(const std::string& name, FileVar& file) {
 
 }  // namespace
 
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
-                      "!");
-  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
-}
-
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
   return Device().ReadKey() == 27;
@@ -80,7 +70,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
   InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
-            settings.ps_list, kEngineFlags);
+            settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
   LoadAllRules(engine);
   HonourEndRequest();
@@ -97,7 +87,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   if (state.ResultCode != 0) {
     if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
-    ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
+    ShowFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
 
@@ -143,8 +133,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       [&](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
         if (batch.read_error == 0) filters[worker]->Filter(batch, stop);
       },
-      [&](MessageBatch& batch) { return writer.Write(batch); },
-      [&] { return writer.Idle(); });
+      [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
   (void)CloseFile(input);
 }

@@ -11,11 +11,13 @@
 #include <limits>
 
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/removal_log.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
 #include "support/run_time_errors.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -44,7 +46,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
-    ReportFileError(messenger_, "Error reading file ", state_.InputName, state_.ResultCode);
+    ShowFileError(messenger_, "Error reading file ", state_.InputName, state_.ResultCode);
     return Verdict::kStop;
   }
   if (!started_) {
@@ -94,7 +96,7 @@ bool BatchWriter::WriteLeadingLine(LineEnd input_end) {
   ResultCode code = 0;
   if (setup_.terminal_output) {
     FlushConsole();
-    code = WriteToStandardOutput("\r\n") ? 0 : kTerminalWriteFault;
+    code = WriteToStandardOutput(kCrLf) ? 0 : kTerminalWriteFault;
   } else {
     if (state_.OutputName.empty()) FlushConsole();
     code = output_.AppendBytes(LineEndText(input_end));
@@ -251,7 +253,7 @@ void BatchWriter::ShowStop() {
 void BatchWriter::ReportWriteError(ResultCode code) {
   state_.ResultCode = code;
   state_.InputOrOutputFailed = true;
-  ReportFileError(messenger_, "Error writing file ", state_.OutputName, code);
+  ShowFileError(messenger_, "Error writing file ", state_.OutputName, code);
 }
 
 }  // namespace quillet

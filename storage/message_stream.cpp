@@ -15,11 +15,11 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "storage/text_file.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
 
-constexpr char kFormFeed = '\f';
 // The room a batch has for a read beyond the bytes it takes over, at least.
 constexpr std::size_t kLeastRead = std::size_t{64} << 10;
 // A buffer that grew for a large message goes back to the batch size once
@@ -115,7 +115,8 @@ ResultCode MessageStream::Next(TextBatch& batch) {
       ended_ = true;
       break;
     }
-    const std::size_t found = LastCut(batch.buffer_.get(), std::max<std::size_t>(size, 1), size + got);
+    const std::size_t found =
+        LastCut(batch.buffer_.get(), std::max<std::size_t>(size, 1), size + got);
     if (found > 0) cut = found;
     size += got;
     if (cut > 0 && (size >= batch_bytes_ || got < asked)) break;

@@ -7,6 +7,7 @@
 
 #include "platform/standard_streams.h"
 #include "support/charset_convert.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -24,7 +25,6 @@ TextSink* bound = &standard_output;
 
 // Text and line end together stay within the bounded text length.
 constexpr std::size_t kLineTextMax = 253;
-constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void WriteOut(std::string_view text) { bound->Write(text); }
 
 void WriteOutLn(std::string_view text) {
   std::string line(text.substr(0, kLineTextMax));
-  line += kLineEnd;
+  line += kCrLf;
   bound->Write(line);
 }
 
@@ -72,7 +72,7 @@ class CutLine {
       left -= CharCount(part.bytes.substr(0, size), part.charset);
       Add(TextPart{part.bytes.substr(0, size), part.charset});
     }
-    Add(TextPart{kLineEnd});
+    Add(TextPart{kCrLf});
   }
 
   std::span<const TextPart> Parts() const {
@@ -118,7 +118,7 @@ void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::str
       whole[i] = parts[i];
     }
     if (plain && size <= kLineTextMax) {
-      whole[parts.size()] = TextPart{kLineEnd};
+      whole[parts.size()] = TextPart{kCrLf};
       sink.Prepare({whole.data(), parts.size() + 1}, out);
       return;
     }
