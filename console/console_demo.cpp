@@ -71,7 +71,7 @@ int Run(int lines) {
   while (ProgressSink() != nullptr) {
     if (Device().KeyWaiting()) {
       const int key = Device().ReadKey();
-      if (key == 27) break;
+      if (key == kEscKey) break;
       WriteOutLn("key " + std::to_string(key));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -98,7 +98,8 @@ int Bench(int lines, bool paced) {
       WriteOutLn("Deleted (hf) 'From: Somebody Someone, 2:5020/1234.56 at line " +
                  std::to_string(line) + "'");
     }
-    if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == 27) break;
+    if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == kEscKey)
+      break;
   }
   Device().UseArea(ScreenArea::kBelowScreen);
   messenger.ShowPlain("");

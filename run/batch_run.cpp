@@ -59,7 +59,7 @@ ResultCode OpenInput(const std::string& name, FileVar& file) {
 
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
-  return Device().ReadKey() == 27;
+  return Device().ReadKey() == kEscKey;
 }
 
 void InitRunEngine(FilterEngine& engine, Messenger* messenger) {

@@ -39,6 +39,9 @@ enum class ScreenArea {
   kBelowScreen,
 };
 
+// What ReadKey gives for the Esc key.
+inline constexpr int kEscKey = 27;
+
 // The width of a screen whose size cannot be known.
 inline constexpr int kDefaultScreenColumns = 80;
 
@@ -61,7 +64,7 @@ class ConsoleDevice {
 
   // Whether a keystroke is waiting; never waits.
   virtual bool KeyWaiting() = 0;
-  // The next keystroke's character (Esc is 27), waiting for one.
+  // The next keystroke's character (kEscKey for Esc), waiting for one.
   virtual int ReadKey() = 0;
   // Reads and discards a line typed up to Enter.
   virtual void ReadLine() = 0;
