@@ -22,6 +22,9 @@ std::string log_file_name;
 std::string error_log_file_name;
 LineListVar log_buffer;
 LineListVar error_log_buffer;
+// Set when LogFlush could not be registered: no buffer would ever be
+// written, so each record is appended at once.
+bool append_at_once = false;
 
 // "<what> (<error text>) <object><name>!", a bounded console text.
 std::string FailureText(std::string_view what, ResultCode code, std::string_view object,
@@ -47,7 +50,7 @@ ResultCode AppendBuffer(const std::string& name, LineListVar& buffer) {
 }
 
 void Record(LineListVar& buffer, const std::string& name, std::string_view text) {
-  if (kLogImmediate) {
+  if (kLogImmediate || append_at_once) {
     AppendRecord(name, text);
   } else if (buffer != nullptr) {
     buffer->AddLine(text);
@@ -58,7 +61,7 @@ void Record(LineListVar& buffer, const std::string& name, std::string_view text)
 
 void LogStart() {
   LogStartAt(DefaultLogFileName(), DefaultErrorLogFileName());
-  AddExitProc(&LogFlush);
+  append_at_once = AddExitProc(&LogFlush) != kExitProcRegistered;
 }
 
 std::string DefaultLogFileName() { return ChangeExt(HomeProgramPath(), ".log"); }

@@ -83,13 +83,14 @@ class LinePass {
     Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
   }
   // Reports a removal caused by the rule at `rule`; the rule text is named
-  // for the matched line only.
-  void LogRule(Removal kind, std::string_view line, std::int32_t rule) const {
+  // for the matched line only. `count` is 0 for a matched line that stays.
+  void LogRule(Removal kind, std::string_view line, std::int32_t rule,
+               std::int32_t count = 1) const {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
                          kind == Removal::kHardFooterMatch;
     Report({kind, line, matched ? rules_->RuleText(rule) : std::string_view(), report_.source, rule,
-            0, 1});
+            0, count});
   }
   // Takes the line at `index` out, for the window tally too.
   std::int32_t Drop(std::int32_t index) {
@@ -179,12 +180,19 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
 
 // Removes the matched line at the current index and the lines below it that
 // pass the kind gate, up to a stop line (a PS text at a word start), which
-// stays.
+// stays. The matched line passed the kind gate; when it is a stop line
+// itself it is reported as matched and then as the stop, and it stays: its
+// report removes nothing.
 LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  LogRule(Removal::kHardFooterMatch, line, rule);
-  std::int32_t local = 0;
+  const bool stops_here = AnyItemAtWordStart(ps_list_, line);
+  LogRule(Removal::kHardFooterMatch, line, rule, stops_here ? 0 : 1);
+  if (stops_here) {
+    Log(Removal::kHardFooterStop, line);
+    return FooterOutcome::kStoppedAtMatch;
+  }
+  Remove(current_);
   for (std::int32_t k = current_; k <= lines_.Count();) {
-    if (local > 0 && BreakPending()) break;
+    if (BreakPending()) break;
     const std::string_view below = lines_.Get(k);
     if (!PassesKindGate(below, flags_)) {
       ++k;
@@ -192,11 +200,10 @@ LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::i
     }
     if (AnyItemAtWordStart(ps_list_, below)) {
       Log(Removal::kHardFooterStop, below);
-      return local == 0 ? FooterOutcome::kStoppedAtMatch : FooterOutcome::kStoppedBelow;
+      return FooterOutcome::kStoppedBelow;
     }
-    if (local > 0) LogRule(Removal::kHardFooterBelow, below, rule);
+    LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
-    ++local;
   }
   return FooterOutcome::kRemovedToEnd;
 }
@@ -252,11 +259,10 @@ void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
       }
     }
     if (names_ != nullptr) {
-      const NameMatch name =
-          matches_ != nullptr
-              ? matches_->NameMatchOf(*names_, lines_.Origin(current_), line, flags_, sensitivity_,
-                                      scan_)
-              : names_->FirstMatch(line, flags_, sensitivity_, scan_);
+      const NameMatch name = matches_ != nullptr
+                                 ? matches_->NameMatchOf(*names_, lines_.Origin(current_), line,
+                                                         flags_, sensitivity_, scan_)
+                                 : names_->FirstMatch(line, flags_, sensitivity_, scan_);
       if (name.entry > 0) {
         if (log_) {
           Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
