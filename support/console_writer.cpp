@@ -23,7 +23,6 @@ class StandardOutputSink final : public TextSink {
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
 
-
 }  // namespace
 
 void TextSink::WriteParts(std::span<const TextPart> parts) {
