@@ -283,7 +283,8 @@ class FirstOccurrenceTable::Builder {
           mark(table_.start_pairs_, (first << shift) | next);
         }
       } else {
-        mark(table_.start_pairs_, (first << shift) | text_class_[static_cast<unsigned char>(text[1])]);
+        mark(table_.start_pairs_,
+             (first << shift) | text_class_[static_cast<unsigned char>(text[1])]);
       }
     }
   }

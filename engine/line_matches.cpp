@@ -41,9 +41,9 @@ std::int32_t LineMatches::RuleMatch(const RuleSet& rules, std::int32_t origin,
   return rules.FirstMatch(line, sensitivity, scan);
 }
 
-NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin,
-                                   std::string_view line, FilterFlags flags,
-                                   std::uint8_t sensitivity, FirstOccurrences& scan) {
+NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin, std::string_view line,
+                                   FilterFlags flags, std::uint8_t sensitivity,
+                                   FirstOccurrences& scan) {
   Entry* entry = Slot(origin);
   // The names test looks at the name bits of the flags only.
   constexpr FilterFlags kNameBits = kFirstName | kSecondName;
