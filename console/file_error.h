@@ -9,6 +9,10 @@
 
 namespace quillet {
 
+// What failed, for the input and the output and the files like them.
+inline constexpr std::string_view kErrorReadingFile = "Error reading file ";
+inline constexpr std::string_view kErrorWritingFile = "Error writing file ";
+
 // Shows two error lines through `messenger`: `what` (as "Error reading
 // file "), the name in double quotes, " #", the code and "!"; then the text
 // of the code's absolute value in parentheses. Each line is cut to a

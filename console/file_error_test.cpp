@@ -31,14 +31,14 @@ TEST(FileErrorTest, TheCodeAsGivenThenTheTextOfItsAbsoluteValue) {
   };
   for (const Case& c : cases) {
     RecordingMessenger messenger;
-    ShowFileError(messenger, "Error reading file ", "in.txt", c.code);
+    ShowFileError(messenger, kErrorReadingFile, "in.txt", c.code);
     EXPECT_EQ(messenger.errors, (std::vector<std::string>{c.first, c.second})) << c.code;
   }
 }
 
 TEST(FileErrorTest, ALongNameIsCutToAConsoleText) {
   RecordingMessenger messenger;
-  ShowFileError(messenger, "Error writing file ", std::string(400, 'n'), -5);
+  ShowFileError(messenger, kErrorWritingFile, std::string(400, 'n'), -5);
   ASSERT_EQ(messenger.errors.size(), 2u);
   EXPECT_EQ(messenger.errors[0], "Error writing file \"" + std::string(235, 'n'));
 }

@@ -95,7 +95,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
     state.InputUnread = true;
-    ShowFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
+    ShowFileError(messenger, kErrorReadingFile, state.InputName, state.ResultCode);
     return;
   }
 

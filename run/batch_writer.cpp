@@ -46,7 +46,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
-    ShowFileError(messenger_, "Error reading file ", state_.InputName, state_.ResultCode);
+    ShowFileError(messenger_, kErrorReadingFile, state_.InputName, state_.ResultCode);
     return Verdict::kStop;
   }
   if (!started_) {
@@ -295,7 +295,7 @@ void BatchWriter::ReportRecords(const MessageBatch& batch, std::size_t first, st
 void BatchWriter::ReportWriteError(ResultCode code) {
   state_.ResultCode = code;
   state_.InputOrOutputFailed = true;
-  ShowFileError(messenger_, "Error writing file ", state_.OutputName, code);
+  ShowFileError(messenger_, kErrorWritingFile, state_.OutputName, code);
 }
 
 }  // namespace quillet

@@ -16,7 +16,7 @@ bool exit_step_added = false;
 
 void ShowFailure(std::string_view name, ResultCode code) {
   if (reporter != nullptr) {
-    ShowFileError(*reporter, "Error writing file ", name, static_cast<ResultCode>(-code));
+    ShowFileError(*reporter, kErrorWritingFile, name, static_cast<ResultCode>(-code));
   }
 }
 
