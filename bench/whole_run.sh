@@ -85,7 +85,9 @@ measure() {
   local best_s="" best_kb=""
   for _ in 1 2 3; do
     local out
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    # Into a file, not /dev/null: grep stops at its first match when it
+    # sees its output go nowhere.
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >"$work/stdout.txt" 2>/dev/null || true
     out=$(tail -1 "$work/time.txt")
     local s=${out% *} kb=${out#* }
     if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
@@ -125,7 +127,11 @@ for set in sample large; do
   read -r s kb < <(measure grep -c -F -f "$work/patterns-$set.txt" "$input"); report "grep -F -f ($set set)" "$s" "$kb"
   seconds[grep-$set]=$s
   if command -v rg >/dev/null; then
-    read -r s kb < <(measure rg -c -F -f "$work/patterns-$set.txt" "$input"); report "rg -F -f ($set set)" "$s" "$kb"
+    # rg takes its patterns in UTF-8 only: it gets them converted and reads
+    # the input as code page 866.
+    iconv -f CP866 -t UTF-8 "$work/patterns-$set.txt" > "$work/patterns-$set.utf8"
+    read -r s kb < <(measure rg -c -F -E ibm866 -f "$work/patterns-$set.utf8" "$input")
+    report "rg -F -f ($set set)" "$s" "$kb"
     seconds[rg-$set]=$s
   fi
   for jobs in 1 4 8 "$cores"; do
