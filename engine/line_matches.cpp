@@ -41,16 +41,15 @@ std::int32_t LineMatches::RuleMatch(const RuleSet& rules, std::int32_t origin,
   return rules.FirstMatch(line, sensitivity, scan);
 }
 
-NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin,
-                                   std::string_view line, FilterFlags flags,
-                                   std::uint8_t sensitivity, FirstOccurrences& scan) {
+NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin, std::string_view line,
+                                   FilterFlags flags, std::uint8_t sensitivity,
+                                   FirstOccurrences& scan) {
   Entry* entry = Slot(origin);
   // The names test looks at the name bits of the flags only.
-  constexpr FilterFlags kNameBits = kFirstName | kSecondName;
   if (entry == nullptr) return names.FirstMatch(line, flags, sensitivity, scan);
-  if (entry->names == &names && entry->name_flags == (flags & kNameBits)) return entry->name;
+  if (entry->names == &names && entry->name_flags == (flags & kBothNames)) return entry->name;
   entry->names = &names;
-  entry->name_flags = flags & kNameBits;
+  entry->name_flags = flags & kBothNames;
   entry->name = names.FirstMatch(line, flags, sensitivity, scan);
   return entry->name;
 }

@@ -26,6 +26,7 @@
 #include "console/console_start.h"
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/filter_flags.h"
 #include "platform/file_system.h"
 #include "run/batch_filter.h"
 #include "run/batch_writer.h"
@@ -45,7 +46,6 @@
 namespace quillet {
 namespace {
 
-constexpr std::uint32_t kEngineFlags = 1279;
 constexpr ResultCode kTooLittleMemory = 203;
 
 // Opens the input as the text reader does: the empty name is standard
@@ -80,7 +80,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
   InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
-            settings.ps_list, kEngineFlags);
+            settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
   LoadAllRules(engine);
   HonourEndRequest();
@@ -143,8 +143,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       [&](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
         if (batch.read_error == 0) filters[worker]->Filter(batch, stop);
       },
-      [&](MessageBatch& batch) { return writer.Write(batch); },
-      [&] { return writer.Idle(); });
+      [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
   (void)CloseFile(input);
 }
