@@ -7,7 +7,7 @@
 //
 // 1. Read the texts: a sort key of each, and the byte values that some text
 //    holds, which become the byte classes.
-// 2. Sort the texts by their keys; in sorted order the texts that share a
+// 2. Sort the texts (text_sort.h); in sorted order the texts that share a
 //    prefix stand together, ordered by their next byte.
 // 3. Number the distinct texts in sorted order and lay them out one after
 //    another.
@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "engine/first_occurrence.h"
+#include "engine/text_sort.h"
 #include "platform/memory.h"
 #include "support/parallel_for.h"
 
@@ -38,31 +39,8 @@ constexpr std::size_t kDenseEntries = std::size_t{1} << 18;
 constexpr std::size_t kTextsPerPart = std::size_t{1} << 15;
 constexpr std::size_t kStatesPerPart = std::size_t{1} << 15;
 
-// Runs of texts that share their first bytes up to this size are sorted by
-// comparing the texts.
-constexpr std::size_t kShortRun = 16;
-
 // How many parents ahead the linking fetches a failure state.
 constexpr std::size_t kPrefetchAhead = 16;
-
-// Eight bytes of a text from `from` on, most significant first, zeros after
-// its end: comparing the keys of two texts orders them as comparing the
-// texts would, unless the keys are equal.
-std::uint64_t SortKey(std::string_view text, std::size_t from) {
-  std::uint64_t key = 0;
-  for (std::size_t i = from; i < from + 8; ++i) {
-    key <<= 8;
-    if (i < text.size()) key |= static_cast<unsigned char>(text[i]);
-  }
-  return key;
-}
-
-struct SortEntry {
-  std::uint64_t key;   // bytes 0 to 7
-  std::uint64_t key2;  // bytes 8 to 15
-  std::int32_t added;
-  std::uint32_t length;
-};
 
 using ByteSet = std::array<bool, 256>;
 
@@ -87,11 +65,11 @@ unsigned BitsFor(std::size_t count) {
 class FirstOccurrenceTable::Builder {
  public:
   Builder(FirstOccurrenceTable& table, const ByteMap* input_map)
-      : table_(table), input_map_(input_map) {}
+      : table_(table), input_map_(input_map), added_(table.pending_, table.pending_end_) {}
 
   void Run() {
     std::vector<SortEntry> order = ReadTexts();
-    SortByKeys(order);
+    SortByKeys(order, added_);
     NumberTexts(order);
     MarkStarts();
     MakeStates();
@@ -106,9 +84,7 @@ class FirstOccurrenceTable::Builder {
   using EarlierChildren = std::vector<std::pair<State, State>>;
 
   std::string_view Pending(std::int32_t added) const {
-    const auto index = static_cast<std::size_t>(added);
-    const std::size_t begin = index == 0 ? 0 : table_.pending_end_[index - 1];
-    return std::string_view(table_.pending_).substr(begin, table_.pending_end_[index] - begin);
+    return added_[static_cast<std::size_t>(added)];
   }
   std::string_view Sorted(std::size_t id) const {
     return std::string_view(sorted_).substr(sorted_begin_[id], table_.lengths_[id]);
@@ -128,9 +104,7 @@ class FirstOccurrenceTable::Builder {
       for (std::size_t added = from; added < to; ++added) {
         const std::string_view text = Pending(static_cast<std::int32_t>(added));
         for (const char byte : text) part_used[static_cast<unsigned char>(byte)] = true;
-        order[added] =
-            SortEntry{SortKey(text, 0), SortKey(text, 8), static_cast<std::int32_t>(added),
-                      static_cast<std::uint32_t>(text.size())};
+        order[added] = SortEntryOf(text, static_cast<std::int32_t>(added));
       }
     });
     ByteSet all_used{};
@@ -155,72 +129,7 @@ class FirstOccurrenceTable::Builder {
     }
   }
 
-  // Phase 2: sorts the entries by their texts comparing keys only. Sorted
-  // by the keys of bytes 0 to 15 (and the length where a text ends within
-  // them), the texts that agree in all of those bytes and go on beyond them
-  // stand together; each such run is sorted again by the keys of its next
-  // 16 bytes, and so on. Texts that share a long beginning (a rule text
-  // around a number, say) thus cost a few sorts by keys, never a comparison
-  // of the texts themselves.
-  void SortByKeys(std::vector<SortEntry>& order) const {
-    struct Run {
-      std::size_t begin;
-      std::size_t end;
-      std::size_t offset;  // the texts of the run agree in bytes 0 .. offset - 1
-    };
-    std::vector<Run> runs = {Run{0, order.size(), 0}};
-    while (!runs.empty()) {
-      const Run run = runs.back();
-      runs.pop_back();
-      const auto first = order.begin() + static_cast<std::ptrdiff_t>(run.begin);
-      const auto last = order.begin() + static_cast<std::ptrdiff_t>(run.end);
-      if (run.offset > 0) {
-        // A few texts are compared whole; a run of one text repeated (a
-        // long line given many times) is sorted already.
-        const auto rest = [&](const SortEntry& e) { return Pending(e.added).substr(run.offset); };
-        if (run.end - run.begin <= kShortRun) {
-          std::sort(first, last,
-                    [&](const SortEntry& a, const SortEntry& b) { return rest(a) < rest(b); });
-          continue;
-        }
-        if (std::all_of(first + 1, last,
-                        [&](const SortEntry& e) { return rest(e) == rest(*first); })) {
-          continue;
-        }
-        ParallelFor(run.begin, run.end, [&](std::size_t from, std::size_t to) {
-          for (std::size_t i = from; i < to; ++i) {
-            const std::string_view text = Pending(order[i].added);
-            order[i].key = SortKey(text, run.offset);
-            order[i].key2 = SortKey(text, run.offset + 8);
-          }
-        });
-      }
-      // Lengths beyond the keys count as one: those texts go on to the next
-      // run.
-      const std::size_t beyond = run.offset + 17;
-      const auto clamped = [beyond](const SortEntry& e) {
-        return std::min<std::size_t>(e.length, beyond);
-      };
-      ParallelSort(first, last, [&](const SortEntry& a, const SortEntry& b) {
-        if (a.key != b.key) return a.key < b.key;
-        if (a.key2 != b.key2) return a.key2 < b.key2;
-        return clamped(a) < clamped(b);
-      });
-      for (std::size_t i = run.begin; i < run.end;) {
-        std::size_t j = i + 1;
-        if (clamped(order[i]) == beyond) {
-          while (j < run.end && order[j].key == order[i].key && order[j].key2 == order[i].key2 &&
-                 clamped(order[j]) == beyond) {
-            ++j;
-          }
-          if (j - i > 1) runs.push_back(Run{i, j, run.offset + 16});
-        }
-        i = j;
-      }
-    }
-  }
-
-  // Phase 3: the distinct texts in sorted order, one after another in
+  // Phase 3 (phase 2 is SortByKeys): the distinct texts in sorted order, one after another in
   // sorted_; a text's id is its place in that order, and each addition
   // learns the id of its text.
   void NumberTexts(const std::vector<SortEntry>& order) {
@@ -534,6 +443,8 @@ class FirstOccurrenceTable::Builder {
 
   FirstOccurrenceTable& table_;
   const ByteMap* input_map_;
+  // The texts as added, until they are numbered.
+  const AddedTexts added_;
   std::array<std::uint16_t, 256> text_class_{};
   std::uint16_t classes_ = 1;
   std::string sorted_;
