@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of the build directory $1 for $2 seconds on its seed
-# corpus (fuzz/seeds/<target>/), in a scratch copy so the seeds stay as they
-# are.
+# Runs every fuzz target of the build directory $1 for $2 seconds on its
+# working corpus, which lies outside the checkout and keeps what earlier
+# runs found (fuzz/fuzz_dirs.sh: ${XDG_CACHE_HOME:-~/.cache}/quillet/fuzz/
+# TARGET/corpus, the seeds of fuzz/seeds/TARGET/ merged in). An input that
+# crashes or hangs a target is written into that target's artifacts
+# directory beside the corpus, which a failure names.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
 seconds=$2
+# shellcheck source=fuzz/fuzz_dirs.sh
+. fuzz/fuzz_dirs.sh
 status=0
 for target in "$build"/fuzz/*_fuzzer; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
-  work=$(mktemp -d)
-  if [ -d "fuzz/seeds/$name" ]; then cp -r "fuzz/seeds/$name/." "$work/"; fi
-  echo "-- $name"
+  fuzz_dirs "$name" "$PWD"
+  echo "-- $name ($(find "$fuzz_corpus" -type f | wc -l) inputs in $fuzz_corpus)"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 "$work" >"$build/$name.log" 2>&1; then
+      -print_final_stats=1 -artifact_prefix="$fuzz_artifacts/" "$fuzz_corpus" \
+      >"$build/$name.log" 2>&1; then
     tail -50 "$build/$name.log"
+    echo "$name FOUND a failing input: see $fuzz_artifacts" >&2
     status=1
   else
     grep -E 'stat::number_of_executed_units' "$build/$name.log" || true
   fi
-  rm -rf "$work"
 done
 exit $status

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that CI makes beside the build: formatting, and that only platform/
-# includes operating-system headers.
+# Checks that CI makes beside the build: formatting, that only platform/
+# includes operating-system headers, and that every include keeps the order
+# of the layers (.ci/layers.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,10 @@ offenders=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|testing)/' | xar
 if [ -n "$offenders" ]; then
   echo "lint: only platform/ may include operating-system headers:" >&2
   echo "$offenders" >&2
+  status=1
+fi
+if ! git ls-files '*.h' '*.cpp' | .ci/layers.sh >&2; then
+  echo "lint: includes against the order of the layers (ARCHITECTURE.md, .ci/layers.sh)" >&2
   status=1
 fi
 exit $status

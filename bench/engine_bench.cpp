@@ -3,7 +3,9 @@
 //
 // The messages are those of the corpus (or of the file named by
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines as the batch loop cuts its
-// input; a second set takes the same messages with their control lines. Every list of the engine
+// input; a second set takes the same messages with their control lines, and
+// two more the same messages in UTF-8 and in KOI8-R, which the engine
+// filters through the cp866 form of their lines. Every list of the engine
 // (line rules, whole-message rules, hard header and hard footer rules, names, skip entries) gets
 // the size under test: a few real greetings, signatures and names first, then generated entries.
 // Each message is copied and filtered as the program filters it, removal lines formatted and
@@ -19,6 +21,7 @@
 #include "engine/filter_engine.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
+#include "support/charset_convert.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 
@@ -62,6 +65,31 @@ const std::vector<LineListVar>& Messages() {
 const std::vector<LineListVar>& RawMessages() {
   static const std::vector<LineListVar> messages =
       MessagesOf(std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru-raw.txt");
+  return messages;
+}
+
+// `messages` with every line in `charset`.
+std::vector<LineListVar> Converted(const std::vector<LineListVar>& messages, Charset charset) {
+  std::vector<LineListVar> result;
+  for (const LineListVar& message : messages) {
+    result.emplace_back();
+    NewList(result.back());
+    for (std::int32_t i = 1; i <= message->Count(); ++i) {
+      std::string line;
+      AppendFromCp866(message->GetLine(i), charset, line);
+      result.back()->AddLine(line);
+    }
+  }
+  return result;
+}
+
+const std::vector<LineListVar>& Utf8Messages() {
+  static const std::vector<LineListVar> messages = Converted(Messages(), Charset::kUtf8);
+  return messages;
+}
+
+const std::vector<LineListVar>& Koi8rMessages() {
+  static const std::vector<LineListVar> messages = Converted(Messages(), Charset::kKoi8r);
   return messages;
 }
 
@@ -143,9 +171,11 @@ void SetUpEngine(FilterEngine& engine, std::size_t size) {
   PrepareLists(engine);
 }
 
-void ProcessEach(benchmark::State& state, const std::vector<LineListVar>& messages) {
+void ProcessEach(benchmark::State& state, const std::vector<LineListVar>& messages,
+                 Charset charset = Charset::kCp866) {
   FilterEngine engine;
   SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
+  engine.DefaultCharset = charset;
   SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
   DiscardingSink sink;
   BindOutput(&sink);
@@ -191,6 +221,27 @@ void BM_ProcessMessageWithControlLines(benchmark::State& state) {
   ProcessEach(state, RawMessages());
 }
 BENCHMARK(BM_ProcessMessageWithControlLines)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same messages in UTF-8: the engine detects their charset and filters
+// the cp866 forms of their lines.
+void BM_ProcessUtf8Message(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Utf8Messages());
+}
+BENCHMARK(BM_ProcessUtf8Message)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// In KOI8-R, the charset the settings give messages that show none.
+void BM_ProcessKoi8rMessage(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Koi8rMessages(), Charset::kKoi8r);
+}
+BENCHMARK(BM_ProcessKoi8rMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The whole corpus as one message, as a file without separator lines comes
 // in: a pass removes lines all through it, and its cost must stay linear in

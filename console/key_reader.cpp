@@ -1,6 +1,9 @@
 #include "console/key_reader.h"
 
+#include <string>
+
 #include "support/code_page.h"
+#include "support/utf8.h"
 
 namespace quillet {
 namespace {
@@ -71,16 +74,21 @@ void KeyReader::SkipControlSequence() {
 }
 
 int KeyReader::DecodeUtf8(int lead) {
+  std::string bytes(1, static_cast<char>(lead));
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-  char32_t code = static_cast<char32_t>(lead & (0x3F >> extra));
   while (extra-- > 0) {
     const int byte = terminal_.ReadByte(kSequenceWaitMs);
     if (byte < 0x80 || byte > 0xBF) {
       if (byte >= 0) pushed_byte_ = byte;
       return kDiscarded;
     }
-    code = (code << 6) | static_cast<char32_t>(byte & 0x3F);
+    bytes += static_cast<char>(byte);
   }
+  // Only a character in its shortest form is one: an overlong form (of Esc,
+  // say) or a surrogate is no key.
+  std::size_t at = 0;
+  const char32_t code = quillet::DecodeUtf8(bytes, at);
+  if (code == kInvalidUtf8 || at != bytes.size()) return kDiscarded;
   const int cp866 = Cp866ByteOf(code);
   return cp866 >= 0 ? cp866 : kDiscarded;
 }

@@ -41,6 +41,23 @@ TEST(KeyReaderTest, OnlyALoneEscIsEsc) {
        "b",
        false,
        {'b'}},
+      // Only the shortest form of a character is one: an overlong Esc or a
+      // surrogate is no key.
+      {"an overlong Esc",
+       "\xc0\x9b"
+       "c",
+       false,
+       {'c'}},
+      {"an overlong Esc of three bytes",
+       "\xe0\x80\x9b"
+       "d",
+       false,
+       {'d'}},
+      {"a surrogate",
+       "\xed\xa0\x80"
+       "e",
+       false,
+       {'e'}},
   };
   for (const Case& c : cases) {
     testing::FakeTerminal terminal;

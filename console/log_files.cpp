@@ -23,6 +23,9 @@ std::string log_file_name;
 std::string error_log_file_name;
 LineListVar log_buffer;
 LineListVar error_log_buffer;
+// Set when LogFlush could not be registered: no buffer would ever be
+// written, so each record is appended at once.
+bool append_at_once = false;
 
 std::string ErrorTextOf(ResultCode code) {
   return ErrorText(static_cast<std::int16_t>(std::abs(code)));
@@ -52,7 +55,7 @@ ResultCode AppendBuffer(const std::string& name, LineListVar& buffer) {
 }
 
 void Record(LineListVar& buffer, const std::string& name, std::string_view text) {
-  if (kLogImmediate) {
+  if (kLogImmediate || append_at_once) {
     AppendRecord(name, text);
   } else if (buffer != nullptr) {
     buffer->AddLine(text);
@@ -63,7 +66,7 @@ void Record(LineListVar& buffer, const std::string& name, std::string_view text)
 
 void LogStart() {
   LogStartAt(DefaultLogFileName(), DefaultErrorLogFileName());
-  AddExitProc(&LogFlush);
+  append_at_once = AddExitProc(&LogFlush) != kExitProcRegistered;
 }
 
 std::string DefaultLogFileName() { return ChangeExt(HomeProgramPath(), ".log"); }

@@ -29,7 +29,9 @@ inline constexpr bool kLogImmediate = false;
 inline constexpr std::uint8_t kLogMaxLevel = 9;
 
 // Start-up step: takes the two default file names, creates the two buffers
-// and registers LogFlush as an exit procedure.
+// and registers LogFlush as an exit procedure. When the program is ending
+// already and LogFlush cannot be registered, each record is appended to its
+// file at once instead.
 void LogStart();
 
 // The files LogStart writes to: "<program>.log" and "<program>.err" in the

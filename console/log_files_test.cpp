@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/exit_registry.h"
+#include "storage/path_names.h"
 #include "storage/program_home.h"
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
@@ -137,6 +139,28 @@ TEST_F(LogFilesTest, AppendRecordWritesAtOnceAndReportsItsFailures) {
   AppendRecord(missing, "lost");
   LogFlush();
   EXPECT_EQ(dir_.Read("prog.err"), open_failure + "\r\n");
+}
+
+// Logs started when the program is ending already cannot wait for an exit
+// procedure: each record goes to its file at once.
+TEST(LogFilesDeathTest, LogsStartedOnceTheProgramIsEndingWriteAtOnce) {
+  testing::TempDir dir;
+  EXPECT_EXIT(
+      {
+        ProgramHome home;
+        home.dir = dir.path() + "/";
+        UseProgramHome(home);
+        ExitRegistryStart();
+        RunExitProcs();
+        LogStart();
+        LogRecord("late record", kLogError);
+        ErrorLogRecord("late error");
+        std::_Exit(0);  // no exit procedure would run anyway
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string program = ProgramPath().substr(DirPart(ProgramPath()).size());
+  EXPECT_EQ(dir.Read(ChangeExt(program, ".log")), "late record\r\n");
+  EXPECT_EQ(dir.Read(ChangeExt(program, ".err")), "late error\r\n");
 }
 
 }  // namespace

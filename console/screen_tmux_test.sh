@@ -10,7 +10,6 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-console-screen-$$
 work=$(mktemp -d)
 # shellcheck source=../testing/tmux_session.sh
 . "$(dirname "$0")/../testing/tmux_session.sh"
@@ -92,8 +91,7 @@ koi8r_dir="$work/locales"
 mkdir -p "$koi8r_dir"
 if localedef -i ru_RU -f KOI8-R "$koi8r_dir/ru_RU.KOI8-R" >/dev/null 2>&1 &&
   [ -f "$koi8r_dir/ru_RU.KOI8-R/LC_CTYPE" ]; then
-  type_line "clear"
-  wait_for '^\$ ?$'
+  clear_screen
   tmx pipe-pane -t t -o "cat >>$work/raw"
   type_line "LOCPATH=$koi8r_dir LC_ALL=ru_RU.KOI8-R $demo run 60"
   wait_for '^Press Esc to end'

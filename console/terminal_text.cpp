@@ -12,6 +12,18 @@
 namespace quillet {
 namespace {
 
+// Whether each of the eight bytes of `word` lies in 0x20 to 0x7E: no high
+// bit, no byte below 0x20, no 0x7F (a byte less than n shows as a borrow
+// into its high bit when n is subtracted from every byte).
+bool AllPrintableAscii(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t below_blank = (word - kOnes * 0x20) & ~word & kHighs;
+  const std::uint64_t flipped = word ^ (kOnes * 0x7F);  // 0x7F becomes 0
+  const std::uint64_t deletes = (flipped - kOnes) & ~flipped & kHighs;
+  return ((word & kHighs) | below_blank | deletes) == 0;
+}
+
 // The PC's glyphs of the bytes 0 to 31.
 constexpr std::array<char32_t, 32> kControlGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
@@ -117,25 +129,38 @@ void ConsoleEncoder::Append(std::string& out, std::string_view bytes) const {
     out += bytes;
     return;
   }
-  // Converted a piece at a time on the stack, each byte becoming at most
-  // three, and appended: no room in `out` is filled twice.
-  constexpr std::size_t kPiece = 512;
-  char converted[kPiece * 3];
-  for (std::size_t from = 0; from < bytes.size(); from += kPiece) {
-    const std::string_view piece = bytes.substr(from, kPiece);
-    char* at = converted;
-    for (const char c : piece) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (byte >= 0x20 && byte < 0x7F) {
-        *at++ = c;
-      } else {
-        const Bytes& entry = cp866_[byte];
-        std::memcpy(at, entry.bytes.data(), entry.bytes.size());
-        at += entry.size;
-      }
+  // Written in place: each byte becomes at most three. The text goes in
+  // pieces of eight bytes: a piece of printable ASCII, which stands for
+  // itself everywhere, is copied at once; in any other piece each byte's
+  // entry is stored whole, its size byte too, and the next one goes where
+  // its bytes end: one byte of room past the last one takes the last size
+  // byte.
+  static_assert(sizeof(Bytes) == 4);
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() * 3 + 1);
+  char* at = out.data() + start;
+  const auto convert = [this, &at](const char* from, const char* to) {
+    for (; from != to; ++from) {
+      const Bytes& entry = cp866_[static_cast<unsigned char>(*from)];
+      std::memcpy(at, &entry, sizeof entry);
+      at += entry.size;
     }
-    out.append(converted, static_cast<std::size_t>(at - converted));
+  };
+  constexpr std::size_t kPiece = sizeof(std::uint64_t);
+  const char* from = bytes.data();
+  const char* const end = from + bytes.size();
+  for (; static_cast<std::size_t>(end - from) >= kPiece; from += kPiece) {
+    std::uint64_t piece = 0;
+    std::memcpy(&piece, from, kPiece);
+    if (AllPrintableAscii(piece)) {
+      std::memcpy(at, from, kPiece);
+      at += kPiece;
+    } else {
+      convert(from, from + kPiece);
+    }
   }
+  convert(from, end);
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void ConsoleEncoder::AppendIn(std::string& out, std::string_view bytes, Charset from) const {

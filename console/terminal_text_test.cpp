@@ -77,6 +77,24 @@ TEST(TerminalTextTest, ConsoleTextInEachCharsetOnATerminalAndInAStream) {
   EXPECT_EQ(Encoded(Charset::kUtf8, ControlBytes::kShow, all), expected);
 }
 
+TEST(TerminalTextTest, EveryByteIsConvertedWhereverItStandsAmongPrintableText) {
+  // Runs of printable ASCII are copied eight bytes at a time: a byte at the
+  // edge of that range, anywhere in such a run, must still be converted.
+  const ConsoleEncoder terminal(Charset::kUtf8, ControlBytes::kShow);
+  for (const unsigned char special : {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xE0, 0xFF}) {
+    std::string one;
+    terminal.Append(one, std::string(1, static_cast<char>(special)));
+    for (std::size_t at = 0; at < 17; ++at) {
+      std::string text(17, 'a');
+      text[at] = static_cast<char>(special);
+      std::string expected(17, 'a');
+      expected.replace(at, 1, one);
+      EXPECT_EQ(Encoded(Charset::kUtf8, ControlBytes::kShow, text), expected)
+          << "byte " << static_cast<int>(special) << " at " << at;
+    }
+  }
+}
+
 TEST(TerminalTextTest, PartsInOtherCharsetsAreShownCharacterByCharacter) {
   // Guillemets and the euro sign, which code page 866 lacks; an emoji; a C1
   // control; an invalid byte.

@@ -95,6 +95,24 @@ RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
           ChangeExt(program, row.fallback_ext)};
 }
 
+SourceList ListOf(const FilterEngine& engine, RuleSource source) {
+  switch (source) {
+    case RuleSource::kHardHeaderRules:
+      return {engine.HardHeaderRules.get(), &engine.HardHeaderOrigins};
+    case RuleSource::kHardFooterRules:
+      return {engine.HardFooterRules.get(), &engine.HardFooterOrigins};
+    case RuleSource::kLineRules:
+      return {engine.LineRules.get(), &engine.LineRulesOrigins};
+    case RuleSource::kWholeRules:
+      return {engine.WholeRules.get(), &engine.WholeRulesOrigins};
+    case RuleSource::kNames:
+      return {engine.NamesList.get(), &engine.NamesOrigins};
+    case RuleSource::kNone:
+      break;
+  }
+  return {};
+}
+
 void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t max_footer_lines,
                std::uint8_t sensitivity, std::string_view ps_list, FilterFlags flags) {
   engine.MaxHeaderLines = max_header_lines;
@@ -145,6 +163,11 @@ void ReleaseEngine(FilterEngine& engine) {
   engine.PreparedHardHeaderRules.reset();
   engine.PreparedWholeRules.reset();
   engine.PreparedLineRules.reset();
+  for (EntryOrigins* origins :
+       {&engine.NamesOrigins, &engine.LineRulesOrigins, &engine.WholeRulesOrigins,
+        &engine.HardHeaderOrigins, &engine.HardFooterOrigins}) {
+    *origins = EntryOrigins();
+  }
 }
 
 }  // namespace quillet

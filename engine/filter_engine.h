@@ -14,12 +14,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/entry_origin.h"
 #include "engine/filter_flags.h"
 #include "engine/name_set.h"
 #include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
+#include "support/charset.h"
 #include "support/cp866_literal.h"
 
 namespace quillet {
@@ -82,6 +84,9 @@ class FilterEngine {
   // Kludge and SEEN-BY lines stay in the message and take part in the
   // passes like any other line; by default they go before the passes.
   bool KeepControlLines = false;
+  // The charset of a message that neither names its own in a kludge nor is
+  // UTF-8 by its bytes.
+  Charset DefaultCharset = Charset::kCp866;
 
   // The lists as read, each line of its file exactly; absent before they
   // are loaded.
@@ -101,6 +106,14 @@ class FilterEngine {
   std::unique_ptr<RuleSet> PreparedHardHeaderRules;
   std::unique_ptr<RuleSet> PreparedHardFooterRules;
 
+  // Where each line of the lists that name their entries in removals came
+  // from (file and line), recorded as the files are loaded.
+  EntryOrigins NamesOrigins;
+  EntryOrigins LineRulesOrigins;
+  EntryOrigins WholeRulesOrigins;
+  EntryOrigins HardHeaderOrigins;
+  EntryOrigins HardFooterOrigins;
+
   // The scan state of the thread that filters with the engine's own.
   FirstOccurrences ScanState;
 
@@ -108,6 +121,14 @@ class FilterEngine {
     return FileNames[static_cast<std::size_t>(file)];
   }
 };
+
+// The list of `source` as read (nullptr when absent, and for kNone) and the
+// origins of its lines.
+struct SourceList {
+  LineList* lines = nullptr;
+  const EntryOrigins* origins = nullptr;
+};
+SourceList ListOf(const FilterEngine& engine, RuleSource source);
 
 // Clears the load results, normalises both directories (blanks trimmed, a
 // '/' appended to a non-empty one), stores the messenger, makes every list
@@ -157,7 +178,11 @@ void PrepareLists(FilterEngine& engine);
 
 enum class InPlace { kNo, kYes };
 
-// Filters one message. Unless the engine keeps control lines, they go
+// Filters one message. A message in UTF-8 or KOI8-R (MessageCharset) is
+// filtered through the cp866 form of its lines, so that it loses what the
+// same text loses in code page 866; the lines left are its own bytes, and
+// each removal is reported with the line as it stands in the message and
+// the message's charset. Unless the engine keeps control lines, they go
 // first; then the five passes run: hard header rules on the header window,
 // hard footer rules on the footer window, line rules and names on the
 // header and then the footer window, whole-message rules on everything.

@@ -89,13 +89,14 @@ class LinePass {
     Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
   }
   // Reports a removal caused by the rule at `rule`; the rule text is named
-  // for the matched line only.
-  void LogRule(Removal kind, std::string_view line, std::int32_t rule) const {
+  // for the matched line only. `count` is 0 for a matched line that stays.
+  void LogRule(Removal kind, std::string_view line, std::int32_t rule,
+               std::int32_t count = 1) const {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
                          kind == Removal::kHardFooterMatch;
     Report({kind, line, matched ? options_.rules->RuleText(rule) : std::string_view(),
-            report_.source, rule, 0, 1});
+            report_.source, rule, 0, count});
   }
   // Takes the line at `index` out, for the window tally too.
   std::int32_t Drop(std::int32_t index) {
@@ -253,14 +254,21 @@ LinePass::Outcome LinePass::TestHardFooter() {
 
 // Removes the matched line at the current index and the lines below it that
 // pass the kind gate, up to a stop line (a PS text at a word start), which
-// stays. A matched line that is its own stop line stays for the names test;
-// once the matched line is gone, the stop line (or a line that failed the
-// kind gate) holds the current index and is passed over.
+// stays. The matched line passed the kind gate; when it is a stop line
+// itself it is reported as matched and then as the stop, and it stays (its
+// report removes nothing) for the names test. Once the matched line is
+// gone, the stop line (or a line that failed the kind gate) holds the
+// current index and is passed over.
 LinePass::Outcome LinePass::RemoveHardFooter(std::int32_t rule) {
-  LogRule(Removal::kHardFooterMatch, line_, rule);
-  std::int32_t local = 0;
+  const bool stops_here = AnyItemAtWordStart(options_.ps_list, line_);
+  LogRule(Removal::kHardFooterMatch, line_, rule, stops_here ? 0 : 1);
+  if (stops_here) {
+    Log(Removal::kHardFooterStop, line_);
+    return Outcome::kStays;
+  }
+  Remove(current_);
   for (std::int32_t k = current_; k <= lines_.Count();) {
-    if (local > 0 && BreakPending()) break;
+    if (BreakPending()) break;
     const std::string_view below = lines_.Get(k);
     if (!PassesKindGate(below, options_.flags)) {
       ++k;
@@ -268,11 +276,10 @@ LinePass::Outcome LinePass::RemoveHardFooter(std::int32_t rule) {
     }
     if (AnyItemAtWordStart(options_.ps_list, below)) {
       Log(Removal::kHardFooterStop, below);
-      return local == 0 ? Outcome::kStays : Outcome::kPassedOver;
+      return Outcome::kPassedOver;
     }
-    if (local > 0) LogRule(Removal::kHardFooterBelow, below, rule);
+    LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
-    ++local;
   }
   return Outcome::kRemoved;
 }

@@ -21,6 +21,10 @@
 // first used. Only the first pass that cuts blank runs looks at the whole
 // message for them; after it, runs can only form where a pass removed lines.
 // The matches of window lines are kept for the passes that test them again.
+//
+// A message in another charset than code page 866 goes through the same
+// passes as the list of its lines' cp866 forms, made for this call alone;
+// the lines left in that list then lead back to the message's own.
 #include <algorithm>
 #include <limits>
 
@@ -28,6 +32,8 @@
 #include "engine/line_kind.h"
 #include "engine/line_matches.h"
 #include "engine/line_rule_pass.h"
+#include "engine/message_charset.h"
+#include "engine/message_form.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
 #include "support/flags_word.h"
@@ -178,10 +184,27 @@ class MessagePasses {
   bool runs_cut_ = false;
 };
 
+// Filters `message`, whose lines are in `charset`, through their cp866 forms.
+LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
+                         Charset charset, InPlace in_place, RemovalSink& sink) {
+  MessageForm form(message, charset);
+  MessageLineSink shown(form, sink);
+  MessagePasses(engine, scan, form.Forms(), shown).Run();
+  if (in_place == InPlace::kNo) return form.CopyLeftLines();
+  form.KeepLeftLines(message);
+  return {};
+}
+
 }  // namespace
 
 LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                            InPlace in_place, RemovalSink& sink) {
+  if (CheckList(&message) == 0) {
+    const Charset charset = MessageCharset(message, engine.DefaultCharset);
+    if (charset != Charset::kCp866) {
+      return ProcessForms(engine, scan, message, charset, in_place, sink);
+    }
+  }
   LineListVar copy;
   LineList* work = &message;
   if (in_place == InPlace::kNo) {

@@ -284,6 +284,19 @@ TEST_F(MessagePassTest, EachRemovalIsReportedWithTheEntryThatCausedIt) {
   EXPECT_TRUE(Reported(message).empty());
 }
 
+TEST_F(MessagePassTest, AHardFooterMatchThatIsItsOwnStopLineRemovesNothing) {
+  // Folded, the small p is Cyrillic and the rule applies; the stop test
+  // does not fold and stops at the matched line, which stays.
+  Fill(engine_.HardFooterRules, {"bye"});
+  using R = testing::RecordedRemoval;
+  EXPECT_EQ(
+      Reported({"text", "ps. bye", "x"}),
+      (std::vector<R>{
+          {Removal::kHardFooterMatch, "ps. bye", "bye", RuleSource::kHardFooterRules, 1, 0, 0},
+          {Removal::kHardFooterStop, "ps. bye", "", RuleSource::kNone, 0, 0, 0}}));
+  EXPECT_EQ(Filter({"text", "ps. bye", "x"}), (Lines{"text", "ps. bye", "x"}));
+}
+
 TEST_F(MessagePassTest, OnlyThePassesOfTheFlagsRun) {
   Fill(engine_.HardHeaderRules, {"Top"});
   Fill(engine_.HardFooterRules, {"Bottom"});

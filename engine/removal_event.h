@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/charset.h"
+
 namespace quillet {
 
 enum class Removal : std::uint8_t {
@@ -39,8 +41,9 @@ enum class RuleSource : std::uint8_t {
 
 struct RemovalEvent {
   Removal kind = Removal::kServiceInfo;
-  // The line as it stands in the message: removed, or the stop line. Empty
-  // for kBlankRun. The view is valid only during the report.
+  // The line as it stands in the message, in `charset`: removed, or the
+  // stop line. Empty for kBlankRun. The view is valid only during the
+  // report.
   std::string_view line;
   // The text the removal line names: the rule line as it stands in its
   // list for the matches, the name (trimmed) for kName; empty otherwise.
@@ -50,8 +53,12 @@ struct RemovalEvent {
   // `source` as prepared (user file lines first), 0 for none.
   RuleSource source = RuleSource::kNone;
   std::int32_t entry = 0;
-  std::int16_t item = 0;   // for kNames: which name of the entry, 1 or 2
-  std::int32_t count = 1;  // lines removed: the run's count for kBlankRun, 0 for a stop
+  std::int16_t item = 0;  // for kNames: which name of the entry, 1 or 2
+  // Lines removed: the run's count for kBlankRun; 0 for a stop, and for a
+  // hard footer match that is a stop line itself (it stays).
+  std::int32_t count = 1;
+  // The charset of `line`: the message's. The other texts are code page 866.
+  Charset charset = Charset::kCp866;
 };
 
 class RemovalSink {

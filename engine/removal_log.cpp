@@ -3,11 +3,14 @@
 #include <charconv>
 #include <system_error>
 
+#include "support/charset_convert.h"
 #include "support/console_writer.h"
 #include "support/short_text.h"
 
 namespace quillet {
 namespace {
+
+constexpr std::string_view kQuote = "\"";
 
 // Joins the parts into one bounded text without copying more of a long
 // message line than the cut keeps.
@@ -21,33 +24,68 @@ std::string Joined(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-}  // namespace
+// The pieces joined, within the bounded length.
+std::string Piece(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  if (text.size() > kShortTextMax) text.resize(kShortTextMax);
+  return text;
+}
 
-std::string RemovalLogLine(Removal kind, std::string_view line, std::string_view cause) {
-  constexpr std::string_view q = "\"";
+// What stands before the line in the report of `kind`.
+std::string_view HeadOf(Removal kind) {
   switch (kind) {
     case Removal::kServiceInfo:
-      return Joined({"Deleted (si)", q, line, q, " as a service info!"});
+      return "Deleted (si)\"";
     case Removal::kLineRule:
-      return Joined({"Deleted (f)", q, line, q, " cause of ", q, cause, q, "!"});
+      return "Deleted (f)\"";
     case Removal::kHardHeaderMatch:
-      return Joined({"Deleted (hh)", q, line, q, " cause of ", q, cause, q, "!"});
     case Removal::kHardHeaderAbove:
-      return Joined({"Deleted (hh)", q, line, q, " cause in hard header!"});
+      return "Deleted (hh)\"";
     case Removal::kHardFooterMatch:
-      return Joined({"Deleted (hf)", q, line, q, " cause of ", q, cause, q, "!"});
     case Removal::kHardFooterBelow:
-      return Joined({"Deleted (hf)", q, line, q, " cause in hard footer!"});
+      return "Deleted (hf)\"";
     case Removal::kHardFooterStop:
-      return Joined({"Stopped (hf)", q, line, q, " cause of ", q, "Stop string", q, "!"});
+      return "Stopped (hf)\"";
     case Removal::kName:
-      return Joined({"Deleted (nm)", q, line, q, " cause of ", q, cause, q, "!"});
+      return "Deleted (nm)\"";
     case Removal::kControlLine:
-      return Joined({"Deleted (kl)", q, line, q, " as a control line!"});
+      return "Deleted (kl)\"";
     case Removal::kBlankRun:
       break;
   }
   return {};
+}
+
+// What follows the line in the report of `kind`.
+std::string TailOf(Removal kind, std::string_view cause) {
+  switch (kind) {
+    case Removal::kServiceInfo:
+      return Piece({kQuote, " as a service info!"});
+    case Removal::kLineRule:
+    case Removal::kHardHeaderMatch:
+    case Removal::kHardFooterMatch:
+    case Removal::kName:
+      return Piece({kQuote, " cause of ", kQuote, cause, kQuote, "!"});
+    case Removal::kHardHeaderAbove:
+      return Piece({kQuote, " cause in hard header!"});
+    case Removal::kHardFooterBelow:
+      return Piece({kQuote, " cause in hard footer!"});
+    case Removal::kHardFooterStop:
+      return Piece({kQuote, " cause of ", kQuote, "Stop string", kQuote, "!"});
+    case Removal::kControlLine:
+      return Piece({kQuote, " as a control line!"});
+    case Removal::kBlankRun:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string RemovalLogLine(Removal kind, std::string_view line, std::string_view cause) {
+  if (kind == Removal::kBlankRun) return {};
+  return Joined({HeadOf(kind), line, TailOf(kind, cause)});
 }
 
 std::string CollapseLogLine(std::int32_t count) {
@@ -57,19 +95,32 @@ std::string CollapseLogLine(std::int32_t count) {
 
 std::string RemovalLogLine(const RemovalEvent& event) {
   if (event.kind == Removal::kBlankRun) return CollapseLogLine(event.count);
-  return RemovalLogLine(event.kind, event.line, event.cause);
+  if (event.charset == Charset::kCp866) return RemovalLogLine(event.kind, event.line, event.cause);
+  // Only as much of the line as the cut can keep, cut after a character.
+  const std::string_view kept =
+      event.line.substr(0, CharsPrefixSize(event.line, event.charset, kShortTextMax));
+  return RemovalLogLine(event.kind, Cp866Form(kept, event.charset), event.cause);
 }
 
 RemovalLineText::RemovalLineText(const RemovalEvent& event) {
   constexpr std::string_view q = "\"";
+  // The line keeps its message's charset; the rest is code page 866.
+  const auto line = [&](std::string_view head) {
+    Add(head);
+    Add(q);
+    parts_[count_++] = TextPart{event.line, event.charset};
+    Add(q);
+  };
   const auto cause_of = [&](std::string_view head, std::string_view cause) {
-    for (const std::string_view part : {head, q, event.line, q, std::string_view(" cause of "), q,
-                                        cause, q, std::string_view("!")}) {
+    line(head);
+    for (const std::string_view part :
+         {std::string_view(" cause of "), q, cause, q, std::string_view("!")}) {
       Add(part);
     }
   };
   const auto about = [&](std::string_view head, std::string_view tail) {
-    for (const std::string_view part : {head, q, event.line, q, tail}) Add(part);
+    line(head);
+    Add(tail);
   };
   switch (event.kind) {
     case Removal::kServiceInfo:
@@ -116,6 +167,12 @@ void PrepareRemovalLine(const TextSink& sink, const RemovalEvent& event, std::st
 
 void ConsoleRemovalSink::Report(const RemovalEvent& event) {
   WriteOutLn(RemovalLineText(event).Parts());
+}
+
+RemovalLogParts RemovalLogPartsOf(const RemovalEvent& event) {
+  if (event.kind == Removal::kBlankRun)
+    return {{}, {}, Charset::kCp866, CollapseLogLine(event.count)};
+  return {HeadOf(event.kind), event.line, event.charset, TailOf(event.kind, event.cause)};
 }
 
 }  // namespace quillet

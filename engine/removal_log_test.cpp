@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "support/charset_convert.h"
+#include "support/console_writer.h"
+#include "support/cp866_literal.h"
 
 namespace quillet {
 namespace {
@@ -41,6 +46,66 @@ TEST(RemovalLogTest, LongLinesAreCutAt255Bytes) {
   const std::string exact = RemovalLogLine(Removal::kName, std::string(224, 'y'), "Ivan");
   EXPECT_EQ(exact.size(), 255U);
   EXPECT_EQ(exact.substr(237), "\" cause of \"Ivan\"!");
+}
+
+// The line of a UTF-8 message: 300 Cyrillic letters, two bytes each.
+std::string LongUtf8Line() {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += "ж";  // UTF-8 in this source
+  return line;
+}
+
+TEST(RemovalLogTest, ALineInAnotherCharsetIsShownAsItsCp866FormCutAfterACharacter) {
+  const std::string line = LongUtf8Line();
+  const RemovalEvent event = {Removal::kServiceInfo, line, {}, RuleSource::kNone, 0, 0, 1,
+                              Charset::kUtf8};
+  EXPECT_EQ(RemovalLogLine(event), "Deleted (si)\"" + std::string(242, '\xA6'));
+  const RemovalEvent koi8r = {
+      Removal::kName, "\xEF\xCC\xC5\xC7", "Олег"_cp866, RuleSource::kNames, 1, 1, 1,
+      Charset::kKoi8r};
+  EXPECT_EQ(RemovalLogLine(koi8r), "Deleted (nm)\"Олег\" cause of \"Олег\"!"_cp866);
+}
+
+// Keeps the parts of each line written, as the console receives them:
+// neighbouring parts of one charset as one.
+class PartsRecorder final : public TextSink {
+ public:
+  PartsRecorder() { BindOutput(this); }
+  ~PartsRecorder() override { BindOutput(nullptr); }
+  PartsRecorder(const PartsRecorder&) = delete;
+  PartsRecorder& operator=(const PartsRecorder&) = delete;
+
+  void Write(std::string_view bytes) override { parts.push_back({std::string(bytes), {}}); }
+  void WriteParts(std::span<const TextPart> written) override {
+    bool joins = false;
+    for (const TextPart& part : written) {
+      if (joins && parts.back().second == part.charset) {
+        parts.back().first += part.bytes;
+      } else {
+        parts.push_back({std::string(part.bytes), part.charset});
+      }
+      joins = true;
+    }
+  }
+
+  std::vector<std::pair<std::string, Charset>> parts;
+};
+
+TEST(RemovalLogTest, TheConsoleGetsTheLineInItsOwnCharsetAndTheRestInCp866) {
+  PartsRecorder console;
+  ConsoleRemovalSink sink;
+  const std::string line = LongUtf8Line();
+  sink.Report({Removal::kLineRule, line, "rule", RuleSource::kLineRules, 1, 0, 1, Charset::kUtf8});
+  sink.Report(
+      {Removal::kLineRule, "short", "rule", RuleSource::kLineRules, 1, 0, 1, Charset::kKoi8r});
+  using Part = std::pair<std::string, Charset>;
+  // The first is cut at 253 characters, after the 241st letter.
+  EXPECT_EQ(console.parts, (std::vector<Part>{{"Deleted (f)\"", Charset::kCp866},
+                                              {line.substr(0, 241 * 2), Charset::kUtf8},
+                                              {"\r\n", Charset::kCp866},
+                                              {"Deleted (f)\"", Charset::kCp866},
+                                              {"short", Charset::kKoi8r},
+                                              {"\" cause of \"rule\"!\r\n", Charset::kCp866}}));
 }
 
 }  // namespace

@@ -32,7 +32,28 @@ bool IsComment(RuleFile file, std::string_view line) {
 
 }  // namespace
 
-ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list) {
+bool IsRuleEntry(RuleFile file, std::string_view line) {
+  switch (file) {
+    case RuleFile::kSkipData:
+    case RuleFile::kSkipUser:
+    case RuleFile::kMacroData:
+    case RuleFile::kMacroUser:
+      return true;
+    case RuleFile::kNamesData:
+    case RuleFile::kNamesUser: {
+      const std::string_view trimmed = Trim(line);
+      return !trimmed.empty() && trimmed.front() != ';';
+    }
+    default: {
+      const std::string unquoted = Unquote(line);
+      const std::string_view trimmed = Trim(unquoted);
+      return !trimmed.empty() && trimmed.front() != ';';
+    }
+  }
+}
+
+ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
+                        std::vector<std::int32_t>* left_out) {
   const std::string& name = engine.FileName(file);
   const ResultCode code = ReadLines(name, list, kPlainRead);
   const FileCharset charset = DecodeLines(list);
@@ -41,6 +62,11 @@ ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& 
   // From the last, so that the positions before stay as they were read.
   for (auto it = charset.lacking.rbegin(); it != charset.lacking.rend(); ++it) {
     if (!IsComment(file, it->form)) list->DeleteLine(it->position);
+  }
+  if (left_out != nullptr) {
+    for (const LackingLine& line : charset.lacking) {
+      if (!IsComment(file, line.form)) left_out->push_back(line.position);
+    }
   }
   if (engine.Reporter == nullptr) return code;
   for (const LackingLine& line : charset.lacking) {

@@ -10,6 +10,10 @@
 #ifndef QUILLET_ENGINE_RULE_FILE_TEXT_H_
 #define QUILLET_ENGINE_RULE_FILE_TEXT_H_
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "engine/filter_engine.h"
 #include "storage/line_list.h"
 #include "support/short_text.h"
@@ -17,8 +21,15 @@
 namespace quillet {
 
 // Reads `file` of `engine` into `list` (a new list, partial on a read error).
-// Result: the read's.
-[[nodiscard]] ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list);
+// The line numbers of the lines left out go into `left_out` (ascending)
+// when it is given. Result: the read's.
+[[nodiscard]] ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
+                                      std::vector<std::int32_t>* left_out = nullptr);
+
+// Whether `line` of `file` is an entry: for a rule or names file a line that
+// is neither blank nor a comment (";" after the blanks, for a rule inside
+// its double quotes); every line of a skip or macro file.
+bool IsRuleEntry(RuleFile file, std::string_view line);
 
 }  // namespace quillet
 

@@ -2,6 +2,7 @@
 // for matching right after it changed, so that no message pass ever has to.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
@@ -48,24 +49,37 @@ void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::
       "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
 }
 
-// Reads a data file into `list`, replacing what it held. On a failure the
-// list holds what was read before it.
+std::int32_t CountOf(const LineListVar& list) { return list == nullptr ? 0 : list->Count(); }
+
+// Reads a data file into `list`, replacing what it held, and records where
+// its lines came from in `origins` (when given). On a failure the list
+// holds what was read before it.
 ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
-                        Report report) {
+                        Report report, EntryOrigins* origins = nullptr) {
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadRuleFile(engine, file, list);
+  OriginPart part{.file = file, .left_out = {}};
+  const ResultCode code = ReadRuleFile(engine, file, list, &part.left_out);
   if (code != 0) ReportReadError(engine, kind, report, name, code);
+  part.count = CountOf(list);
+  part.read_code = code;
+  if (origins != nullptr) origins->Replace(std::move(part));
   return code;
 }
 
-// Reads a user file and puts its lines in front of `list`, in their order.
-// A file that cannot be read changes nothing.
-ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind) {
+// Reads a user file and puts its lines in front of `list`, in their order,
+// recording where they came from in `origins` (when given). A file that
+// cannot be read changes nothing.
+ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
+                         EntryOrigins* origins = nullptr) {
   LineListVar staging;
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadRuleFile(engine, file, staging);
-  if (code == 0 && staging != nullptr) InsertListCopy(staging.get(), list, 1);
+  OriginPart part{.file = file, .left_out = {}};
+  const ResultCode code = ReadRuleFile(engine, file, staging, &part.left_out);
   if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
+  if (code != 0 || staging == nullptr) return code;
+  InsertListCopy(staging.get(), list, 1);
+  part.count = CountOf(staging);
+  if (origins != nullptr) origins->PutInFront(std::move(part));
   return code;
 }
 
@@ -79,33 +93,37 @@ void KeepFirstError(ResultCode& result, ResultCode code) {
 void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   if (HasFlags(mask, kLoadDataRules)) {
     ResultCode result = 0;
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules,
-                                        Kind::kFilterFile, Report::kAlways));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
-                                        Kind::kFilterFile, Report::kAlways));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
-                                        Kind::kFilterFile, Report::kAlways));
-    KeepFirstError(result, LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
-                                        Kind::kFilterFile, Report::kAlways));
+    KeepFirstError(
+        result, LoadDataFile(engine, RuleFile::kLineRulesData, engine.LineRules, Kind::kFilterFile,
+                             Report::kAlways, &engine.LineRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kWholeRulesData, engine.WholeRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.WholeRulesOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardHeaderData, engine.HardHeaderRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardHeaderOrigins));
+    KeepFirstError(result,
+                   LoadDataFile(engine, RuleFile::kHardFooterData, engine.HardFooterRules,
+                                Kind::kFilterFile, Report::kAlways, &engine.HardFooterOrigins));
     engine.DataRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadUserRules)) {
     ResultCode result = 0;
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kLineRulesUser, engine.LineRules,
-                                         Kind::kFilterFile));
+                                         Kind::kFilterFile, &engine.LineRulesOrigins));
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kWholeRulesUser, engine.WholeRules,
-                                         Kind::kFilterFile));
+                                         Kind::kFilterFile, &engine.WholeRulesOrigins));
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardHeaderUser, engine.HardHeaderRules,
-                                         Kind::kFilterFile));
+                                         Kind::kFilterFile, &engine.HardHeaderOrigins));
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kHardFooterUser, engine.HardFooterRules,
-                                         Kind::kFilterFile));
+                                         Kind::kFilterFile, &engine.HardFooterOrigins));
     engine.UserRulesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadNames)) {
     ResultCode result = LoadDataFile(engine, RuleFile::kNamesData, engine.NamesList,
-                                     Kind::kNamesFile, Report::kAlways);
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList, Kind::kNamesFile));
+                                     Kind::kNamesFile, Report::kAlways, &engine.NamesOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kNamesUser, engine.NamesList,
+                                         Kind::kNamesFile, &engine.NamesOrigins));
     engine.NamesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadMacros)) {

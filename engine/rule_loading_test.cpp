@@ -75,6 +75,38 @@ TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
   EXPECT_TRUE(engine_.SkipListLoaded);
 }
 
+TEST_F(RuleLoadingTest, EachEntryKnowsItsFileAndLine) {
+  // In UTF-8, the user file's second line holds a character code page 866
+  // lacks and is left out, so its third line stands at position 2.
+  dir_.Write("filter.usr", "User 1\r\n\xE2\x82\xAC euro\r\nUser \xD0\x96\r\n");
+  dir_.Write("filter.dat", "Data 1\r\nData 2\r\n");
+  dir_.Write("names.dat", "Ivan\r\n");
+  Load();
+  ASSERT_EQ(Content(engine_.LineRules).size(), 4u);
+  struct Case {
+    std::int32_t position;
+    bool found;
+    RuleFile file;
+    std::int32_t line;
+  };
+  for (const Case& c :
+       {Case{1, true, RuleFile::kLineRulesUser, 1}, Case{2, true, RuleFile::kLineRulesUser, 3},
+        Case{3, true, RuleFile::kLineRulesData, 1}, Case{4, true, RuleFile::kLineRulesData, 2},
+        Case{5, false, RuleFile::kLineRulesData, 0}, Case{0, false, RuleFile::kLineRulesData, 0}}) {
+    SCOPED_TRACE(c.position);
+    EntryPlace place{RuleFile::kSkipData, 0};
+    ASSERT_EQ(engine_.LineRulesOrigins.Locate(c.position, place), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(place.file, c.file);
+    EXPECT_EQ(place.line, c.line);
+  }
+  EntryPlace name{RuleFile::kSkipData, 0};
+  ASSERT_TRUE(ListOf(engine_, RuleSource::kNames).origins->Locate(1, name));
+  EXPECT_EQ(name.file, RuleFile::kNamesData);
+  // A list without files names no place.
+  EXPECT_FALSE(engine_.HardHeaderOrigins.Locate(1, name));
+}
+
 TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   Load();
   Lines expected;

@@ -144,7 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::RunBatch(state, messenger, engine, settings);
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
-  quillet::FreeList(state.InputLines);
   quillet::FlushFileCache();
 
   const std::vector<std::string> input = Lines(state.InputName);

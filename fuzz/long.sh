@@ -5,10 +5,10 @@
 # TARGET is a target of fuzz/ (batch_fuzzer, engine_fuzzer, ...). The fuzz
 # build (build-fuzz/ beside this checkout, or $QUILLET_FUZZ_BUILD) is made
 # first when the target is missing or older than its sources. The corpus
-# lies outside the checkout, in ${XDG_CACHE_HOME:-~/.cache}/quillet/fuzz/
-# TARGET/corpus, and takes in the target's seeds (fuzz/seeds/TARGET/) on
-# every run; inputs that fail land in .../TARGET/artifacts. The exit code is
-# the fuzzer's: 0 when nothing was found.
+# lies outside the checkout (fuzz/fuzz_dirs.sh: ${XDG_CACHE_HOME:-~/.cache}/
+# quillet/fuzz/TARGET/corpus) and takes in the target's seeds on every run;
+# inputs that fail land in .../TARGET/artifacts. The exit code is the
+# fuzzer's: 0 when nothing was found.
 set -euo pipefail
 
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]] || [ "$2" -eq 0 ]; then
@@ -30,15 +30,13 @@ if ! [ -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target "$target" -j"$(nproc)" >/dev/null
 
-home=${XDG_CACHE_HOME:-$HOME/.cache}/quillet/fuzz/$target
-corpus=$home/corpus
-artifacts=$home/artifacts
-mkdir -p "$corpus" "$artifacts"
-if [ -d "$source_dir/fuzz/seeds/$target" ]; then
-  cp -r -n "$source_dir/fuzz/seeds/$target/." "$corpus/"
-fi
+# shellcheck source=fuzz/fuzz_dirs.sh
+. "$source_dir/fuzz/fuzz_dirs.sh"
+fuzz_dirs "$target" "$source_dir"
+corpus=$fuzz_corpus
+artifacts=$fuzz_artifacts
 
-log=$home/last-run.log
+log=$fuzz_home/last-run.log
 echo "fuzzing $target for $minutes minutes; corpus $corpus ($(find "$corpus" -type f | wc -l) inputs)"
 status=0
 "$build/fuzz/$target" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \

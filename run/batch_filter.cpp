@@ -4,6 +4,9 @@
 // texts as views, so the removal events kept for the writer copy no text.
 #include "run/batch_filter.h"
 
+#include <optional>
+
+#include "engine/message_charset.h"
 #include "engine/removal_log.h"
 #include "support/ctrl_break.h"
 
@@ -19,18 +22,22 @@ constexpr std::string_view kFilteringLines[] = {"", "Filtering..."};
 bool IsSeparator(std::string_view line) { return !line.empty() && line.front() == kFormFeed; }
 
 // Takes the passes' reports for the writer: the events, the console lines
-// prepared for the console's sink, or both.
+// prepared for the console's sink, or both; and with `recorder` the
+// message's record for the report.
 class CollectingSink final : public RemovalSink {
  public:
-  CollectingSink(const FilterSetup& setup, MessageBatch& batch) : setup_(setup), batch_(batch) {}
+  CollectingSink(const FilterSetup& setup, MessageBatch& batch, RemovalSink* recorder)
+      : setup_(setup), batch_(batch), recorder_(recorder) {}
   void Report(const RemovalEvent& event) override {
     if (setup_.keep_events) batch_.events.push_back(event);
     if (setup_.console != nullptr) PrepareRemovalLine(*setup_.console, event, batch_.console);
+    if (recorder_ != nullptr) recorder_->Report(event);
   }
 
  private:
   const FilterSetup& setup_;
   MessageBatch& batch_;
+  RemovalSink* recorder_;
 };
 
 }  // namespace
@@ -41,6 +48,7 @@ void BatchFilter::Filter(MessageBatch& batch, const PipelineStop& stop) {
   batch.events.clear();
   batch.output.clear();
   batch.console.clear();
+  batch.records_used = 0;
   (void)AppendLineViews(batch.text.Text(), batch.lines);
   const std::string_view line_end =
       setup_.terminal_output ? std::string_view("\r\n") : LineEndText(batch.input_line_end);
@@ -73,7 +81,20 @@ void BatchFilter::FilterMessage(MessageBatch& batch, std::size_t first, std::siz
   message_.ClearList();
   message_.Reserve(message.lines);
   for (std::size_t i = first; i < end; ++i) message_.AddView(batch.lines[i]);
-  CollectingSink sink(setup_, batch);
+  // Only a terminal shows the message in its charset, which the passes may
+  // take away with its kludge.
+  if (setup_.terminal_output)
+    message.charset = MessageCharset(message_, setup_.engine->DefaultCharset);
+  MessageRecord* record = nullptr;
+  std::optional<MessageRecorder> recorder;
+  if (setup_.record) {
+    if (batch.records.size() == batch.records_used) batch.records.emplace_back();
+    record = &batch.records[batch.records_used++];
+    record->Clear();
+    record->lines_in = message.lines;
+    recorder.emplace(*record, Echo::kNone);
+  }
+  CollectingSink sink(setup_, batch, recorder ? &*recorder : nullptr);
   (void)ProcessMessage(*setup_.engine, scan_, message_, InPlace::kYes, sink);
   // A stop that arrived meanwhile may have cut the passes short (the hard
   // header and footer removal end at a press).
@@ -81,6 +102,7 @@ void BatchFilter::FilterMessage(MessageBatch& batch, std::size_t first, std::siz
 
   const std::int32_t left = message_.Count();
   message.lines_left = left;
+  if (record != nullptr) record->lines_out = left;
   // The form-feed line written after every message separates this one
   // already.
   const std::int32_t from = left > 0 && message_.GetLine(1) == kFormFeedLine ? 2 : 1;

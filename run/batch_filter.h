@@ -5,7 +5,7 @@
 // each message: the output bytes (the surviving lines, a bare form-feed
 // first line dropped, and the form-feed line after them), the removal
 // events, and the console lines made ready where the console takes
-// prepared text.
+// prepared text, and with a report each message's record of its removals.
 #ifndef QUILLET_RUN_BATCH_FILTER_H_
 #define QUILLET_RUN_BATCH_FILTER_H_
 
@@ -27,6 +27,8 @@ struct FilterSetup {
   // Whether the output is a terminal: its lines then end with CR LF, as the
   // screen shows them, whatever the input's line end.
   bool terminal_output = false;
+  // Whether each message's removals are recorded for the report.
+  bool record = false;
 };
 
 class BatchFilter {

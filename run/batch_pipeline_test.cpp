@@ -1,17 +1,17 @@
 // The batch in-process through its pipeline: any number of workers and any
 // batch size give the output and the console text of a plain loop that
 // reads the whole input, cuts it at separator lines and filters one message
-// after another; and the writer's stop rules for a message that a press cut
-// short.
+// after another, and the same report; and the writer's stop rules for a
+// message that a press cut short.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "run/batch_filter.h"
 #include "run/batch_run.h"
 #include "run/batch_writer.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
@@ -76,8 +77,8 @@ class TextSource final : public ByteSource {
 class BatchPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name :
-         {"names.dat", "filter.dat", "filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
+                             "filter32.dat", "skipdel.dat"}) {
       dir_.Write(name, ReadSample(name));
     }
     saved_home_ = Home();
@@ -103,13 +104,17 @@ class BatchPipelineTest : public ::testing::Test {
   struct Result {
     std::string output;
     std::string console;
+    std::string report;
   };
 
-  // The batch as the program runs it, with the console on `sink`.
+  // The batch as the program runs it, with the console on `sink`, and with
+  // a report when `report` says so.
   template <typename Sink>
-  Result Batch(const std::string& input, std::size_t jobs, std::size_t batch_bytes) {
+  Result Batch(const std::string& input, std::size_t jobs, std::size_t batch_bytes,
+               bool report = false) {
     dir_.Write("in.txt", input);
     (void)std::remove(dir_.File("out.txt").c_str());
+    (void)std::remove(dir_.File("r.txt").c_str());
     Sink sink;
     BindOutput(&sink);
     RunState state;
@@ -117,14 +122,16 @@ class BatchPipelineTest : public ::testing::Test {
     state.OutputName = dir_.File("out.txt");
     state.Jobs = jobs;
     state.BatchBytes = batch_bytes;
+    if (report) state.ReportName = dir_.File("r.txt");
     Messenger messenger(false, false);
     FilterEngine engine;
     const Settings settings;
     RunBatch(state, messenger, engine, settings);
+    EXPECT_TRUE(EndRunReport(ReportEnd::kComplete));
     ReleaseEngine(engine);
     BindOutput(nullptr);
     EXPECT_FALSE(state.InputOrOutputFailed);
-    return {dir_.Read("out.txt"), sink.text};
+    return {dir_.Read("out.txt"), sink.text, report ? dir_.Read("r.txt") : std::string()};
   }
 
   // The whole input read at once and filtered one message after another.
@@ -230,6 +237,10 @@ TEST_F(BatchPipelineTest, EveryWorkerCountAndBatchSizeGivesWhatAPlainLoopGives) 
     if (input.size() > 1000) {
       ASSERT_NE(plain.console.find("Deleted ("), std::string::npos);
     }
+    // The report of one worker reading the input in one batch; every
+    // other run with a report must give it byte for byte.
+    const std::string report = Batch<PreparedSink>(input, 1, 0, true).report;
+    ASSERT_NE(report.find("\nRun: complete.\n"), std::string::npos);
     for (const std::size_t jobs : {1, 3, 8}) {
       for (const std::size_t batch_bytes : {1, 7, 200, 4096, 0}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs) + ", batch bytes " +
@@ -237,9 +248,11 @@ TEST_F(BatchPipelineTest, EveryWorkerCountAndBatchSizeGivesWhatAPlainLoopGives) 
         const Result shown = Batch<ShowingSink>(input, jobs, batch_bytes);
         EXPECT_TRUE(shown.output == plain.output);
         EXPECT_TRUE(shown.console == plain.console);
-        const Result prepared = Batch<PreparedSink>(input, jobs, batch_bytes);
+        // With the report on: the console and the output as without it.
+        const Result prepared = Batch<PreparedSink>(input, jobs, batch_bytes, true);
         EXPECT_TRUE(prepared.output == plain.output);
         EXPECT_TRUE(prepared.console == plain.console);
+        EXPECT_EQ(prepared.report, report);
         if (HasFailure()) return;
       }
     }

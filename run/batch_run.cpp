@@ -33,6 +33,7 @@
 #include "run/command_line.h"
 #include "run/message_batch.h"
 #include "run/ordered_pipeline.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/message_stream.h"
@@ -82,7 +83,13 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
+  if (!state.ReportName.empty() &&
+      !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
+                      engine, messenger)) {
+    state.InputOrOutputFailed = true;
+  }
   HonourEndRequest();
 
   FileVar input;
@@ -97,6 +104,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   if (state.ResultCode != 0) {
     if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
+    state.InputUnread = true;
     ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
     return;
   }
@@ -107,6 +115,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   filter_setup.console = OutputStream().Prepares() ? &OutputStream() : nullptr;
   filter_setup.keep_events = filter_setup.console == nullptr;
   filter_setup.terminal_output = terminal_output;
+  // With a report each worker records its messages' removals, and the
+  // writer hands the records to the report in input order.
+  filter_setup.record = RunReport() != nullptr;
   writer_setup.prepared_for = filter_setup.console;
   writer_setup.terminal_output = terminal_output;
 

@@ -36,8 +36,16 @@ struct RunState {
   // Whether the input could not be read or the output failed: the process
   // then ends with exit code 1.
   bool InputOrOutputFailed = false;
+  bool InputUnread = false;  // the input could not be read
   // Whether the user stopped the batch (Esc, Ctrl-C): exit code 130.
   bool Stopped = false;
+  // --dry-run: the messages are filtered, shown and reported, and no output
+  // is written.
+  bool DryRun = false;
+  // --report FILE: the removal report's name; empty for none.
+  std::string ReportName;
+  // The messages handed to the engine so far, empty ones not counted.
+  std::int32_t MessagesFiltered = 0;
 };
 
 // InitEngine as the batch calls it: the rule files of the program's

@@ -59,6 +59,13 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
     state_.MessageStart = Clamped(line_ + 1);
     DrawLines(message, batch.text.Last() && k + 1 == count);
     state_.CurrentLine = Clamped(line_);
+    if (message.lines > 0) ++state_.MessagesFiltered;
+    if (k < batch.records_used) {
+      MessageRecord& record = batch.records[k];
+      record.number = state_.MessagesFiltered;
+      record.first_line = state_.MessageStart;
+      record.written = message.written;
+    }
     if (message.cut_short) {
       // The serial loop showed what the passes reported, wrote nothing and
       // stopped on the press it then took.
@@ -92,7 +99,9 @@ Verdict BatchWriter::Idle() {
 
 bool BatchWriter::WriteLeadingLine(LineEnd input_end) {
   ResultCode code = 0;
-  if (setup_.terminal_output) {
+  if (state_.DryRun) {
+    // Nothing is written: the console keeps its place.
+  } else if (setup_.terminal_output) {
     FlushConsole();
     code = WriteToStandardOutput("\r\n") ? 0 : kTerminalWriteFault;
   } else {
@@ -173,6 +182,11 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
     }
     return true;
   }
+  if (state_.DryRun) {
+    PlayConsole(batch, first, end);
+    ReportRecords(batch, first, end);
+    return true;
+  }
   const std::size_t base = batch.OutputBegin(first);
   piece_ends_.clear();
   for (std::size_t k = first; k < end; ++k) {
@@ -184,6 +198,7 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
   if (code == 0) {
     if (!piece_ends_.empty()) state_.ResultCode = 0;
     PlayConsole(batch, first, end);
+    ReportRecords(batch, first, end);
     return true;
   }
   // The console shows the messages up to the one that failed.
@@ -192,25 +207,33 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
     if (batch.messages[failed].written && pieces++ == written) break;
   }
   PlayConsole(batch, first, failed + 1);
+  ReportRecords(batch, first, std::min(failed + 1, end), failed);
   ReportWriteError(code);
   return false;
 }
 
 bool BatchWriter::WriteOne(const MessageBatch& batch, std::size_t k) {
   const FilteredMessage& message = batch.messages[k];
-  if (!message.written) return true;
+  if (!message.written || state_.DryRun) {
+    ReportRecords(batch, k, k + 1);
+    return true;
+  }
   const std::size_t begin = batch.OutputBegin(k);
   const std::string_view bytes =
       std::string_view(batch.output).substr(begin, message.output_end - begin);
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
   if (state_.OutputName.empty()) FlushConsole();
-  const ResultCode code = setup_.terminal_output
-                              ? (WriteToStandardOutput(bytes, message.charset) ? 0
-                                                                               : kTerminalWriteFault)
-                              : output_.AppendBytes(bytes);
+  const ResultCode code =
+      setup_.terminal_output
+          ? (WriteToStandardOutput(bytes, message.charset) ? 0 : kTerminalWriteFault)
+          : output_.AppendBytes(bytes);
   state_.ResultCode = code;
-  if (code == 0) return true;
+  if (code == 0) {
+    ReportRecords(batch, k, k + 1);
+    return true;
+  }
+  ReportRecords(batch, k, k + 1, k);
   ReportWriteError(code);
   return false;
 }
@@ -252,6 +275,24 @@ void BatchWriter::ShowStop() {
   messenger_.ShowPlain("");
   messenger_.ShowError("Process stopped by user!");
   state_.Stopped = true;
+}
+
+void BatchWriter::ReportRecords(const MessageBatch& batch, std::size_t first, std::size_t end,
+                                std::size_t failed) const {
+  RemovalReport* report = RunReport();
+  if (report == nullptr) return;
+  for (std::size_t k = first; k < end && k < batch.records_used; ++k) {
+    // The empty message before a separator line that opens the input is
+    // no message of the report.
+    if (batch.messages[k].lines == 0) continue;
+    if (k != failed) {
+      report->Add(batch.records[k]);
+      continue;
+    }
+    MessageRecord unwritten = batch.records[k];
+    unwritten.written = false;
+    report->Add(unwritten);
+  }
 }
 
 void BatchWriter::ReportWriteError(ResultCode code) {

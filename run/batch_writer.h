@@ -12,6 +12,12 @@
 // Where console and output share a place (a file or a pipe both are
 // written to, a terminal), every message goes out by itself after its
 // console lines.
+//
+// With a report, each message's record goes to it once its output is
+// written (or, in a dry run, once its console lines are shown), in input
+// order; a message whose write failed is recorded as not written, and no
+// message after it or after a stop is recorded. In a dry run nothing is
+// written to the output.
 #ifndef QUILLET_RUN_BATCH_WRITER_H_
 #define QUILLET_RUN_BATCH_WRITER_H_
 
@@ -23,6 +29,7 @@
 #include "run/batch_run.h"
 #include "run/message_batch.h"
 #include "run/ordered_pipeline.h"
+#include "run/run_report.h"
 #include "storage/line_appender.h"
 #include "support/console_writer.h"
 
@@ -69,6 +76,12 @@ class BatchWriter {
   // The stop rules after a message; true when the batch stops here.
   bool StopHere(const MessageBatch& batch);
   void ShowStop();
+  // Hands the records of messages first..end-1 to the report, each marked
+  // written as its message is, but for `failed` (when it is in the range),
+  // whose write failed.
+  void ReportRecords(const MessageBatch& batch, std::size_t first, std::size_t end,
+                     std::size_t failed = kNoFailure) const;
+  static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
   void ReportWriteError(ResultCode code);
 
   RunState& state_;

@@ -14,6 +14,7 @@
 #include "run/program_test_fixture.h"
 #include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
+#include "testing/dir_snapshot.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
 
@@ -45,6 +46,8 @@ const std::string kHelp =
     "-q, --quiet     - show only error lines and the final message\n"
     "--home DIR      - keep rule files, settings and logs in DIR\n"
     "-j, --jobs N    - filter on N threads (default: one per core)\n"
+    "--report FILE   - write every removal line and a summary of the rules to FILE\n"
+    "--dry-run       - filter, show and report, but write no output and no settings\n"
     "--              - end of switches: the words after it are file names\n"
     "-               - as infile: standard input; as outfile: standard output\n"
     "\n\n"
@@ -55,24 +58,6 @@ const std::string kHelp =
 
 std::string Usage(const std::string& problem) {
   return "jestsift: " + problem + "\nTry 'jestsift --help'.\n";
-}
-
-// Every file and link under `root`, by its path relative to it: a file by
-// its bytes, a link by its target.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
-    if (entry.is_symlink()) {
-      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      entries[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    } else {
-      entries[name] = "(directory)";
-    }
-  }
-  return entries;
 }
 
 // A run of the program: "run/" holds the program, empty rule files and the
@@ -102,7 +87,7 @@ class CommandRun {
   std::string Dir() const { return root_.File("run/"); }
   void Put(const std::string& name, const std::string& bytes) { root_.Write("run/" + name, bytes); }
   std::string Get(const std::string& name) const { return root_.Read("run/" + name); }
-  std::map<std::string, std::string> Files() const { return Snapshot(root_.path()); }
+  std::map<std::string, std::string> Files() const { return testing::Snapshot(root_.path()); }
 
   testing::ProgramResult Run(std::vector<std::string> arguments, std::string input,
                              const std::string& output_file) const {
@@ -321,9 +306,17 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        kBatchConsole,
        "",
        kBatchWrites},
-      {"four filter threads", {"in.txt", "out.txt", "--jobs", "4"}, 0, "", kBatchConsole,
+      {"four filter threads",
+       {"in.txt", "out.txt", "--jobs", "4"},
+       0,
+       "",
+       kBatchConsole,
        kBatchWrites},
-      {"one filter thread, into standard output", {"-j1", "in.txt"}, 0, kCleaned, kBatchConsole,
+      {"one filter thread, into standard output",
+       {"-j1", "in.txt"},
+       0,
+       kCleaned,
+       kBatchConsole,
        {"run/jestsift.ini"}},
       {"--jobs of no use",
        {"in.txt", "out.txt", "--jobs=0"},
@@ -349,6 +342,74 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        "",
        "\r\nNormal shutdown. Exit code: 0.\r\n",
        kBatchWrites},
+      {"--report without a file name",
+       {"--report=", "in.txt"},
+       2,
+       "",
+       Usage("switch \"--report\" needs a file name"),
+       {}},
+      {"--report into a standard stream",
+       {"--report", "-", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("switch \"--report\" needs a file name"),
+       {}},
+      {"the report as the input",
+       {"--report", "hard.txt", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \"hard.txt\" is the input file \"in.txt\""),
+       {}},
+      {"the report as the output, not there yet",
+       {"in.txt", "out.txt", "--report=./out.txt"},
+       2,
+       "",
+       Usage("the report file \"./out.txt\" is the output file \"out.txt\""),
+       {}},
+      {"the report as standard output, where the messages go",
+       {"--report", "a.txt", "in.txt"},
+       2,
+       "",
+       Usage("the report file \"a.txt\" is standard output"),
+       {},
+       "",
+       "a.txt"},
+      {"the report as standard output, where /StdOut sends the console text",
+       {"--report", "a.txt", "in.txt", "out.txt", "/StdOut"},
+       2,
+       "",
+       Usage("the report file \"a.txt\" is standard output"),
+       {},
+       "",
+       "a.txt"},
+      {"the report as the settings file",
+       {"--report", "jestsift.ini", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \"jestsift.ini\" is the program's settings file "
+             "({dir}jestsift.ini)"),
+       {}},
+      {"the report as a directory",
+       {"--report", ".", "in.txt", "out.txt"},
+       2,
+       "",
+       Usage("the report file \".\" is no regular file"),
+       {}},
+      {"a report, in a directory made for it",
+       {"--report", "new/r.txt", "in.txt", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       {"run/jestsift.ini", "run/new", "run/new/r.txt", "run/out.txt"}},
+      {"a dry run", {"--dry-run", "in.txt", "out.txt"}, 0, "", kBatchConsole, {}},
+      {"a dry run into standard output", {"in.txt", "--dry-run"}, 0, "", kBatchConsole, {}},
+      {"a dry run with a report from a pipe",
+       {"--dry-run", "--report", "r.txt", "-", "out.txt"},
+       0,
+       "",
+       kBatchConsole,
+       {"run/r.txt"},
+       kMessages},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,13 +423,7 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
     EXPECT_EQ(result.err, InDir(c.err, run.Dir()));
 
     const auto after = run.Files();
-    std::vector<std::string> written;
-    for (const auto& [name, bytes] : after) {
-      const auto earlier = before.find(name);
-      if (earlier == before.end() || earlier->second != bytes) written.push_back(name);
-    }
-    for (const auto& [name, bytes] : before) EXPECT_TRUE(after.contains(name)) << name;
-    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(testing::Changes(before, after), c.written);
     if (after.contains("run/out.txt")) {
       EXPECT_EQ(run.Get("out.txt"), kCleaned);
     }

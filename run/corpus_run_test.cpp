@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "support/charset_convert.h"
 #include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 
@@ -58,6 +59,42 @@ std::size_t LinesInOrder(const Block& block, const Block& message) {
     ++found;
   }
   return found;
+}
+
+// The line at which two texts first differ, for a message that does not
+// print two whole logs.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const std::size_t start = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+  return "at byte " + std::to_string(at) + ": \"" + a.substr(start, at - start + 60) +
+         "\" against \"" + b.substr(start, at - start + 60) + "\"";
+}
+
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// How many removal lines (and stop lines) `console` holds.
+std::size_t RemovalLines(const std::string& console) {
+  std::size_t count = 0;
+  for (std::size_t at = console.find("\r\n"); at != std::string::npos;
+       at = console.find("\r\n", at + 1)) {
+    const std::string_view next = std::string_view(console).substr(at + 2, 9);
+    if (next == "Deleted (" || next == "Stopped (") ++count;
+  }
+  return count;
+}
+
+std::string In(std::string_view cp866, Charset charset) {
+  std::string bytes;
+  AppendFromCp866(cp866, charset, bytes);
+  return bytes;
 }
 
 // Runs in a program directory that holds the sample rules; skipped without
@@ -155,6 +192,75 @@ TEST_F(CorpusRunTest, AnLfCopyGivesTheSameLinesAndRemovalsAsTheCrLfOriginal) {
     EXPECT_EQ(copy_output.find('\r'), std::string::npos) << name;
     EXPECT_TRUE(copy_output == expected) << name << ": the output lines differ";
     EXPECT_GT(original.err.size(), 100000u) << name << ": too few removals to compare";
+  }
+}
+
+// UTF-8 and KOI8-R copies of the corpus, with the sample rules in code
+// page 866 and in UTF-8, must lose what the original loses: the same
+// removal lines (the console shows them in code page 866 here), and the
+// same output once it is read in its charset. The plain copy is UTF-8 by
+// its bytes and KOI8-R by the settings; in the copy with kludges its CHRS
+// kludge says so. KOI8-R lacks a few characters of code page 866, which its
+// copy holds as '?': the original is compared with those made '?' too.
+TEST_F(CorpusRunTest, Utf8AndKoi8rCopiesLoseWhatTheOriginalLoses) {
+  const std::vector<std::string> rule_files = {"names.dat",    "filter.dat",   "filter2.dat",
+                                               "filter31.dat", "filter32.dat", "skipdel.dat"};
+  std::vector<std::string> cp866_rules;
+  cp866_rules.reserve(rule_files.size());
+  for (const std::string& file : rule_files) cp866_rules.push_back(Get(file));
+  auto koi8r_round_trip = [](const std::string& cp866) {
+    return Cp866Form(In(cp866, Charset::kKoi8r), Charset::kKoi8r);
+  };
+  for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
+    testing::TempDir scratch;
+    std::filesystem::copy_file(corpus_ / name, scratch.File("cp866.txt"));
+    const std::string original = scratch.Read("cp866.txt");
+    for (std::size_t i = 0; i < rule_files.size(); ++i) Put(rule_files[i], cp866_rules[i]);
+    Put("jestsift.ini", "");
+    (void)std::remove(File("out.txt").c_str());
+    const auto cp866 = Run({scratch.File("cp866.txt"), "out.txt"});
+    ASSERT_EQ(cp866.exit_code, 0) << name;
+    const std::string cp866_output = Get("out.txt");
+    std::cout << name << ": " << RemovalLines(cp866.err) << " removal lines\n";
+
+    struct Copy {
+      const char* what;
+      Charset charset;
+      std::string kludge;  // what the CHRS kludges of the copy with kludges say
+    };
+    const Copy copies[] = {{"UTF-8", Charset::kUtf8, "@CHRS: UTF-8 4"},
+                           {"KOI8-R", Charset::kKoi8r, "@CHRS: KOI8-R 2"}};
+    for (const Copy& copy : copies) {
+      std::string bytes = In(original, copy.charset);
+      std::string expected_err = cp866.err;
+      std::string expected_output = cp866_output;
+      for (const char* kludge : {"@CHRS: CP866 2", "@CHRS: IBMPC 2"}) {
+        bytes = Replaced(bytes, kludge, copy.kludge);
+        expected_err = Replaced(expected_err, kludge, copy.kludge);
+      }
+      if (copy.charset == Charset::kKoi8r) {
+        expected_err = koi8r_round_trip(expected_err);
+        expected_output = koi8r_round_trip(expected_output);
+      }
+      scratch.Write("copy.txt", bytes);
+      for (const Charset rules : {Charset::kCp866, Charset::kUtf8}) {
+        SCOPED_TRACE(std::string(name) + " in " + copy.what + ", rules in " +
+                     (rules == Charset::kUtf8 ? "UTF-8" : "code page 866"));
+        for (std::size_t i = 0; i < rule_files.size(); ++i) {
+          Put(rule_files[i], In(cp866_rules[i], rules));
+        }
+        Put("jestsift.ini", copy.charset == Charset::kKoi8r ? "[Text]\r\nCharset=KOI8-R\r\n" : "");
+        (void)std::remove(File("out.txt").c_str());
+        const auto run = Run({scratch.File("copy.txt"), "out.txt"});
+        ASSERT_EQ(run.exit_code, 0);
+        EXPECT_TRUE(run.err == expected_err) << FirstDifference(run.err, expected_err);
+        const std::string output = Cp866Form(Get("out.txt"), copy.charset);
+        EXPECT_TRUE(output == expected_output) << FirstDifference(output, expected_output);
+        std::cout << name << " in " << copy.what << ", rules in "
+                  << (rules == Charset::kUtf8 ? "UTF-8" : "cp866") << ": " << RemovalLines(run.err)
+                  << " removal lines\n";
+      }
+    }
   }
 }
 

@@ -3,25 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 
 #include "storage/file_cache.h"
 #include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
 namespace {
 
-// The bytes of a file holding `lines`, each ended with CR LF.
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string bytes;
-  for (const std::string_view line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
+using testing::CrLfText;
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -41,7 +33,7 @@ class IniFileTest : public ::testing::Test {
   testing::TempDir dir_;
 };
 
-const std::string kReadFixture = Crlf({
+const std::string kReadFixture = CrLfText({
     "; written by hand",
     "[Main]",
     "Name=Quillet",
@@ -104,7 +96,7 @@ TEST_F(IniFileTest, ReadsOfAMissingFileGiveTheDefaults) {
 
 TEST_F(IniFileTest, ValuesAreCutAt255Bytes) {
   const std::string long_value(300, 'v');
-  Given(Crlf({"[A]", "Long=" + long_value}));
+  Given(CrLfText({"[A]", "Long=" + long_value}));
   EXPECT_EQ(Read("A", "Long"), std::string(255, 'v'));
   EXPECT_EQ(IniReadString("A", "Missing", long_value, Name()), std::string(255, 'v'));
   Write("A", "Written", long_value);
@@ -124,7 +116,7 @@ TEST_F(IniFileTest, BooleanWordsReadInAnyLetterCase) {
       {"", -1},        {"yes no", -1},  {"on", -1},
   };
   for (const Case& c : cases) {
-    Given(Crlf({"[A]", "Flag=" + std::string(c.text)}));
+    Given(CrLfText({"[A]", "Flag=" + std::string(c.text)}));
     for (const bool fallback : {false, true}) {
       const bool expected = c.expected < 0 ? fallback : c.expected == 1;
       EXPECT_EQ(IniReadBool("A", "Flag", fallback, Name()), expected)
@@ -170,7 +162,7 @@ TEST_F(IniFileTest, NumbersAreDecimalOrDollarHexWithinThe32BitRange) {
       {"1.5", kDefault},
   };
   for (const Case& c : cases) {
-    Given(Crlf({"[A]", "Number=" + std::string(c.text)}));
+    Given(CrLfText({"[A]", "Number=" + std::string(c.text)}));
     EXPECT_EQ(IniReadInt("A", "Number", kDefault, Name()), c.expected) << "'" << c.text << "'";
   }
 }
@@ -180,74 +172,74 @@ TEST_F(IniFileTest, WritingIntoAMissingFileLaysOutSectionsWithEmptyLinesBetween)
   ASSERT_EQ(IniWriteInt("Filtering", "Sensitivity", -300, Name()), 0);
   ASSERT_EQ(IniWriteBool("Filtering", "Skip blanks", true, Name()), 0);
   ASSERT_EQ(IniWriteBool("Filtering", "Use macros", false, Name()), 0);
-  EXPECT_EQ(OnDisk(), Crlf({"[Text]", "PS=P.S.", "", "[Filtering]", "Sensitivity=-300",
-                            "Skip blanks=Yes", "Use macros=No"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[Text]", "PS=P.S.", "", "[Filtering]", "Sensitivity=-300",
+                                "Skip blanks=Yes", "Use macros=No"}));
   // A file read afresh is rewritten at once, the previous version kept.
-  EXPECT_EQ(dir_.Read("test.~in"),
-            Crlf({"[Text]", "PS=P.S.", "", "[Filtering]", "Sensitivity=-300", "Skip blanks=Yes"}));
+  EXPECT_EQ(dir_.Read("test.~in"), CrLfText({"[Text]", "PS=P.S.", "", "[Filtering]",
+                                             "Sensitivity=-300", "Skip blanks=Yes"}));
 }
 
 TEST_F(IniFileTest, NewEntriesGoBeforeTheSectionsLastLineOrAtTheVeryEnd) {
-  Given(Crlf({"[A]", "x=1", "", "[Empty]", "[B]", "y=2"}));
+  Given(CrLfText({"[A]", "x=1", "", "[Empty]", "[B]", "y=2"}));
   Write("A", "z", "3");      // before the empty line that ends [A]
   Write("Empty", "e", "5");  // directly after a header with no lines
   Write("B", "w", "4");      // the last section: at the very end
   Write("A", "X", "9");      // replaced; the key keeps its letter case
   Write("C", "c", "6");      // a new section after an empty line
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "x=9", "z=3", "", "[Empty]", "e=5", "[B]", "y=2", "w=4", "",
-                            "[C]", "c=6"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "x=9", "z=3", "", "[Empty]", "e=5", "[B]", "y=2", "w=4", "",
+                                "[C]", "c=6"}));
 }
 
 TEST_F(IniFileTest, ASectionWithoutEmptyLastLineGetsTheEntryBeforeItsLastEntry) {
-  Given(Crlf({"[A]", "x=1", "y=2", "[B]"}));
+  Given(CrLfText({"[A]", "x=1", "y=2", "[B]"}));
   Write("A", "z", "3");
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "x=1", "z=3", "y=2", "[B]"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "x=1", "z=3", "y=2", "[B]"}));
 }
 
 TEST_F(IniFileTest, AReplacedLineLosesItsOuterBlanksAndBlanksAroundEqualsMatchNothing) {
-  Given(Crlf({"[A]", "  k=old  ", "key = old", "v=a=b"}));
+  Given(CrLfText({"[A]", "  k=old  ", "key = old", "v=a=b"}));
   Write("A", "k", "new");
   Write("A", "key", "new");  // "key " is another key: a second entry is added
   Write("A", "V", "c");      // only the first "=" separates key and value
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=new", "key = old", "v=c", "key=new"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "k=new", "key = old", "v=c", "key=new"}));
   EXPECT_EQ(Read("A", "key"), "new");
 }
 
 TEST_F(IniFileTest, ASectionHeaderWithInnerBlanksIsAnotherSection) {
-  Given(Crlf({"[ A ]", "k=1"}));
+  Given(CrLfText({"[ A ]", "k=1"}));
   Write("A", "k", "2");
-  EXPECT_EQ(OnDisk(), Crlf({"[ A ]", "k=1", "", "[A]", "k=2"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[ A ]", "k=1", "", "[A]", "k=2"}));
 }
 
 TEST_F(IniFileTest, OnlyTheFirstSectionOfANameIsWritten) {
-  Given(Crlf({"[A]", "k=1", "", "[B]", "", "[a]", "k=3"}));
+  Given(CrLfText({"[A]", "k=1", "", "[B]", "", "[a]", "k=3"}));
   Write("a", "K", "2");
   Write("A", "n", "4");
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=2", "n=4", "", "[B]", "", "[a]", "k=3"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "k=2", "n=4", "", "[B]", "", "[a]", "k=3"}));
 }
 
 TEST_F(IniFileTest, ACommentKeyAddsItsLineOnce) {
-  Given(Crlf({"[A]", "x=1"}));
+  Given(CrLfText({"[A]", "x=1"}));
   Write("A", "; note", " one");
   Write("A", "; NOTE", " ONE");  // already there, whatever the letter case
   Write("A", ";other", "=two");
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "x=1", "; note one", ";other=two"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "x=1", "; note one", ";other=two"}));
   // In a new section the entry is written with "=".
   Write("B", ";c", "v");
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "x=1", "; note one", ";other=two", "", "[B]", ";c=v"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "x=1", "; note one", ";other=two", "", "[B]", ";c=v"}));
   // A comment line is never read as an entry of an ordinary key.
   EXPECT_EQ(Read("A", "other"), "<default>");
 }
 
 TEST_F(IniFileTest, AnEmptyKeyIsAnOrdinaryKey) {
-  Given(Crlf({"[A]", ";x"}));
+  Given(CrLfText({"[A]", ";x"}));
   Write("A", "", ";x");
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", ";x", "=;x"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", ";x", "=;x"}));
   EXPECT_EQ(Read("A", ""), ";x");
 }
 
 TEST_F(IniFileTest, CachedWritesChangeTheFileOnlyWhenTheCacheWritesItBack) {
-  const std::string original = Crlf({"[A]", "k=1"});
+  const std::string original = CrLfText({"[A]", "k=1"});
   Given(original);
   ASSERT_EQ(IniOpen(Name()), 0);
   Write("A", "k", "2");
@@ -255,14 +247,14 @@ TEST_F(IniFileTest, CachedWritesChangeTheFileOnlyWhenTheCacheWritesItBack) {
   EXPECT_EQ(Read("A", "k"), "2");
   EXPECT_EQ(OnDisk(), original);
   FlushFileCache();
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=2", "n=3"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "k=2", "n=3"}));
   EXPECT_EQ(dir_.Read("test.~in"), original);
   FileCacheStart();
 }
 
 TEST_F(IniFileTest, AUtf8FileIsReadAsCp866AndWrittenBackAsUtf8CachedOrNot) {
   const std::string original =
-      Crlf({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ,P.S.", "Флаг=да"});
+      CrLfText({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ,P.S.", "Флаг=да"});
   for (const bool cached : {false, true}) {
     Given(original);
     if (cached) {
@@ -277,14 +269,14 @@ TEST_F(IniFileTest, AUtf8FileIsReadAsCp866AndWrittenBackAsUtf8CachedOrNot) {
       FlushFileCache();
       FileCacheStart();
     }
-    EXPECT_EQ(OnDisk(),
-              Crlf({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ", "Флаг=да", "Ключ=№ 1"}))
+    EXPECT_EQ(OnDisk(), CrLfText({"\xEF\xBB\xBF; «Мои» настройки", "[Текст]", "PS=ЗЫ", "Флаг=да",
+                                  "Ключ=№ 1"}))
         << cached;
   }
 }
 
 TEST_F(IniFileTest, WritingTheStoredValueStillMarksTheCachedFileModified) {
-  Given(Crlf({"[A]", "k=1", "  "}));
+  Given(CrLfText({"[A]", "k=1", "  "}));
   ASSERT_EQ(IniOpen(Name()), 0);
   ASSERT_NE(FindCachedFile(Name()), nullptr);
   EXPECT_FALSE(FindCachedFile(Name())->Modified);
@@ -293,7 +285,7 @@ TEST_F(IniFileTest, WritingTheStoredValueStillMarksTheCachedFileModified) {
   FlushFileCache();
   // Written back, but its bytes do not change: the file is left alone and
   // needs no backup.
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=1", "  "}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "k=1", "  "}));
   EXPECT_FALSE(std::filesystem::exists(dir_.File("test.~in")));
   FileCacheStart();
 }
@@ -305,7 +297,7 @@ TEST_F(IniFileTest, OpeningAMissingFileCachesAnEmptyListThatTheEndWritesOut) {
   Write("A", "k", "1");
   EXPECT_EQ(OnDisk(), "");
   FlushFileCache();
-  EXPECT_EQ(OnDisk(), Crlf({"[A]", "k=1"}));
+  EXPECT_EQ(OnDisk(), CrLfText({"[A]", "k=1"}));
   FileCacheStart();
 }
 

@@ -2,7 +2,8 @@
 // standard output, standard error and the log files are the same bytes,
 // on the real-message corpus (skipped without it), on generated messages
 // larger than a read of the input, with every line end, into a file and
-// into standard output, and when the output fails part way.
+// into standard output, and when the output fails part way; with a report
+// and in a dry run, which give the same report on every worker count.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,19 @@ struct Seen {
   std::string err;
   std::string log;
   std::string error_log;
+  std::string report;
 };
+
+// How a run is asked for: its switches ahead of the file names.
+struct Mode {
+  const char* name;
+  std::vector<std::string> switches;
+  bool dry = false;
+};
+const Mode kPlain = {"plain", {}};
+const Mode kReport = {"--report", {"--report", "r.txt"}};
+const Mode kDryRun = {"--dry-run --report", {"--dry-run", "--report", "r.txt"}, true};
+const Mode kEveryMode[] = {kPlain, kReport, kDryRun};
 
 // A log file without the time stamps that open its records.
 std::string WithoutTimes(const std::string& log) {
@@ -50,30 +63,40 @@ class JobsPipelineTest : public ProgramTest {
     std::filesystem::create_directory(File("filter2.dat"));
   }
 
-  Seen RunWith(const std::string& input, const std::string& jobs, bool to_file = true,
-               std::uint64_t file_size_limit = 0) {
-    for (const char* name : {"out.txt", "jestsift.log", "jestsift.err"}) {
+  Seen RunWith(const std::string& input, const std::string& jobs, bool to_file,
+               std::uint64_t file_size_limit, const Mode& mode) {
+    for (const char* name : {"out.txt", "jestsift.log", "jestsift.err", "r.txt"}) {
       std::filesystem::remove(File(name));
     }
-    std::vector<std::string> arguments = {"--jobs", jobs, input};
+    std::vector<std::string> arguments = {"--jobs", jobs};
+    arguments.insert(arguments.end(), mode.switches.begin(), mode.switches.end());
+    arguments.push_back(input);
     if (to_file) arguments.emplace_back("out.txt");
     testing::ProgramRun run = RunOf(arguments);
     run.environment.emplace_back("QUILLET_HOME=");
     run.file_size_limit = file_size_limit;
     const testing::ProgramResult result = testing::RunProgram(run);
     EXPECT_EQ(result.term_signal, 0);
-    return {result.exit_code,          Get("out.txt"),
-            result.out,                result.err,
-            WithoutTimes(Get("jestsift.log")), WithoutTimes(Get("jestsift.err"))};
+    if (mode.dry) {
+      EXPECT_FALSE(Exists("out.txt"));
+    }
+    return {result.exit_code,
+            Get("out.txt"),
+            result.out,
+            result.err,
+            WithoutTimes(Get("jestsift.log")),
+            WithoutTimes(Get("jestsift.err")),
+            Get("r.txt")};
   }
 
   // The runs with 1, 2 and 8 workers leave the same; the first is returned.
   Seen ExpectSameForEveryWorkerCount(const std::string& input, bool to_file = true,
-                                     std::uint64_t file_size_limit = 0) {
-    const Seen one = RunWith(input, "1", to_file, file_size_limit);
+                                     std::uint64_t file_size_limit = 0, const Mode& mode = kPlain) {
+    SCOPED_TRACE(mode.name);
+    const Seen one = RunWith(input, "1", to_file, file_size_limit, mode);
     for (const char* jobs : {"2", "8"}) {
       SCOPED_TRACE(std::string("--jobs ") + jobs);
-      const Seen many = RunWith(input, jobs, to_file, file_size_limit);
+      const Seen many = RunWith(input, jobs, to_file, file_size_limit, mode);
       EXPECT_EQ(many.exit_code, one.exit_code);
       // Compared whole but not printed: they are large.
       EXPECT_TRUE(many.output == one.output) << many.output.size() << " vs " << one.output.size();
@@ -81,8 +104,13 @@ class JobsPipelineTest : public ProgramTest {
       EXPECT_TRUE(many.err == one.err) << many.err.size() << " vs " << one.err.size();
       EXPECT_EQ(many.log, one.log);
       EXPECT_EQ(many.error_log, one.error_log);
+      EXPECT_TRUE(many.report == one.report) << many.report.size() << " vs " << one.report.size();
     }
     EXPECT_NE(one.log, "");
+    EXPECT_EQ(one.report.empty(), mode.switches.empty());
+    if (mode.dry && !to_file) {
+      EXPECT_EQ(one.out, "");
+    }
     return one;
   }
 };
@@ -95,11 +123,23 @@ TEST_F(JobsPipelineTest, TheCorpusGivesTheSameOnEveryWorkerCount) {
   }
   for (const char* name : {"messages-ru.txt", "messages-ru-raw.txt"}) {
     SCOPED_TRACE(name);
-    const Seen seen = ExpectSameForEveryWorkerCount((corpus / name).string());
-    EXPECT_EQ(seen.exit_code, 0);
-    EXPECT_GT(seen.err.size(), 100000u);
-    const Seen to_standard_output = ExpectSameForEveryWorkerCount((corpus / name).string(), false);
-    EXPECT_TRUE(to_standard_output.out == seen.output);
+    std::string plain_output;
+    for (const Mode& mode : kEveryMode) {
+      const std::string input = (corpus / name).string();
+      const Seen seen = ExpectSameForEveryWorkerCount(input, true, 0, mode);
+      EXPECT_EQ(seen.exit_code, 0);
+      EXPECT_GT(seen.err.size(), 100000u);
+      if (!mode.dry) {
+        if (plain_output.empty()) plain_output = seen.output;
+        EXPECT_TRUE(seen.output == plain_output);
+      }
+      if (!mode.switches.empty()) {
+        EXPECT_NE(seen.report.find("\nRun: complete.\n"), std::string::npos);
+      }
+      const Seen to_standard_output = ExpectSameForEveryWorkerCount(input, false, 0, mode);
+      EXPECT_TRUE(to_standard_output.out == seen.output);
+      EXPECT_TRUE(to_standard_output.report == seen.report);
+    }
   }
 }
 
@@ -107,10 +147,19 @@ TEST_F(JobsPipelineTest, TheCorpusGivesTheSameOnEveryWorkerCount) {
 // reads of the input, in every line end form.
 std::string GeneratedInput(const std::string& line_end, unsigned seed) {
   std::mt19937 random(seed);
-  const std::vector<std::string> lines = {
-      "Hello, All!", "", "  ", "With best regards,", "Ivan", "PS. Write me.", "--- Editor 1.0",
-      " * Origin: Station (2:5020/123)", "IV> quoted line", "plain text of the message",
-      "\x1a a Ctrl-Z inside", "Subj : a subject", "... tagline"};
+  const std::vector<std::string> lines = {"Hello, All!",
+                                          "",
+                                          "  ",
+                                          "With best regards,",
+                                          "Ivan",
+                                          "PS. Write me.",
+                                          "--- Editor 1.0",
+                                          " * Origin: Station (2:5020/123)",
+                                          "IV> quoted line",
+                                          "plain text of the message",
+                                          "\x1a a Ctrl-Z inside",
+                                          "Subj : a subject",
+                                          "... tagline"};
   std::string input;
   for (int message = 0; message < 60; ++message) {
     if (message > 0) input += "\f" + line_end;
@@ -129,12 +178,16 @@ TEST_F(JobsPipelineTest, LargeMessagesInEveryLineEndGiveTheSameOnEveryWorkerCoun
     const std::string input = GeneratedInput(line_end, static_cast<unsigned>(++round));
     ASSERT_GT(input.size(), std::size_t{3} << 20);
     Put("in.txt", input);
-    const Seen seen = ExpectSameForEveryWorkerCount("in.txt");
-    EXPECT_EQ(seen.exit_code, 0);
-    EXPECT_EQ(seen.output.substr(0, line_end.size()), line_end);  // the output's line end
-    EXPECT_GT(seen.output.size(), std::size_t{2} << 20);
-    (void)ExpectSameForEveryWorkerCount("in.txt", false);
-    if (HasFailure()) return;
+    for (const Mode& mode : kEveryMode) {
+      const Seen seen = ExpectSameForEveryWorkerCount("in.txt", true, 0, mode);
+      EXPECT_EQ(seen.exit_code, 0);
+      if (!mode.dry) {
+        EXPECT_EQ(seen.output.substr(0, line_end.size()), line_end);  // the output's line end
+        EXPECT_GT(seen.output.size(), std::size_t{2} << 20);
+      }
+      (void)ExpectSameForEveryWorkerCount("in.txt", false, 0, mode);
+      if (HasFailure()) return;
+    }
   }
 }
 
@@ -170,16 +223,57 @@ TEST_F(JobsPipelineTest, OutputAndConsoleInOneFileKeepTheirOrderOnEveryWorkerCou
   }
 }
 
+// Large messages of which the rules remove little: their report is small
+// beside their output.
+std::string MostlyKeptInput() {
+  std::string input;
+  for (int message = 0; message < 40; ++message) {
+    if (message > 0) input += "\f\r\n";
+    input += "Hello, All!\r\n";
+    for (int i = 0; i < 1500; ++i) {
+      input += "plain text of the message, line " + std::to_string(i) + "\r\n";
+    }
+    input += "--- Editor 1.0\r\n * Origin: Station (2:5020/123)\r\n";
+  }
+  return input;
+}
+
 // A disk that fills up part way: the same whole messages in the output and
-// the same one report, however many workers filter.
+// the same one error, however many workers filter; with a report (which
+// must fit on the disk, so the messages are larger than it), the same
+// report, which says how the run ended and counts as written the messages
+// the output holds.
 TEST_F(JobsPipelineTest, AFullDiskLeavesTheSameOnEveryWorkerCount) {
-  Put("in.txt", GeneratedInput("\r\n", 9));
-  constexpr std::uint64_t kLimit = 3000;  // within the small messages before a large one
-  const Seen seen = ExpectSameForEveryWorkerCount("in.txt", true, kLimit);
-  EXPECT_EQ(seen.exit_code, 1);
-  EXPECT_GT(seen.output.size(), kLimit - 1000);
-  EXPECT_LE(seen.output.size(), kLimit);
-  EXPECT_TRUE(seen.output.ends_with("\f\r\n"));
+  struct Case {
+    Mode mode;
+    std::string input;
+    std::uint64_t limit;
+    std::uint64_t largest_message;
+  };
+  const Case cases[] = {
+      // The limit falls within the small messages before a large one.
+      {kPlain, GeneratedInput("\r\n", 9), 3000, 1000},
+      {kReport, MostlyKeptInput(), 500000, 60000},
+  };
+  for (const Case& c : cases) {
+    Put("in.txt", c.input);
+    const Seen seen = ExpectSameForEveryWorkerCount("in.txt", true, c.limit, c.mode);
+    EXPECT_EQ(seen.exit_code, 1);
+    EXPECT_GT(seen.output.size(), c.limit - c.largest_message);
+    EXPECT_LE(seen.output.size(), c.limit);
+    EXPECT_TRUE(seen.output.ends_with("\f\r\n"));
+    if (c.mode.switches.empty()) continue;
+    EXPECT_NE(seen.report.find("\nRun: ENDED by an output failure;"), std::string::npos);
+    std::size_t written = 0;
+    for (std::size_t at = 0; (at = seen.output.find("\n\f\r\n", at)) != std::string::npos; ++at) {
+      ++written;
+    }
+    EXPECT_GT(written, 0u);
+    EXPECT_NE(seen.report.find("\nMessages: " + std::to_string(written + 1) + " in, " +
+                               std::to_string(written) + " out\n"),
+              std::string::npos)
+        << written << " messages written";
+  }
 }
 
 }  // namespace

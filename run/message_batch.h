@@ -7,8 +7,8 @@
 // after another: its removal events (their texts are views into the batch's
 // bytes and into the engine's lists, valid while the batch is not reused),
 // its output bytes, and its console text where the console takes text
-// prepared away from it. A batch object is reused for batch after batch and
-// keeps its memory, so that the pipeline's memory does not grow with the
+// prepared away from it, and with a report the record of each message. A batch object is reused for
+// batch after batch and keeps its memory, so that the pipeline's memory does not grow with the
 // input.
 #ifndef QUILLET_RUN_MESSAGE_BATCH_H_
 #define QUILLET_RUN_MESSAGE_BATCH_H_
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/removal_event.h"
+#include "run/message_record.h"
 #include "storage/message_stream.h"
 #include "storage/text_lines.h"
 #include "support/charset.h"
@@ -62,13 +63,17 @@ struct MessageBatch {
   std::vector<RemovalEvent> events;
   std::string output;
   std::string console;
+  // With a report: one record per message, the removals the worker
+  // recorded; the writer numbers them and hands them to the report. The
+  // records keep their memory from batch to batch (`records_used` of them
+  // belong to this batch).
+  std::vector<MessageRecord> records;
+  std::size_t records_used = 0;
 
   // The ranges of message `k`.
   std::size_t EventsBegin(std::size_t k) const { return k == 0 ? 0 : messages[k - 1].events_end; }
   std::size_t OutputBegin(std::size_t k) const { return k == 0 ? 0 : messages[k - 1].output_end; }
-  std::size_t ConsoleBegin(std::size_t k) const {
-    return k == 0 ? 0 : messages[k - 1].console_end;
-  }
+  std::size_t ConsoleBegin(std::size_t k) const { return k == 0 ? 0 : messages[k - 1].console_end; }
 };
 
 }  // namespace quillet

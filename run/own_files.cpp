@@ -28,6 +28,16 @@ Named Identify(std::string_view name, StandardStream stream, std::string_view wh
   return {platform::IdentifyFile(name), std::string(what) + " \"" + std::string(name) + "\""};
 }
 
+// `named` is one of the program's own files.
+std::string OwnFileProblem(const Named& named) {
+  for (const OwnFile& own : ProgramOwnFiles()) {
+    if (platform::SameFile(named.identity, platform::IdentifyFile(own.name))) {
+      return named.description + " is " + std::string(own.role) + " (" + own.name + ")";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<OwnFile> ProgramOwnFiles() {
@@ -56,12 +66,26 @@ std::string OutputProblem(std::string_view input_name, std::string_view output_n
   if (platform::SameFile(output.identity, input.identity)) {
     return output.description + " is " + input.description;
   }
-  for (const OwnFile& own : ProgramOwnFiles()) {
-    if (platform::SameFile(output.identity, platform::IdentifyFile(own.name))) {
-      return output.description + " is " + std::string(own.role) + " (" + own.name + ")";
+  return OwnFileProblem(output);
+}
+
+std::string ReportProblem(std::string_view input_name, std::string_view output_name,
+                          std::string_view report_name, bool console_on_output) {
+  const Named report{platform::IdentifyFile(report_name),
+                     "the report file \"" + std::string(report_name) + "\""};
+  if (report.identity.kind == FileIdentity::Kind::kOther) {
+    return report.description + " is no regular file";
+  }
+  std::vector<Named> others = {Identify(input_name, StandardStream::kInput, "the input file"),
+                               Identify(output_name, StandardStream::kOutput, "the output file")};
+  if (console_on_output)
+    others.push_back(Identify(kStandardStreamName, StandardStream::kOutput, ""));
+  for (const Named& other : others) {
+    if (platform::SameFile(report.identity, other.identity)) {
+      return report.description + " is " + other.description;
     }
   }
-  return {};
+  return OwnFileProblem(report);
 }
 
 }  // namespace quillet

@@ -29,6 +29,15 @@ std::vector<OwnFile> ProgramOwnFiles();
 // there is none.
 std::string OutputProblem(std::string_view input_name, std::string_view output_name);
 
+// What is wrong with writing the removal report to `report_name` in a run
+// from `input_name` to `output_name` (both as above) whose console text
+// goes to standard output when `console_on_output`: the report is the
+// input, the output, standard output when the console text goes there, or
+// one of the program's own files, or it is something that is no regular
+// file (a directory, a device). One line; empty when there is none.
+std::string ReportProblem(std::string_view input_name, std::string_view output_name,
+                          std::string_view report_name, bool console_on_output);
+
 }  // namespace quillet
 
 #endif  // QUILLET_RUN_OWN_FILES_H_

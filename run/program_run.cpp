@@ -24,6 +24,7 @@
 #include "run/home_setup.h"
 #include "run/own_files.h"
 #include "run/program_texts.h"
+#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/exit_registry.h"
 #include "storage/file_cache.h"
@@ -116,11 +117,27 @@ void ReadCommandLine(std::vector<std::string> arguments) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
+  if (SwitchPresent("--report") &&
+      (SwitchArgument("--report").empty() || SwitchArgument("--report") == kStandardStreamName)) {
+    UsageError("switch \"--report\" needs a file name");
+  }
   const bool batch = !FileParam(1).empty() && !SwitchPresent("/Help") && !SwitchPresent("/About");
   if (!batch) return;
   const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
-  const std::string problem = BatchProblem(FileParam(1), output);
+  std::string problem = BatchProblem(FileParam(1), output);
+  if (problem.empty() && SwitchPresent("--report")) {
+    problem =
+        ReportProblem(FileParam(1), output, SwitchArgument("--report"), SwitchPresent("/StdOut"));
+  }
   if (!problem.empty()) UsageError(problem);
+}
+
+// How the batch ended, for its report.
+ReportEnd ReportEndOf(const RunState& state) {
+  if (state.InputUnread) return ReportEnd::kInputUnread;
+  if (state.Stopped) return ReportEnd::kStoppedByUser;
+  if (state.InputOrOutputFailed) return ReportEnd::kOutputFailed;
+  return ReportEnd::kComplete;
 }
 
 void StartModules() {
@@ -132,10 +149,11 @@ void StartModules() {
   ErrorStart();
   // The error reporter sits below the registry, so its exit procedure is
   // registered here, at position 1: it runs last, after the log files and
-  // the cache are on disk.
-  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
+  // the cache are on disk. The registry has just started, so neither this
+  // registration nor those of the modules below can be refused.
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  FileCacheStart();
+  (void)FileCacheStart();
   LogStart();
 }
 
@@ -173,11 +191,15 @@ void RunProgram(std::vector<std::string> arguments) {
   } else if (SwitchPresent("/About")) {
     ShowAbout(*messenger);
   } else {
+    state.DryRun = SwitchPresent("--dry-run");
+    state.ReportName = SwitchArgument("--report");
     RunBatch(state, *messenger, engine, settings);
+    if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
   }
 
   HonourEndRequest();
-  (void)SaveSettings(settings, *messenger);
+  // A dry run leaves the settings file as it is, also a missing one.
+  if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
   Device().Window(1, 1, 80, 25);
   Device().GotoXY(1, 25);
   messenger->ShowPlain("");

@@ -33,6 +33,8 @@ std::string Help(const std::string& dir) {
          "-q, --quiet     - show only error lines and the final message\r\n"
          "--home DIR      - keep rule files, settings and logs in DIR\r\n"
          "-j, --jobs N    - filter on N threads (default: one per core)\r\n"
+         "--report FILE   - write every removal line and a summary of the rules to FILE\r\n"
+         "--dry-run       - filter, show and report, but write no output and no settings\r\n"
          "--              - end of switches: the words after it are file names\r\n"
          "-               - as infile: standard input; as outfile: standard output\r\n"
          "\r\n\r\n"
@@ -398,6 +400,57 @@ TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
     EXPECT_EQ(Get("out.txt"), Lines({"", std::string("Текст"_cp866), "\f"}));
     const std::string log = Get("jestsift.log");
     EXPECT_NE(log.find(not_found + "\r\n"), std::string::npos) << log;
+  }
+}
+
+// A UTF-8 message and a KOI8-R one (the settings' charset for messages that
+// show none) lose what their text loses in code page 866; the console shows
+// their removal lines in the locale's charset, the output keeps their bytes.
+TEST_F(ProgramRunTest, MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirBytes) {
+  const std::string greeting(std::string("Привет, Вася!"_cp866));
+  const std::string name(std::string("Олег"_cp866));
+  const std::string text(std::string("Текст"_cp866));
+  auto in = [](const std::string& cp866, Charset charset) {
+    std::string bytes;
+    AppendFromCp866(cp866, charset, bytes);
+    return bytes;
+  };
+  for (const Charset console : {Charset::kUtf8, Charset::kCp866}) {
+    SCOPED_TRACE(console == Charset::kUtf8 ? "C.UTF-8" : "C");
+    for (const char* file : {"filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {
+      Put(file, "");
+    }
+    Put("filter.dat", Lines({std::string("Привет"_cp866)}));
+    Put("names.dat", Lines({name}));
+    Put("jestsift.ini", Lines({"[Text]", "Charset=KOI8-R"}));
+    Put("in.txt", Lines({in(greeting, Charset::kUtf8), in(name, Charset::kUtf8),
+                         in(text, Charset::kUtf8), "\f", in(greeting, Charset::kKoi8r),
+                         in(name, Charset::kKoi8r), in(text, Charset::kKoi8r)}));
+    (void)std::remove(File("out.txt").c_str());
+    testing::ProgramRun run;
+    run.program = File("jestsift");
+    run.arguments = {"in.txt", "out.txt"};
+    run.directory = dir_.path();
+    run.environment = {console == Charset::kUtf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
+    const testing::ProgramResult result = testing::RunProgram(run);
+    ASSERT_EQ(result.exit_code, 0);
+    std::string removals = "Deleted (f)\"";
+    removals += greeting;
+    removals += "\" cause of \"";
+    removals += "Привет"_cp866;
+    removals += "\"!\r\nDeleted (nm)\"";
+    removals += name;
+    removals += "\" cause of \"";
+    removals += name;
+    removals += "\"!\r\n";
+    std::string console_text = kBanner;
+    for (int message = 0; message < 2; ++message) console_text += kFiltering + removals;
+    console_text += End(0, 0);
+    std::string expected;
+    AppendFromCp866(console_text, console, expected);
+    EXPECT_EQ(result.err, expected);
+    EXPECT_EQ(Get("out.txt"),
+              Lines({"", in(text, Charset::kUtf8), "\f", in(text, Charset::kKoi8r), "\f"}));
   }
 }
 

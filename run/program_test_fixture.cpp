@@ -12,12 +12,6 @@ void ProgramTest::SetUp() {
   if (std::filesystem::exists(map)) std::filesystem::copy_file(map, dir_.File("jestsift.map"));
 }
 
-std::string ProgramTest::Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 bool ProgramTest::Exists(std::string_view name) const {
   return std::filesystem::exists(dir_.File(name));
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
 
@@ -20,7 +21,9 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
 
   // Lines joined with CR LF after each, as the text files are written.
-  static std::string Lines(const std::vector<std::string>& lines);
+  static std::string Lines(const std::vector<std::string>& lines) {
+    return testing::CrLfText(lines);
+  }
   // Writes `bytes` into the program directory.
   void Put(std::string_view name, std::string_view bytes) { dir_.Write(name, bytes); }
   std::string Get(std::string_view name) const { return dir_.Read(name); }

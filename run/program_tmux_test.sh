@@ -11,7 +11,6 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-program-screen-$$
 work=$(mktemp -d)
 # shellcheck source=../testing/tmux_session.sh
 . "$(dirname "$0")/../testing/tmux_session.sh"
@@ -21,7 +20,9 @@ mkdir "$work/prog"
 cp "$program" "$work/prog/jestsift"
 cp "$examples"/*.dat "$work/prog/"
 cp "$examples/messages.txt" "$work/prog/"
-# A long input, a few seconds of work: the sample messages 16384 times over.
+# A long input, a few seconds of work: the sample messages 16384 times over
+# (120 MB). A run of it is still going when keys land after its first
+# progress line.
 cp "$examples/messages.txt" "$work/prog/long.txt"
 for _ in $(seq 1 14); do
   cat "$work/prog/long.txt" "$work/prog/long.txt" >"$work/prog/double.txt"
@@ -29,8 +30,10 @@ for _ in $(seq 1 14); do
 done
 
 start_session "$work/prog"
+watch_bells
 
 progress='^ *[0-9]+% \[ *[0-9]+/ *[0-9]+\]   (■|∙){50}$'
+bottom_row_matches() { row 25 | grep -q -E "$1"; }
 
 wait_for '^\$'
 
@@ -46,7 +49,8 @@ check_restored "the about text"
 type_line "clear; ./jestsift"
 wait_for '^Normal shutdown. Exit code: 0.$'
 colours=$(tmx capture-pane -p -e -t t)
-grep -q -F $'\e[34mRun: JestSift.exe' <<<"$colours" || fail "help not in blue"
+# The help is longer than the screen: its first line has scrolled away.
+grep -q -F $'\e[34m/?, /Help' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 
 # 2. A whole run: removal lines above, the progress line on the bottom row;
@@ -68,15 +72,39 @@ for locale in C.UTF-8 C; do
     fail "Russian removal line in the $locale locale"
 done
 
+# 2b. A UTF-8 message reads as it was written: its removal line, and its
+#     surviving text on standard output, which is the terminal. (Six
+#     greetings, so that the last removal lines stay on the screen when it
+#     scrolls at the end.)
+printf '%s\r\n' 'Привет, All!' 'Привет, All!' 'Привет, All!' 'Привет, All!' 'Привет, All!' \
+  'Привет, All!' 'Текст письма, набранный в UTF-8.' >"$work/prog/utf8.txt"
+for locale in C.UTF-8 C; do
+  type_line "clear; LC_ALL=$locale ./jestsift utf8.txt"
+  wait_for '^Normal shutdown. Exit code: 0.$'
+  screen | grep -q -x -F 'Deleted (f)"Привет, All!" cause of "Привет, All"!' ||
+    fail "the removal line of a UTF-8 message in the $locale locale"
+  screen | grep -q -x -F 'Текст письма, набранный в UTF-8.' ||
+    fail "the text of a UTF-8 message on standard output in the $locale locale"
+done
+
 # 3. During a long run the bottom row keeps the progress line while the
-#    removal lines scroll above it; Esc stops the run.
+#    removal lines scroll above it. Keys that are not Esc, an arrow key's
+#    sequence among them, are read and passed over: the run goes to its end.
 type_line "clear; ./jestsift long.txt long-out.txt"
+wait_for "$progress"
 wait_for 'Deleted \('
-row 25 | grep -q -E "$progress" || fail "the bottom row is not the progress line during the run"
+wait_until "the progress line on the bottom row during the run" bottom_row_matches "$progress"
 row 24 | grep -q -E "$progress" && fail "the progress line scrolled with the messages"
-tmx send-keys -t t Up
-sleep 0.1
-screen | grep -q 'Process stopped by user!' && fail "an arrow key was taken for Esc"
+tmx send-keys -t t Up Left x Enter
+wait_for '^Normal shutdown. Exit code: [0-9]+.$' 300
+screen | grep -q 'Process stopped by user!' && fail "a key that is not Esc stopped the run"
+screen | grep -q -x 'Normal shutdown. Exit code: 0.' || fail "the run with keys typed did not end well"
+expect_exit_code 0 "keys that are not Esc"
+check_restored "keys that are not Esc"
+
+# 3a. Esc stops a long run after the current line.
+type_line "clear; ./jestsift long.txt long-out.txt"
+wait_for "$progress"
 tmx send-keys -t t Escape
 wait_for '^Process stopped by user!$'
 wait_for '^Normal shutdown. Exit code: 130.$'
@@ -86,27 +114,38 @@ check_restored "Esc"
 # 4. One Ctrl-C during a long run stops it after the current line, with the
 #    bell, the stop message and the exit code of a stopped run.
 type_line "clear; ./jestsift long.txt long-out.txt"
-wait_for 'Deleted \('
-tmx send-keys -t t C-c
+wait_for "$progress"
+press_ctrl_c
 wait_for '^Process stopped by user!$'
 wait_for '^Normal shutdown. Exit code: 130.$'
 expect_exit_code 130 "Ctrl-C"
 check_restored "Ctrl-C"
 
-# 5. Nine quick presses: the batch, which looks after every line, stops at
-#    the first of them.
-type_line "clear; ./jestsift long.txt long-out.txt"
-wait_for 'Deleted \('
-for _ in $(seq 1 9); do tmx send-keys -t t C-c; done
-wait_for '^Process stopped by user!$'
-wait_for '^Normal shutdown. Exit code: 130.$'
-expect_exit_code 130 "nine Ctrl-C"
-check_restored "nine Ctrl-C"
+# 5. Nine quick presses while nothing takes them: the program writes its
+#    output to a pipe that nobody reads, and waits in that write once the
+#    pipe is full (a wait for input keeps the stop keys alive, a blocked
+#    write does not). Two seconds after the ninth, once the write in
+#    progress has had its time, it hands the terminal back and ends with
+#    130, running none of its exit steps: no final message, and no settings
+#    file written (a run that ends normally writes a missing one). The pipe
+#    is held open by this script, outside the session, where Ctrl-C does not
+#    reach.
+mkfifo "$work/prog/stalled"
+exec 7<>"$work/prog/stalled"
+rm -f "$work/prog/jestsift.ini"
+type_line "clear; ./jestsift long.txt - >stalled"
+wait_for '^Filtering\.\.\.$'
+sleep 1
+for _ in $(seq 1 9); do press_ctrl_c; done
+expect_exit_code 130 "nine Ctrl-C while nothing looks"
+exec 7>&-
+screen | grep -q 'Normal shutdown' && fail "the forced end ran the exit steps"
+[ -e "$work/prog/jestsift.ini" ] && fail "the forced end wrote the settings"
+check_restored "the forced end"
 
 # 6. Standard input as the input: the progress line counts the lines read.
 type_line "clear; cat long.txt | ./jestsift - long-out.txt"
-wait_for 'Deleted \('
-row 25 | grep -q -E '^ *[0-9]+ lines read$' || fail "no line count on the bottom row"
+wait_until "the line count on the bottom row" bottom_row_matches '^ *[0-9]+ lines read$'
 tmx send-keys -t t Escape
 wait_for '^Normal shutdown. Exit code: [0-9]+.$'
 check_restored "standard input"

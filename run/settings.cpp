@@ -5,11 +5,13 @@
 #include "console/messenger.h"
 #include "run/ini_file.h"
 #include "support/date_time.h"
+#include "support/trimming.h"
 
 namespace quillet {
 namespace {
 
 constexpr std::string_view kPsKey = "PS";
+constexpr std::string_view kCharsetKey = "Charset";
 constexpr std::string_view kSensitivityKey = "Sensitivity";
 constexpr std::string_view kMaxHeaderKey = "Max header size";
 constexpr std::string_view kMaxFooterKey = "Max footer size";
@@ -39,6 +41,19 @@ std::int32_t ReadShort(std::string_view key, std::int16_t& field, std::string_vi
   return value;
 }
 
+// The charset of messages that show none, by its name; a name the program
+// does not know leaves code page 866, and the user is told once.
+void ReadCharset(Charset& field, std::string_view file_name, Messenger* messenger) {
+  const std::string value = IniReadString(kTextSection, kCharsetKey, "", file_name);
+  const std::string_view name = Trim(value);
+  if (name.empty() || CharsetByName(name, field)) return;
+  field = Charset::kCp866;
+  if (messenger == nullptr) return;
+  messenger->ShowWarning(ShortText("Setting \"" + std::string(kCharsetKey) + "=" +
+                                   std::string(name) +
+                                   "\" names no charset known: CP866 is used."));
+}
+
 void ReadFlag(std::string_view key, bool& field, std::string_view file_name) {
   field = IniReadBool(kFilteringSection, key, field, file_name);
 }
@@ -62,6 +77,7 @@ std::uint8_t EngineSensitivity(const Settings& settings) {
 ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenger* messenger) {
   const ResultCode result = IniOpen(file_name);
   settings.ps_list = IniReadString(kTextSection, kPsKey, settings.ps_list, file_name);
+  ReadCharset(settings.message_charset, file_name, messenger);
   const std::int32_t sensitivity = ReadShort(kSensitivityKey, settings.sensitivity, file_name);
   ReportOutOfRange(messenger, kSensitivityKey, sensitivity, EngineSensitivity(settings));
   for (const auto& [key, field] : {std::pair{kMaxHeaderKey, &settings.max_header_size},

@@ -1,9 +1,10 @@
 // The program's settings: read from the settings file at start-up, written
 // back at the end of every run.
 //
-// Five settings configure the filter engine (the PS list, the sensitivity,
-// the header and footer sizes, whether control lines stay); the other six are
-// read, kept and written back unchanged.
+// Six settings configure the filter engine (the PS list, the charset of
+// messages that show none, the sensitivity, the header and footer sizes,
+// whether control lines stay); the other six are read, kept and written back
+// unchanged. The charset is only read: a file without it stays without it.
 #ifndef QUILLET_RUN_SETTINGS_H_
 #define QUILLET_RUN_SETTINGS_H_
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/charset.h"
 #include "support/cp866_literal.h"
 #include "support/short_text.h"
 
@@ -28,6 +30,9 @@ inline constexpr std::string_view kFilteringSection = "Filtering";
 struct Settings {
   // [Text]
   std::string ps_list{kSettingsPsDefault};  // "PS", at most 255 bytes
+  // "Charset": the charset of a message that neither names its own nor is
+  // UTF-8 by its bytes. Read, never written.
+  Charset message_charset = Charset::kCp866;
   // [Filtering]
   std::int16_t sensitivity = 7;       // "Sensitivity"
   std::int16_t max_header_size = 12;  // "Max header size", in lines
@@ -52,16 +57,17 @@ std::uint8_t EngineSensitivity(const Settings& settings);
 // keep their low 16 bits. A number that changes on the way (beyond 16 bits,
 // or a sensitivity outside 0..255, of which the engine takes the low byte)
 // is shown once as a warning through `messenger` (when given): `Setting
-// "Max header size=70000" is out of range: 4464 is used.` Result: IniOpen's
-// (0, or the read's code; the settings then keep their values and the file
-// is created at the end). An empty file name means the default settings
-// file.
+// "Max header size=70000" is out of range: 4464 is used.`; so is a charset
+// name the program does not know, for which code page 866 is used. Result:
+// IniOpen's (0, or the read's code; the settings then keep their values and
+// the file is created at the end). An empty file name means the default
+// settings file.
 [[nodiscard]] ResultCode LoadSettings(Settings& settings, std::string_view file_name = {},
                                       Messenger* messenger = nullptr);
 
-// Writes every key, in the order of the record. Result: 0, or the code of the
-// last write that failed, which is also shown with `messenger`'s ShowError as
-// "<date> <time> Error saving ini # <code> !".
+// Writes every key but "Charset", in the order of the record. Result: 0, or
+// the code of the last write that failed, which is also shown with
+// `messenger`'s ShowError as "<date> <time> Error saving ini # <code> !".
 ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
                         std::string_view file_name = {});
 

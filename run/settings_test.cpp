@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/messenger.h"
 #include "storage/file_cache.h"
 #include "support/cp866_literal.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 
@@ -19,14 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::string Crlf(std::initializer_list<std::string_view> lines) {
-  std::string bytes;
-  for (const std::string_view line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  return bytes;
-}
+using testing::CrLfText;
 
 class RecordingMessenger : public Messenger {
  public:
@@ -59,17 +52,18 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
   EXPECT_EQ(Run(), -2);
-  EXPECT_EQ(dir_.Read("jestsift.ini"),
-            Crlf({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
-                  "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
-                  "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                  "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+  EXPECT_EQ(
+      dir_.Read("jestsift.ini"),
+      CrLfText({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
+                "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
+                "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
+                "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
   EXPECT_THAT(messenger_.errors, IsEmpty());
   EXPECT_THAT(messenger_.warnings, IsEmpty());
 }
 
 TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
-  const std::string by_hand = Crlf({
+  const std::string by_hand = CrLfText({
       "[Filtering]",
       "sensitivity=300",
       "Skip blanks=true",
@@ -97,10 +91,10 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   // Missing keys go in front of the last line of [Filtering], which is
   // followed by another section.
   EXPECT_EQ(dir_.Read("jestsift.ini"),
-            Crlf({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Keep control lines=Yes",
-                  "Max header size=4464", "Max footer size=12", "Filtering level=16",
-                  "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
-                  "Use macros=No", "[Text]", "PS=P.S."}));
+            CrLfText({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Keep control lines=Yes",
+                      "Max header size=4464", "Max footer size=12", "Filtering level=16",
+                      "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
+                      "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
   // What the program uses in place of what the file says is said once.
   EXPECT_THAT(messenger_.warnings,
@@ -118,19 +112,51 @@ TEST_F(SettingsTest, TheEngineGetsTheLowByteOfTheSensitivity) {
 }
 
 TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
-  dir_.Write("jestsift.ini", Crlf({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
-                                   "Max footer size=2147483647"}));
+  dir_.Write("jestsift.ini", CrLfText({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
+                                       "Max footer size=2147483647"}));
   Run();
   EXPECT_EQ(settings_.sensitivity, 32767);
   EXPECT_EQ(settings_.max_header_size, -1);
   EXPECT_EQ(settings_.max_footer_size, -1);
   EXPECT_THAT(dir_.Read("jestsift.ini"),
               ::testing::HasSubstr(
-                  Crlf({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+                  CrLfText({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
   EXPECT_THAT(messenger_.warnings,
               ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
                           "Setting \"Max header size=65535\" is out of range: -1 is used.",
                           "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
+}
+
+// The charset of messages that show none is read, never written: a file
+// that has it keeps it as it was, one that lacks it gains no such key.
+TEST_F(SettingsTest, TheMessageCharsetIsReadAndLeftAsTheFileHasIt) {
+  struct Case {
+    std::string_view line;
+    Charset charset;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"Charset=KOI8-R", Charset::kKoi8r, false}, {"charset= utf-8 ", Charset::kUtf8, false},
+      {"Charset=IBMPC", Charset::kCp866, false},  {"Charset=", Charset::kCp866, false},
+      {"Charset=Latin-1", Charset::kCp866, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string by_hand = CrLfText({"[Text]", c.line, "PS=PS"});
+    dir_.Write("jestsift.ini", by_hand);
+    settings_ = Settings();
+    messenger_.warnings.clear();
+    Run();
+    EXPECT_EQ(settings_.message_charset, c.charset);
+    if (c.warned) {
+      EXPECT_THAT(
+          messenger_.warnings,
+          ElementsAre("Setting \"Charset=Latin-1\" names no charset known: CP866 is used."));
+    } else {
+      EXPECT_THAT(messenger_.warnings, IsEmpty());
+    }
+    EXPECT_THAT(dir_.Read("jestsift.ini"), ::testing::StartsWith(by_hand));
+  }
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownWithTheTimeAndTheCode) {

@@ -1,8 +1,10 @@
 // Stops at random moments of a long run, end to end: the user's interrupt
 // and the requests to end the program, sent to the built jestsift while it
 // filters the sample messages with the sample rules on one worker or on
-// several. Whatever moment a stop hits, the output holds whole, fully
-// filtered messages only and the settings file is complete.
+// several, with a report or without. Whatever moment a stop hits, the
+// output holds whole, fully filtered messages only, the settings file is
+// complete, and the report says how the run ended and counts as written
+// the messages that the output holds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,6 +47,28 @@ class StopRunTest : public ProgramTest {
   }
 };
 
+// The number of whole messages in an output: each ends with a form-feed
+// line of its own.
+std::size_t MessagesIn(const std::string& output) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = output.find("\n\f\r\n", at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
+// The report of a run that ended with `exit_code` and wrote `output`.
+void ExpectReportOf(int exit_code, const std::string& output, const std::string& report) {
+  const char* const run_line = exit_code == 0     ? "\nRun: complete.\n"
+                               : exit_code == 130 ? "\nRun: STOPPED by the user"
+                                                  : "\nRun: ENDED early (exit code 255";
+  EXPECT_NE(report.find(run_line), std::string::npos) << report.substr(0, 300);
+  const std::string messages = "\nMessages: ";
+  const std::size_t at = report.find(messages);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t out_at = report.find(" in, ", at);
+  ASSERT_NE(out_at, std::string::npos);
+  EXPECT_EQ(std::stoul(report.substr(out_at + 5)), MessagesIn(output));
+}
+
 const char* Name(SignalToSend signal) {
   switch (signal) {
     case SignalToSend::kInterrupt:
@@ -80,14 +104,18 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
     int stopped = 0;
     for (int run = 0; run < kRunsPerSignal; ++run) {
       std::filesystem::remove(File("out.txt"));
+      std::filesystem::remove(File("r.txt"));
       const int delay_ms = moment(random);
-      // One worker, a few, and one per core in turn.
+      // One worker, a few, and one per core in turn, each with a report and
+      // without.
       const char* const jobs[] = {"1", "3", "0"};
       const std::string jobs_given = jobs[run % 3];
+      const bool report = (run / 3) % 2 == 1;
       SCOPED_TRACE(std::string(Name(signal)) + " after " + std::to_string(delay_ms) + " ms, jobs " +
-                   jobs_given);
+                   jobs_given + (report ? ", with a report" : ""));
       std::vector<std::string> arguments = {"in.txt", "out.txt"};
       if (jobs_given != "0") arguments.insert(arguments.begin(), {"--jobs", jobs_given});
+      if (report) arguments.insert(arguments.begin(), {"--report", "r.txt"});
       const testing::ProgramResult result = testing::RunProgramWithSignals(
           RunOf(arguments), {">>>  Quillet", {signal}, 0, 20000, delay_ms});
 
@@ -105,6 +133,7 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
                          (output.empty() || output == "\r\n" || output.ends_with("\f\r\n"));
       EXPECT_TRUE(whole) << "output of " << output.size() << " bytes is no run of whole messages";
       EXPECT_EQ(Get("jestsift.ini"), settings);
+      if (report && result.term_signal == 0) ExpectReportOf(result.exit_code, output, Get("r.txt"));
       if (HasFailure()) return;
     }
     EXPECT_GT(stopped, 0) << Name(signal) << " never stopped a run";

@@ -35,7 +35,7 @@ void Last() { Say("last;"); }
 void Late() { Say("late;"); }
 void Registering() {
   Say("registering;");
-  AddExitProc(&Late);
+  if (AddExitProc(&Late) != kExitProcRegistered) Say("refused;");
 }
 void Failing() {
   Say("failing;");
@@ -51,10 +51,10 @@ void ChainAfter() {
 void RegisterThree() {
   BindOutput(&error_stream);
   ExitRegistryStart();
-  AddExitProc(&P1);
-  AddExitProc(&P2);
-  AddExitProc(&P3);
-  AddExitProcAt(&Last, 1);
+  (void)AddExitProc(&P1);
+  (void)AddExitProc(&P2);
+  (void)AddExitProc(&P3);
+  (void)AddExitProcAt(&Last, 1);
 }
 
 TEST(ExitRegistryDeathTest, HaltCallsTheLastRegisteredFirst) {
@@ -88,8 +88,8 @@ TEST(ExitRegistryDeathTest, AProcedureRegisteredWhileTheyRunIsCalledNext) {
   EXPECT_EXIT(
       {
         ExitRegistryStart();
-        AddExitProc(&P1);
-        AddExitProc(&Registering);
+        (void)AddExitProc(&P1);
+        (void)AddExitProc(&Registering);
         Halt(0);
       },
       ::testing::ExitedWithCode(0), "^registering;late;P1;$");
@@ -101,9 +101,9 @@ TEST(ExitRegistryDeathTest, AFailingProcedureLeavesTheRestToRunOnceEach) {
         BindOutput(&error_stream);
         SetExitChain(&ChainBefore);
         ExitRegistryStart();
-        AddExitProc(&P1);
-        AddExitProc(&Failing);
-        AddExitProc(&P2);
+        (void)AddExitProc(&P1);
+        (void)AddExitProc(&Failing);
+        (void)AddExitProc(&P2);
         Halt(0);
       },
       ::testing::ExitedWithCode(204),
@@ -115,7 +115,7 @@ TEST(ExitRegistryDeathTest, HandsOnToTheChainItReplacedAndRunsAfterLaterOnes) {
       {
         SetExitChain(&ChainBefore);
         ExitRegistryStart();
-        AddExitProc(&P1);
+        (void)AddExitProc(&P1);
         chain_before = ExitChain();  // a later module installs itself in front
         SetExitChain(&ChainAfter);
         Halt(0);
@@ -133,19 +133,38 @@ TEST(ExitRegistryDeathTest, WithNothingRegisteredOnlyTheChainRuns) {
       ::testing::ExitedWithCode(0), "^chain before;$");
 }
 
+TEST(ExitRegistryDeathTest, ARegistrationBeforeTheStartStartsTheRegistry) {
+  EXPECT_EXIT(
+      {
+        SetExitChain(&ChainBefore);
+        if (AddExitProc(&P1) != kExitProcRegistered) Say("refused;");
+        ExitRegistryStart();  // finds it started: keeps P1 and the chain
+        (void)AddExitProc(&P2);
+        Halt(0);
+      },
+      ::testing::ExitedWithCode(0), "^P2;P1;chain before;$");
+}
+
+// Each refusal names its reason and registers nothing; the list's error word
+// says the same.
 TEST(ExitRegistryDeathTest, PositionZeroAndRegistrationAfterTheRunAreRefused) {
   EXPECT_EXIT(
       {
         ExitRegistryStart();
-        AddExitProcAt(&P1, 0);
-        AddExitProc(&P2);
+        SetListError(0);
+        if (AddExitProcAt(&P1, 0) == kExitProcNoPosition && ListError() == kListBelowBase) {
+          Say("no position;");
+        }
+        (void)AddExitProc(&P2);
         RunExitProcs();
         SetListError(0);
-        AddExitProc(&P3);  // the registry is gone
-        Say(ListError() == kListMissing ? "refused;" : "kept;");
+        if (AddExitProc(&P3) == kExitProcTooLate && ListError() == kListMissing) Say("too late;");
+        if (AddExitProcAt(&P3, 1) == kExitProcTooLate) Say("too late;");
+        ExitRegistryStart();  // does not start a second registry
+        if (AddExitProc(&P3) == kExitProcTooLate) Say("too late;");
         Halt(0);
       },
-      ::testing::ExitedWithCode(0), "^P2;refused;$");
+      ::testing::ExitedWithCode(0), "^no position;P2;too late;too late;too late;$");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ constexpr ResultCode kNotCached = -1;
 constexpr ResultCode kCacheGone = 204;
 
 ItemListVar<CachedFile> file_cache;
+// Whether the exit procedure is registered and has not run yet: a cache
+// started again (after a flush in the main flow) needs no second one.
+bool flush_registered = false;
 
 // The position of `name` in the cache, 0 when it is not there.
 std::int32_t FindPosition(std::string_view name) {
@@ -31,17 +34,32 @@ std::int32_t FindPosition(std::string_view name) {
   return 0;
 }
 
+// The cached lines are the whole file: it is written anew, whatever mode it
+// was opened with (a mode that appends would add the whole file again).
 ResultCode WriteBack(CachedFile& entry) {
   const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
-  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, entry.SaveMode | kNoCache,
+  const TextFileMode mode = (entry.SaveMode & ~(kOpenRead | kOpenAppend)) | kOpenRewrite | kNoCache;
+  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, mode,
                        LineEndText(entry.FirstLineEnd));
+}
+
+void FlushAtExit() {
+  flush_registered = false;
+  FlushFileCache();
 }
 
 }  // namespace
 
-void FileCacheStart() {
+ResultCode FileCacheStart() {
+  if (!flush_registered) {
+    // Without its write-back at the end a cache would lose every change
+    // made to it: no cache then, files are read and written on disk.
+    const ResultCode code = AddExitProc(&FlushAtExit);
+    if (code != kExitProcRegistered) return code;
+    flush_registered = true;
+  }
   NewList(file_cache);
-  AddExitProc(&FlushFileCache);
+  return kExitProcRegistered;
 }
 
 CachedFile* FindCachedFile(std::string_view name) {

@@ -31,8 +31,12 @@ struct CachedFile {
   LineEnd FirstLineEnd = LineEnd::kNone;
 };
 
-// Creates the cache and registers FlushFileCache as an exit procedure.
-void FileCacheStart();
+// Creates the cache and registers FlushFileCache as an exit procedure; the
+// registration's result (exit_registry.h). When the program is ending
+// already, the registration is refused and no cache is made: files are
+// then read and written on disk. Starting it again makes a new, empty cache
+// (the entries of the old one are dropped unwritten).
+ResultCode FileCacheStart();
 // The entry of `name`, or nullptr.
 CachedFile* FindCachedFile(std::string_view name);
 // The entry of `name`, made and read (with `mode`) when not yet cached; the
@@ -42,8 +46,10 @@ CachedFile* FindCachedFile(std::string_view name);
 [[nodiscard]] ResultCode OpenCachedFile(std::string_view name, TextFileMode mode,
                                         CachedFile*& record);
 ResultCode CacheFile(std::string_view name, TextFileMode mode);
-// Writes the entry back when modified and removes it: the write's result,
-// -1 when the name is not cached, 204 when the cache no longer exists.
+// Writes the entry back when modified (the file written anew with the
+// cached lines, a backup kept when its mode says kKeepBackup) and removes
+// it: the write's result, -1 when the name is not cached, 204 when the cache
+// no longer exists.
 ResultCode ReleaseCachedFile(std::string_view name);
 // The exit procedure: writes back every modified entry and ends the cache.
 // A file that cannot be written is reported on the console, or, when its

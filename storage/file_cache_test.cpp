@@ -82,15 +82,64 @@ TEST_F(FileCacheTest, WritesGoToTheCacheUntilTheEntryIsReleased) {
   dir_.Write("settings.ini", "old\r\n");
   ASSERT_EQ(CacheFile(name, 36864), 0);
   LineListVar lines = ListOf({"new", "lines"});
-  ASSERT_EQ(WriteLines(name, lines.get(), 2, 2, "ignored", kUpperLines), 0);
+  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 36864), 0);
   EXPECT_TRUE(FindCachedFile(name)->Modified);
-  EXPECT_EQ(FindCachedFile(name)->Lines->Count(), 2);  // the whole list
   EXPECT_EQ(dir_.Read("settings.ini"), "old\r\n");
   EXPECT_EQ(ReleaseCachedFile(name), 0);
   EXPECT_EQ(dir_.Read("settings.ini"), "new\r\nlines\r\n");
   EXPECT_EQ(dir_.Read("settings.~in"), "old\r\n");  // written back with its mode
   EXPECT_EQ(FindCachedFile(name), nullptr);
   EXPECT_EQ(ReleaseCachedFile(name), -1);
+}
+
+// A write to a cached name changes the cached lines as it would change the
+// file: once written back, the file holds what the same writes made of a
+// file on disk. (An output that is also cached keeps every message.)
+TEST_F(FileCacheTest, CachedWritesEndAsTheSameWritesOnDisk) {
+  struct Write {
+    std::int32_t from;
+    std::int32_t to;
+    std::string_view prefix;
+    TextFileMode mode;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;
+  };
+  const Case cases[] = {
+      {"an append", {{-1, -1, "", 0}}},
+      {"appends one after another", {{1, 1, "", 0}, {3, 3, "", 0}, {-1, -1, "", 0}}},
+      {"a range appended", {{2, 3, "", 0}}},
+      {"a range rewritten", {{2, 3, "", kOpenRewrite}}},
+      {"a prefix and line bits", {{-1, -1, "> ", kUpperLines | kTrimLeftLines | kSkipEmptyLines}}},
+      {"a rewrite, then an append", {{1, 1, "", kOpenRewrite}, {2, -1, "", 0}}},
+  };
+  const LineListVar lines = ListOf({"one", "", "  three"});
+  const std::string cached = dir_.File("cached.txt");
+  const std::string on_disk = dir_.File("disk.txt");
+  for (const Case& c : cases) {
+    dir_.Write("cached.txt", "old\r\n");
+    dir_.Write("disk.txt", "old\r\n");
+    ASSERT_EQ(CacheFile(cached, 0), 0) << c.what;
+    for (const Write& w : c.writes) {
+      ASSERT_EQ(WriteLines(cached, lines.get(), w.from, w.to, w.prefix, w.mode), 0) << c.what;
+      ASSERT_EQ(WriteLines(on_disk, lines.get(), w.from, w.to, w.prefix, w.mode), 0) << c.what;
+    }
+    EXPECT_EQ(dir_.Read("cached.txt"), "old\r\n") << c.what << ": written before the release";
+    ASSERT_EQ(ReleaseCachedFile(cached), 0) << c.what;
+    EXPECT_EQ(dir_.Read("cached.txt"), dir_.Read("disk.txt")) << c.what;
+  }
+}
+
+TEST_F(FileCacheTest, ACachedListWrittenToItsOwnNameIsCopiedFirst) {
+  const std::string name = dir_.File("self.txt");
+  dir_.Write("self.txt", "a\r\nb\r\n");
+  CachedFile* entry = nullptr;
+  ASSERT_EQ(OpenCachedFile(name, 0, entry), 0);
+  ASSERT_EQ(WriteAllLines(name, entry->Lines.get(), "", 0), 0);                // appended to itself
+  ASSERT_EQ(WriteLines(name, entry->Lines.get(), 2, 3, "", kOpenRewrite), 0);  // replaced by part
+  ASSERT_EQ(ReleaseCachedFile(name), 0);
+  EXPECT_EQ(dir_.Read("self.txt"), "b\r\na\r\n");
 }
 
 TEST_F(FileCacheTest, ReleasingAnUnchangedEntryWritesNothing) {
@@ -146,22 +195,46 @@ TEST_F(FileCacheTest, AfterTheFlushFilesAreUsedOnDisk) {
   EXPECT_EQ(dir_.Read("late.ini"), "direct\r\n");
 }
 
+// Also when the cache is started before the exit registry: its start then
+// starts the registry.
 TEST(FileCacheDeathTest, TheProgramsEndWritesTheCacheBack) {
+  for (const bool registry_first : {true, false}) {
+    testing::TempDir dir;
+    const std::string name = dir.File("jestsift.ini");
+    EXPECT_EXIT(
+        {
+          if (registry_first) ExitRegistryStart();
+          if (FileCacheStart() != kExitProcRegistered) Halt(1);
+          (void)CacheFile(name, 36864);
+          LineListVar lines;
+          NewList(lines);
+          lines->AddLine("Saved=1");
+          (void)WriteAllLines(name, lines.get(), "", 36864);
+          Halt(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.Read("jestsift.ini"), "Saved=1\r\n") << "registry first: " << registry_first;
+  }
+}
+
+// Once the registry has run, nothing would write a cache back: none is made,
+// and files are read and written on disk.
+TEST(FileCacheDeathTest, NoCacheIsMadeOnceTheProgramIsEnding) {
   testing::TempDir dir;
-  const std::string name = dir.File("jestsift.ini");
+  const std::string name = dir.File("late.ini");
   EXPECT_EXIT(
       {
         ExitRegistryStart();
-        FileCacheStart();
-        (void)CacheFile(name, 36864);
+        RunExitProcs();
+        if (FileCacheStart() != kExitProcTooLate) Halt(1);
+        if (CacheFile(name, 36864) != 204) Halt(2);
         LineListVar lines;
         NewList(lines);
-        lines->AddLine("Saved=1");
-        (void)WriteAllLines(name, lines.get(), "", 36864);
-        Halt(0);
+        lines->AddLine("direct");
+        Halt(WriteAllLines(name, lines.get(), "", 36864) == 0 ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(dir.Read("jestsift.ini"), "Saved=1\r\n");
+  EXPECT_EQ(dir.Read("late.ini"), "direct\r\n");
 }
 
 }  // namespace

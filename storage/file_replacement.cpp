@@ -20,8 +20,8 @@ void Step(ReplaceStep step) {
 // Flushes, closes and renames the new file over `target`; removes it when
 // any of that fails.
 ResultCode Commit(platform::HostFile& file, const std::string& temporary, const std::string& target,
-                  bool steps) {
-  ResultCode code = platform::SyncHostFile(file);
+                  bool steps, Flush flush = Flush::kToDisk) {
+  ResultCode code = flush == Flush::kToDisk ? platform::SyncHostFile(file) : 0;
   if (code == 0 && steps) Step(ReplaceStep::kNewFileSynced);
   const ResultCode close_code = platform::CloseHostFile(file);
   if (code == 0) code = close_code;
@@ -31,7 +31,7 @@ ResultCode Commit(platform::HostFile& file, const std::string& temporary, const 
     return code;
   }
   if (steps) Step(ReplaceStep::kRenamed);
-  return platform::SyncDirectoryOf(target);
+  return flush == Flush::kToDisk ? platform::SyncDirectoryOf(target) : 0;
 }
 
 // The backup of `target` as a copy of its bytes; 0 when there is no file.
@@ -57,12 +57,14 @@ ResultCode CopyToBackup(const std::string& target) {
 }  // namespace
 
 ResultCode BeginReplacement(std::string_view name, platform::HostFile& file,
-                            Replacement& replacement) {
+                            Replacement& replacement, Backup backup) {
   replacement = Replacement{};
   file = platform::HostFile{};
   const std::string target = platform::LinkTarget(name);
-  (void)CopyToBackup(target);
-  Step(ReplaceStep::kBackupMade);
+  if (backup == Backup::kMake) {
+    (void)CopyToBackup(target);
+    Step(ReplaceStep::kBackupMade);
+  }
   std::string temporary;
   const ResultCode code = platform::CreateFileBeside(target, target, file, temporary);
   if (code != 0) return code;
@@ -72,9 +74,9 @@ ResultCode BeginReplacement(std::string_view name, platform::HostFile& file,
   return 0;
 }
 
-ResultCode FinishReplacement(platform::HostFile& file, Replacement& replacement) {
+ResultCode FinishReplacement(platform::HostFile& file, Replacement& replacement, Flush flush) {
   Step(ReplaceStep::kNewFileWritten);
-  const ResultCode code = Commit(file, replacement.temporary, replacement.target, true);
+  const ResultCode code = Commit(file, replacement.temporary, replacement.target, true, flush);
   replacement = Replacement{};
   return code;
 }

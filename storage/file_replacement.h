@@ -27,16 +27,26 @@ struct Replacement {
   bool Active() const { return !temporary.empty(); }
 };
 
+// Whether a replacement keeps the old file's bytes as its backup.
+enum class Backup { kMake, kNone };
+
 // Makes the backup of `name` (BackupName beside it) as a copy, when the file
 // exists and can be read, and opens the new file for writing into `file`.
-// A backup that cannot be made does not stop the replacement.
+// A backup that cannot be made does not stop the replacement. With
+// Backup::kNone no backup is made and an old backup stays as it is.
 [[nodiscard]] ResultCode BeginReplacement(std::string_view name, platform::HostFile& file,
-                                          Replacement& replacement);
+                                          Replacement& replacement, Backup backup = Backup::kMake);
 
-// After the new content is written into `file`: flushes it to the disk,
-// closes it and renames it over the target. On failure the new file is
-// removed.
-[[nodiscard]] ResultCode FinishReplacement(platform::HostFile& file, Replacement& replacement);
+// Whether a replacement waits until the new file is on the disk before it
+// renames it: kNone leaves that to the system, for a file that can be made
+// again (after a crash the name may then hold an empty or a cut file).
+enum class Flush { kToDisk, kNone };
+
+// After the new content is written into `file`: flushes it to the disk
+// (unless Flush::kNone), closes it and renames it over the target. On
+// failure the new file is removed.
+[[nodiscard]] ResultCode FinishReplacement(platform::HostFile& file, Replacement& replacement,
+                                           Flush flush = Flush::kToDisk);
 
 // Closes and removes the new file; the target stays as it was.
 void AbandonReplacement(platform::HostFile& file, Replacement& replacement);

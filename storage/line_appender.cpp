@@ -1,12 +1,7 @@
 #include "storage/line_appender.h"
 
-#include <cstring>
-#include <memory>
-
 #include "platform/file_system.h"
 #include "storage/file_cache.h"
-#include "storage/text_file.h"
-#include "storage/text_lines.h"
 #include "support/ctrl_break.h"
 
 namespace quillet {
@@ -24,6 +19,12 @@ LineAppender::~LineAppender() {
 }
 
 ResultCode LineAppender::Open() {
+  if (FindCachedFile(name_) != nullptr) {
+    // The file goes out of the cache first, its changes written, so that
+    // the appends are on disk and no write-back at the end replaces them.
+    const ResultCode released = ReleaseCachedFile(name_);
+    if (released != 0) return released;
+  }
   if (file_.IsOpen()) return 0;
   file_ = FileVar{};
   const ResultCode open_code =
@@ -45,7 +46,6 @@ ResultCode LineAppender::Write(std::string_view bytes) {
 
 ResultCode LineAppender::Append(LineList* lines) {
   if (lines == nullptr) return kNoList;
-  if (FindCachedFile(name_) != nullptr) return WriteAllLines(name_, lines, "", 0);
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
   bytes_.clear();
   for (std::int32_t p = 1; p <= lines->Count(); ++p) {
@@ -56,14 +56,6 @@ ResultCode LineAppender::Append(LineList* lines) {
 }
 
 ResultCode LineAppender::AppendBytes(std::string_view bytes) {
-  if (FindCachedFile(name_) != nullptr) {
-    // A cached file takes lines: the bytes are split again.
-    auto buffer = std::unique_ptr<char[]>(new char[bytes.size() + 1]);
-    std::memcpy(buffer.get(), bytes.data(), bytes.size());
-    LineList lines;
-    (void)AddTextLines(lines, std::move(buffer), bytes.size(), 0);
-    return WriteAllLines(name_, &lines, "", 0);
-  }
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
   return Write(bytes);
 }
@@ -73,11 +65,6 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
   written = 0;
   if (ends.empty()) return 0;
   const std::string_view all = bytes.substr(0, ends.back());
-  if (FindCachedFile(name_) != nullptr) {
-    const ResultCode code = AppendBytes(all);
-    if (code == 0) written = ends.size();
-    return code;
-  }
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
   ResultCode code = 0;
   {

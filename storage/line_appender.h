@@ -36,8 +36,9 @@ class LineAppender {
   // 204 for no list; -2 when the file was removed since it was opened (a
   // file renamed or moved still takes the lines); or the negated code of the
   // failed open or write, which left nothing of `lines` in the file. After a failure the
-  // file is closed and the next call opens it again. A cached name replaces
-  // the cached lines, as WriteAllLines does.
+  // file is closed and the next call opens it again. A name in the text-file
+  // cache is released from it first (its changes written back; a failure of
+  // that write is the result), so that every append goes to the disk.
   [[nodiscard]] ResultCode Append(LineList* lines);
 
   // Appends `bytes`, whole lines with their line ends, as Append appends a
@@ -58,7 +59,9 @@ class LineAppender {
   bool SharesTarget(platform::StandardStream stream) const;
 
  private:
-  // Opens the file for appending unless it is open. 0 or the negated code.
+  // Releases the name from the text-file cache when it is there (that
+  // result on failure), then opens the file for appending unless it is
+  // open. 0 or the negated code.
   ResultCode Open();
   // One write of `bytes` under the lock; a failure closes the file.
   ResultCode Write(std::string_view bytes);

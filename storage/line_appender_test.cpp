@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "storage/file_cache.h"
+#include "storage/text_file.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -78,20 +79,38 @@ TEST(LineAppenderTest, EveryAppendReportsItsOwnFailure) {
   EXPECT_EQ(full.Append(lines.get()), -101);
 }
 
-TEST(LineAppenderTest, ACachedNameReplacesTheCachedLines) {
+// An output that is also in the text-file cache: its cached changes are
+// written first, then every message is appended on disk at once, and no
+// write-back at the end replaces them.
+TEST(LineAppenderTest, ACachedNameLeavesTheCacheAndEveryListReachesTheDisk) {
   testing::TempDir dir;
-  FileCacheStart();
-  ASSERT_EQ(CacheFile(dir.File("cached.txt"), 0), -2);
-  LineAppender output(dir.File("cached.txt"));
-  auto lines = ListOf({"kept in memory"});
-  EXPECT_EQ(output.Append(lines.get()), 0);
-  CachedFile* entry = FindCachedFile(dir.File("cached.txt"));
-  ASSERT_NE(entry, nullptr);
-  EXPECT_TRUE(entry->Modified);
-  EXPECT_EQ(entry->Lines->GetLine(1), "kept in memory");
-  EXPECT_EQ(dir.Read("cached.txt"), "");
-  (void)ReleaseCachedFile(dir.File("cached.txt"));
-  EXPECT_EQ(dir.Read("cached.txt"), "kept in memory\r\n");
+  const std::string name = dir.File("cached.txt");
+  (void)FileCacheStart();
+  ASSERT_EQ(CacheFile(name, 0), -2);
+  auto cached = ListOf({"changed in the cache"});
+  ASSERT_EQ(WriteAllLines(name, cached.get(), "", 0), 0);
+  LineAppender output(name);
+  auto first = ListOf({"message 1"});
+  auto second = ListOf({"message 2"});
+  EXPECT_EQ(output.Append(first.get()), 0);
+  EXPECT_EQ(output.Append(second.get()), 0);
+  EXPECT_EQ(FindCachedFile(name), nullptr);
+  EXPECT_EQ(dir.Read("cached.txt"), "changed in the cache\r\nmessage 1\r\nmessage 2\r\n");
+  FlushFileCache();
+  EXPECT_EQ(dir.Read("cached.txt"), "changed in the cache\r\nmessage 1\r\nmessage 2\r\n");
+}
+
+TEST(LineAppenderTest, ACachedNameThatCannotBeWrittenBackFailsTheAppend) {
+  testing::TempDir dir;
+  dir.Write("plain", "x");
+  const std::string name = dir.File("plain/out.txt");  // below a file: -3
+  (void)FileCacheStart();
+  (void)CacheFile(name, 0);
+  auto lines = ListOf({"x"});
+  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 0), 0);
+  LineAppender output(name);
+  EXPECT_EQ(output.Append(lines.get()), -3);
+  FlushFileCache();
 }
 
 }  // namespace

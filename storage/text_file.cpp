@@ -214,16 +214,6 @@ ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mod
 ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from, std::int32_t to,
                       std::string_view prefix, TextFileMode mode, std::string_view line_end) {
   if (lines == nullptr) return kNoList;
-  if ((mode & kNoCache) == 0) {
-    if (CachedFile* entry = FindCachedFile(name)) {
-      FreeList(entry->Lines);
-      CopyList(lines, entry->Lines);
-      entry->Modified = true;
-      return 0;
-    }
-  }
-  if (BelowReserve()) return kTooLittleMemory;
-  if ((mode & kOpenRewrite) == 0) mode |= kOpenAppend;
   // Positions outside the list are taken to its ends: a lookup there would
   // wrap around and write lines twice.
   if (from < 1) from = 1;
@@ -241,6 +231,30 @@ ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
       }
     }
   };
+
+  if ((mode & kNoCache) == 0) {
+    if (CachedFile* entry = FindCachedFile(name)) {
+      // The cached lines change as the file would: the same lines, shaped
+      // the same way, in place of its lines or after them. They are
+      // collected first, as `lines` may be the cached list itself.
+      LineListVar written;
+      NewList(written);
+      for_each_line([&](std::string_view text) {
+        written->AddLine(text);
+        return true;
+      });
+      if ((mode & kOpenRewrite) != 0 || entry->Lines == nullptr) {
+        entry->Lines = std::move(written);
+      } else {
+        for (std::int32_t p = 1; p <= written->Count(); ++p)
+          entry->Lines->AddLine(written->GetLine(p));
+      }
+      entry->Modified = true;
+      return 0;
+    }
+  }
+  if (BelowReserve()) return kTooLittleMemory;
+  if ((mode & kOpenRewrite) == 0) mode |= kOpenAppend;
 
   // A file replaced whole (a rewrite with backup) is written at once, and
   // only when its content changes: an unchanged file needs no backup, and a

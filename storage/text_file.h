@@ -49,7 +49,10 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // it the file is created anew. With kKeepBackup too the file is replaced
 // whole (storage/file_replacement.h), and not at all when it already holds
 // exactly these bytes. Missing directories are created. The empty name is
-// standard output. A cached name replaces the cached lines instead.
+// standard output. A cached name changes the cached lines as the file would
+// change (the same lines, prefix and line bits; appended unless the mode
+// has kOpenRewrite), and the file is written when the entry is released or
+// the program ends, with the line end the cached file had.
 [[nodiscard]] ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
                                     std::int32_t to, std::string_view prefix, TextFileMode mode,
                                     std::string_view line_end = kCrLf);

@@ -22,8 +22,6 @@ class StandardOutputSink final : public TextSink {
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
 
-// Text and line end together stay within the bounded text length.
-constexpr std::size_t kLineTextMax = 253;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
@@ -124,6 +122,20 @@ void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::str
     }
   }
   sink.Prepare(CutLine(parts).Parts(), out);
+}
+
+std::size_t CutLineParts(std::span<TextPart> parts) {
+  std::size_t left = kLineTextMax;
+  std::size_t kept = 0;
+  for (TextPart& part : parts) {
+    if (left == 0) break;
+    const std::size_t size = CharsPrefixSize(part.bytes, part.charset, left);
+    // Each character of the kept prefix counts one.
+    left -= CharCount(part.bytes.substr(0, size), part.charset);
+    part.bytes = part.bytes.substr(0, size);
+    ++kept;
+  }
+  return kept;
 }
 
 }  // namespace quillet

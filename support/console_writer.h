@@ -11,6 +11,7 @@
 #ifndef QUILLET_SUPPORT_CONSOLE_WRITER_H_
 #define QUILLET_SUPPORT_CONSOLE_WRITER_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -50,6 +51,10 @@ class TextSink {
   virtual void WritePrepared(std::string_view bytes) { Write(bytes); }
 };
 
+// The most characters of a line's text: text and line end together stay
+// within the bounded text length.
+inline constexpr std::size_t kLineTextMax = 253;
+
 // Binds the stream to `sink` (not owned; it must outlive the binding).
 // nullptr binds it back to standard output.
 void BindOutput(TextSink* sink);
@@ -70,6 +75,10 @@ void WriteOutLn(std::span<const TextPart> parts);
 // Appends to `out` what WriteOutLn(parts) would send to `sink`, prepared
 // (TextSink::Prepare): the same cut, the same line end.
 void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::string& out);
+
+// Cuts `parts` in place as WriteOutLn cuts them. Result: how many of them,
+// from the first, the line keeps; those after are left out.
+std::size_t CutLineParts(std::span<TextPart> parts);
 
 }  // namespace quillet
 

@@ -1,6 +1,19 @@
 #include "testing/crlf_lines.h"
 
 namespace quillet::testing {
+namespace {
+
+template <typename Lines>
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace
 
 std::vector<std::string> CrLfLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -16,5 +29,8 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   }
   return lines;
 }
+
+std::string CrLfText(std::initializer_list<std::string_view> lines) { return Joined(lines); }
+std::string CrLfText(std::span<const std::string> lines) { return Joined(lines); }
 
 }  // namespace quillet::testing

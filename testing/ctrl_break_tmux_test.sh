@@ -11,7 +11,6 @@ if ! command -v tmux >/dev/null; then
   exit 77
 fi
 
-socket=quillet-ctrl-break-$$
 work=$(mktemp -d)
 tmux_extra_conf=$'set -g monitor-bell on\nset -g bell-action any'
 # shellcheck source=tmux_session.sh
@@ -22,6 +21,7 @@ cp "$built" "$built.map" "$work/"
 probe=./$(basename "$built")
 
 start_session "$work"
+watch_bells
 
 wait_for '^\$'
 
@@ -29,9 +29,9 @@ wait_for '^\$'
 # next case.
 check_probe_restored() {
   check_restored "$1"
-  type_line "clear"
-  sleep 0.2
+  clear_screen
 }
+window_bell() { [ "$(tmx display -p -t t:0 '#{window_bell_flag}')" = 1 ]; }
 
 # 1. One press during a run that looks at the count after every step: the
 #    run stops after the current step and the program ends normally. The
@@ -40,10 +40,8 @@ type_line "$probe --poll-loop 400"
 wait_for '^Loop started\.'
 tmx new-window -d -t t:1
 tmx select-window -t t:1
-sleep 0.3
 tmx send-keys -t t:0 C-c
-sleep 0.3
-[ "$(tmx display -p -t t:0 '#{window_bell_flag}')" = 1 ] || fail "the press did not ring the bell"
+wait_until "the bell of the press on the window out of view" window_bell
 tmx select-window -t t:0
 wait_for '^Normal shutdown\. Exit code: 0\.$'
 screen | grep -q -E '^Process stopped by user! Step [0-9]+, count 0\.$' || fail "no stop after one press"
@@ -53,16 +51,13 @@ check_probe_restored "one press"
 
 # 2. Nine quick presses during a run that never looks: two seconds after
 #    the ninth the program ends at once with 130, the terminal handed back
-#    and no exit procedure run.
+#    and no exit procedure run. Each press waits for the bell of the one
+#    before, as two signals that arrive before the first is taken reach
+#    the program as one.
 rm -f "$work/quillet_fault_probe.exits"
 type_line "$probe --busy-loop 60"
 wait_for '^Loop started\.'
-# As quick as a hand: signals that arrive while the last one is still being
-# taken merge into one, so the presses come 50 ms apart.
-for _ in $(seq 1 9); do
-  tmx send-keys -t t C-c
-  sleep 0.05
-done
+for _ in $(seq 1 9); do press_ctrl_c; done
 expect_exit_code 130 "nine presses"
 screen | grep -q 'Loop done' && fail "nine presses did not stop the run"
 screen | grep -q 'Normal shutdown' && fail "the forced end ran the termination sequence"
@@ -71,12 +66,15 @@ grep -q -x 'exit procedure ran' "$work/quillet_fault_probe.exits" 2>/dev/null &&
 check_probe_restored "nine presses"
 
 # 3. A run-time error waits for Enter on a terminal, then ends with its code.
+#    While it waits, a typed key is echoed on a line of its own: a shell
+#    that had come back would show it on its prompt line.
 type_line "$probe --divide"
 wait_for '^ERROR! Press <Enter> to exit\.\.\.'
 screen | grep -q -E '^ERROR 200: ".*" at [0-9A-F]{4}:[0-9A-F]{4} !$' || fail "no error message"
 screen | grep -q -E '^Line # [0-9]+ in fault_probe\.cpp$' || fail "no source line"
-sleep 0.5
-screen | grep -q -x 'rc=.*' && fail "did not wait for Enter"
+tmx send-keys -t t -l 'q'
+wait_for '^(\$ )?q$'
+screen | grep -q -x '\$ q' && fail "did not wait for Enter"
 tmx send-keys -t t Enter
 expect_exit_code 200 "the division by zero"
 check_probe_restored "the division by zero"

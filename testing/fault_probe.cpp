@@ -187,9 +187,9 @@ void Start() {
   SetErrorReportFile(ChangeExt(program, ".err"));
   SetDefaultMapFile(ChangeExt(program, ".map"));
   ErrorStart();
-  AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
+  (void)AddExitProcAt(&ErrorDone, 1, OnFault::kRun);
   CtrlBreakStart();
-  AddExitProc(&ExitProcRan);
+  (void)AddExitProc(&ExitProcRan);
   ErrorUseEnglish = true;
 }
 
@@ -205,7 +205,8 @@ void Fault(std::string_view option) {
   if (option == "--recurse") busy_sink = static_cast<unsigned>(Recurse(0, recursion_start));
   // The allocation must fail; it is never meant to be released.
   if (option == "--huge-alloc")
-    busy_sink = static_cast<unsigned>(HugeAlloc()[0]);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+    busy_sink =
+        static_cast<unsigned>(HugeAlloc()[0]);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
   if (option == "--exhaust") Exhaust();
   if (option == "--throw-bad-alloc") ThrowBadAlloc();
   if (option == "--throw-range") ThrowRange();
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
     if (option == "--on-helper" && i + 1 < argc) return FaultOnHelper(argv[i + 1]);
     Fault(option);
     if (option == "--double-fault") {
-      AddExitProc(&FaultInExitProc, OnFault::kRun);
+      (void)AddExitProc(&FaultInExitProc, OnFault::kRun);
       TouchNull();
     }
     if (option == "--halt") Halt(Number(argc, argv, i + 1));

@@ -194,7 +194,9 @@ class Passes {
       }
       if (HasFlags(flags, kHardFooter) && rule > 0 && !quoted &&
           !AnyItemOccurs(ps, FoldForMatch(line))) {
-        Log(Event(Removal::kHardFooterMatch, line, rule_text, source, rule));
+        // A matched line that is a stop line itself stays: it removes nothing.
+        Log(Event(Removal::kHardFooterMatch, line, rule_text, source, rule, 0,
+                  AnyItemAtWordStart(ps, line) ? 0 : 1));
         std::int64_t local = 0;
         bool stopped = false;
         for (std::int64_t k = current; k <= Count();) {

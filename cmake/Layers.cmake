@@ -1,0 +1,20 @@
+# The layers of the program, lowest first. Each is a folder and a static
+# library that links only the layers before it; .ci/layers.sh reads this
+# list to check that every include points downwards.
+set(QUILLET_LAYERS platform support storage console engine run)
+
+# Links the whole of a layer's library, every object of it, with nothing but
+# the libraries it names: a call into a layer above then fails to link, also
+# when the program itself would pull the called object in anyway. (CMake
+# before 3.24 cannot link a library whole in a portable way: no check there.)
+function(quillet_check_layer_links layer)
+  if(CMAKE_VERSION VERSION_LESS 3.24)
+    return()
+  endif()
+  set(stub ${PROJECT_BINARY_DIR}/layer_link_check_main.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "int main() { return 0; }\n")
+  endif()
+  add_executable(${layer}_links_down ${stub})
+  target_link_libraries(${layer}_links_down PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+endfunction()
