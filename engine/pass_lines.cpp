@@ -22,7 +22,8 @@ std::int32_t PassLines::PositionOf(std::int32_t origin) const {
   if (before != before_end) return static_cast<std::int32_t>(before - lines_.begin()) + 1;
   const auto after = std::lower_bound(lines_.begin() + static_cast<std::ptrdiff_t>(gap_end_),
                                       lines_.end(), origin, by_origin);
-  return static_cast<std::int32_t>(after - lines_.begin() - static_cast<std::ptrdiff_t>(GapSize())) +
+  return static_cast<std::int32_t>(after - lines_.begin() -
+                                   static_cast<std::ptrdiff_t>(GapSize())) +
          1;
 }
 

@@ -49,8 +49,8 @@ FaultHandler fault_handler = nullptr;
 std::uintptr_t stack_low = 0;
 std::uintptr_t stack_high = 0;
 // The stack of a helper thread with the guard page below it, and its
-// alternate signal stack; zero on the main thread. Static thread-local storage of the executable: safe to read
-// in a signal handler.
+// alternate signal stack; zero on the main thread. Static thread-local storage of the executable:
+// safe to read in a signal handler.
 thread_local std::uintptr_t thread_stack_low = 0;
 thread_local std::uintptr_t thread_stack_high = 0;
 thread_local void* thread_alt_stack = nullptr;

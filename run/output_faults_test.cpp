@@ -191,8 +191,8 @@ TEST_F(OutputFaultTest, AnOutputRemovedWhileTheBatchRunsIsAFailureThatEndsIt) {
         testing::RunProgramAndMeddle(RunOf({"-j", jobs, "in.txt", "out.txt"}), File("out.txt"),
                                      2000, [this] { std::filesystem::remove(File("out.txt")); });
     EXPECT_EQ(result.exit_code, 1);
-    const std::string report = "Error writing file \"out.txt\" #-2!\r\n(" +
-                               std::string("Файл не найден"_cp866) + ")\r\n";
+    const std::string report =
+        "Error writing file \"out.txt\" #-2!\r\n(" + std::string("Файл не найден"_cp866) + ")\r\n";
     EXPECT_EQ(Count(result.err, report), 1) << result.err.substr(0, 400);
     EXPECT_FALSE(Exists("out.txt"));  // not made again behind the user's back
   }

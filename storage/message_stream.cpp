@@ -115,7 +115,8 @@ ResultCode MessageStream::Next(TextBatch& batch) {
       ended_ = true;
       break;
     }
-    const std::size_t found = LastCut(batch.buffer_.get(), std::max<std::size_t>(size, 1), size + got);
+    const std::size_t found =
+        LastCut(batch.buffer_.get(), std::max<std::size_t>(size, 1), size + got);
     if (found > 0) cut = found;
     size += got;
     if (cut > 0 && (size >= batch_bytes_ || got < asked)) break;

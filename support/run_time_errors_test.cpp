@@ -144,43 +144,42 @@ TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
   // On the main flow, and on a helper thread that hands its error over to
   // the main flow: the same end, reported once.
   for (const bool on_helper : {false, true})
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.option + (on_helper ? " on a helper thread" : ""));
-    if (kAddressSanitizer && !c.under_address_sanitizer) continue;
-    std::filesystem::remove(dir_.File(std::string(kProbe) + ".err"));
-    std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
-    const ProgramResult result =
-        on_helper ? Run({"--on-helper", c.option}) : Run({c.option});
-    EXPECT_EQ(result.exit_code, c.code);
-    EXPECT_EQ(result.term_signal, 0);
+    for (const FaultCase& c : cases) {
+      SCOPED_TRACE(c.option + (on_helper ? " on a helper thread" : ""));
+      if (kAddressSanitizer && !c.under_address_sanitizer) continue;
+      std::filesystem::remove(dir_.File(std::string(kProbe) + ".err"));
+      std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
+      const ProgramResult result = on_helper ? Run({"--on-helper", c.option}) : Run({c.option});
+      EXPECT_EQ(result.exit_code, c.code);
+      EXPECT_EQ(result.term_signal, 0);
 
-    const std::string text = ErrorText(static_cast<std::int16_t>(c.code));
-    const std::string address = AddressAfter(result.err, text);
-    ASSERT_EQ(address.size(), 9u) << result.err;
-    std::string module;
-    const std::int32_t line = MapLineOf(MapFile(), StrToAddress(address), module);
-    const int first = MarkedLine(c.first_line_marker);
-    const int last = c.last_line_marker.empty() ? first : MarkedLine(c.last_line_marker);
-    EXPECT_GE(line, first);
-    EXPECT_LE(line, last);
-    EXPECT_EQ(module, "fault_probe.cpp");
+      const std::string text = ErrorText(static_cast<std::int16_t>(c.code));
+      const std::string address = AddressAfter(result.err, text);
+      ASSERT_EQ(address.size(), 9u) << result.err;
+      std::string module;
+      const std::int32_t line = MapLineOf(MapFile(), StrToAddress(address), module);
+      const int first = MarkedLine(c.first_line_marker);
+      const int last = c.last_line_marker.empty() ? first : MarkedLine(c.last_line_marker);
+      EXPECT_GE(line, first);
+      EXPECT_LE(line, last);
+      EXPECT_EQ(module, "fault_probe.cpp");
 
-    EXPECT_EQ(result.err, Join({"\r\nERROR ", RealToStr(c.code, 1), ": \"", text, "\" at ", address,
-                                " !\r\nLine # ", RealToStr(line, 1), " in fault_probe.cpp\r\n",
-                                kInformAndWait}));
+      EXPECT_EQ(result.err, Join({"\r\nERROR ", RealToStr(c.code, 1), ": \"", text, "\" at ",
+                                  address, " !\r\nLine # ", RealToStr(line, 1),
+                                  " in fault_probe.cpp\r\n", kInformAndWait}));
 
-    const std::vector<std::string> report = testing::CrLfLines(Report());
-    ASSERT_EQ(report.size(), 5u) << Report();
-    EXPECT_TRUE(IsTimeStamp(report[0].substr(0, 19))) << report[0];
-    EXPECT_EQ(report[0].substr(19),
-              Join({", ERROR # ", RealToStr(c.code, 3), " : \"", text, "\" at ", address}));
-    EXPECT_EQ(report[1], "WHERE: reported by ErrorDone from unit Error");
-    EXPECT_EQ(report[2], "Line # " + RealToStr(line, 1) + " in module fault_probe.cpp");
-    EXPECT_EQ(report[3].rfind("FreeMem = ", 0), 0u) << report[3];
-    EXPECT_NE(report[3].find("  MaxMemBlock = "), std::string::npos) << report[3];
-    EXPECT_EQ(report[4], std::string(80, '-'));
-    EXPECT_EQ(Exits(), c.from_signal ? "" : "exit procedure ran\n");
-  }
+      const std::vector<std::string> report = testing::CrLfLines(Report());
+      ASSERT_EQ(report.size(), 5u) << Report();
+      EXPECT_TRUE(IsTimeStamp(report[0].substr(0, 19))) << report[0];
+      EXPECT_EQ(report[0].substr(19),
+                Join({", ERROR # ", RealToStr(c.code, 3), " : \"", text, "\" at ", address}));
+      EXPECT_EQ(report[1], "WHERE: reported by ErrorDone from unit Error");
+      EXPECT_EQ(report[2], "Line # " + RealToStr(line, 1) + " in module fault_probe.cpp");
+      EXPECT_EQ(report[3].rfind("FreeMem = ", 0), 0u) << report[3];
+      EXPECT_NE(report[3].find("  MaxMemBlock = "), std::string::npos) << report[3];
+      EXPECT_EQ(report[4], std::string(80, '-'));
+      EXPECT_EQ(Exits(), c.from_signal ? "" : "exit procedure ran\n");
+    }
 }
 
 TEST_F(FaultProbeTest, TheDebugSwitchKeepsTheRunTimeEnvironmentsOwnLine) {
