@@ -20,6 +20,7 @@ std::vector<std::string> Texts() {
   const std::string shared32 = shared16 + shared16;
   const std::string high = "\x8f\xe0\xa8\xa2\xa5\xe2";  // cp866 letters
   std::vector<std::string> texts;
+  texts.reserve(200);
   for (int i = 0; i < 40; ++i) texts.push_back(shared16 + std::to_string(random() % 30));
   for (int i = 0; i < 40; ++i) texts.push_back(shared32 + high.substr(0, random() % 6));
   for (int i = 0; i < 5; ++i) texts.push_back(shared32 + "x" + std::to_string(i));
@@ -51,11 +52,13 @@ TEST(TextSortTest, SortsLikeComparingTheTexts) {
   SortByKeys(order, added);
 
   std::vector<std::string> got;
+  got.reserve(order.size());
   for (const SortEntry& entry : order) got.push_back(texts[static_cast<std::size_t>(entry.added)]);
   std::vector<std::string> expected = texts;
   std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned
   EXPECT_EQ(got, expected);
   std::vector<std::int32_t> ids;
+  ids.reserve(order.size());
   for (const SortEntry& entry : order) ids.push_back(entry.added);
   std::sort(ids.begin(), ids.end());
   for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], static_cast<std::int32_t>(i));
