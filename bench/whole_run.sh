@@ -66,11 +66,14 @@ for list in filter2 filter31 filter32 skipdel; do
 done
 # grep's and rg's patterns: every entry of each set (comments and blank
 # lines left out, "@Num" cut off, names without their related form).
+# The lists are code page 866: read as bytes, or grep takes them for binary
+# and passes none of their lines on.
 patterns() {
   for list in filter filter2 filter31 filter32 skipdel; do
-    tr -d '\r' < "$1/$list.dat" | grep -v -e '^;' -e '^$' | sed 's/@Num.*//' | grep -v '^$' || true
+    tr -d '\r' < "$1/$list.dat" | LC_ALL=C grep -v -e '^;' -e '^$' | sed 's/@Num.*//' |
+      LC_ALL=C grep -v '^$' || true
   done
-  tr -d '\r' < "$1/names.dat" | grep -v -e '^;' -e '^$' | cut -d, -f1
+  tr -d '\r' < "$1/names.dat" | LC_ALL=C grep -v -e '^;' -e '^$' | cut -d, -f1
 }
 patterns "$work/sample" > "$work/patterns-sample.txt"
 patterns "$work/large" > "$work/patterns-large.txt"
@@ -82,7 +85,9 @@ measure() {
   local best_s="" best_kb=""
   for _ in 1 2 3; do
     local out
-    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+    # Into a file, not /dev/null: grep stops at its first match when it
+    # sees its output go nowhere.
+    /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" >"$work/stdout.txt" 2>/dev/null || true
     out=$(tail -1 "$work/time.txt")
     local s=${out% *} kb=${out#* }
     if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then best_s=$s; fi
@@ -107,6 +112,7 @@ jestsift_in() {
 
 echo "input: $input_mb MB ($copies copies of the corpus), $(wc -l < "$input") lines; $cores cores; load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "patterns: $sample_patterns (sample set), $large_patterns (large set)"
+[ "$sample_patterns" -gt 100 ] || { echo "whole_run: too few patterns from the sample rules" >&2; exit 1; }
 if [ "$only_memory" = memory ]; then
   for jobs in 1 "$cores"; do
     read -r s kb < <(jestsift_in "$work/large" --jobs "$jobs"); report "jestsift --jobs $jobs (large set)" "$s" "$kb"

@@ -157,6 +157,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
   (void)CloseFile(input);
+  // An end request stopped the writer: the program ends here, after the
+  // workers, so that none of them is still at work while it ends.
+  HonourEndRequest();
 }
 
 }  // namespace quillet

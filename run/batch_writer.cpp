@@ -71,7 +71,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
       // stopped on the press it then took.
       if (!FlushPending(batch)) return Verdict::kStop;
       PlayConsole(batch, k, k + 1);
-      HonourEndRequest();
+      if (EndRequested()) return Verdict::kStop;
       (void)CtrlBreakPressed();
       ShowStop();
       return Verdict::kStop;
@@ -88,7 +88,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
 
 Verdict BatchWriter::Idle() {
   TakeHandedOverError();
-  HonourEndRequest();
+  if (EndRequested()) return Verdict::kStop;
   FlushConsole();
   if (CtrlBreakPressed() || EscPressed()) {
     ShowStop();
@@ -252,11 +252,12 @@ bool BatchWriter::StopHere(const MessageBatch& batch) {
     if (!FlushPending(batch)) return true;
     FlushConsole();
   }
-  // SIGTERM and SIGHUP end the program here, between two messages, with
-  // what was filtered so far written.
+  // SIGTERM and SIGHUP stop the batch here, between two messages, with
+  // what was filtered so far written; the batch ends the program once the
+  // workers are done.
   if (EndRequested()) {
     (void)FlushPending(batch);
-    HonourEndRequest();
+    return true;
   }
   if (CtrlBreakPressed() || (keys_due && EscPressed())) {
     if (FlushPending(batch)) ShowStop();

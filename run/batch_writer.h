@@ -56,10 +56,12 @@ class BatchWriter {
               const WriterSetup& setup);
 
   // The pipeline's write stage: plays the batch's messages. kStop after a
-  // stop, a failed read or a failed write, each reported.
+  // stop, a failed read or a failed write, each reported, and after an end
+  // request (SIGTERM, SIGHUP), which the caller honours once the pipeline
+  // has ended.
   Verdict Write(MessageBatch& batch);
-  // While the writer waits: takes a helper's run-time error, an end request,
-  // and the stop keys.
+  // While the writer waits: takes a helper's run-time error, and stops for
+  // an end request or the stop keys.
   Verdict Idle();
 
  private:

@@ -93,7 +93,7 @@ class JobsPipelineTest : public ProgramTest {
   Seen ExpectSameForEveryWorkerCount(const std::string& input, bool to_file = true,
                                      std::uint64_t file_size_limit = 0, const Mode& mode = kPlain) {
     SCOPED_TRACE(mode.name);
-    const Seen one = RunWith(input, "1", to_file, file_size_limit, mode);
+    Seen one = RunWith(input, "1", to_file, file_size_limit, mode);
     for (const char* jobs : {"2", "8"}) {
       SCOPED_TRACE(std::string("--jobs ") + jobs);
       const Seen many = RunWith(input, jobs, to_file, file_size_limit, mode);

@@ -321,7 +321,7 @@ TEST_F(ReportRunTest, ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Its shadow memory does not fit an address-space limit.
-    if (c.exit_code == 203 && testing::kAddressSanitizer) continue;
+    if (c.exit_code == 203 && (testing::kAddressSanitizer || testing::kThreadSanitizer)) continue;
     if (c.command.find("/dev/full") != std::string::npos && !fs::exists("/dev/full")) continue;
     fs::remove(File("r.txt"));
     testing::ProgramRun run;

@@ -84,6 +84,7 @@ TEST(MessageStreamTest, BatchesGiveTheLinesOfTheWholeInputCutBeforeSeparators) {
     const std::size_t size = random() % (round % 10 == 0 ? 3000 : 200);
     for (std::size_t i = 0; i < size; ++i) bytes += alphabet[random() % std::size(alphabet)];
     std::vector<std::size_t> reads;
+    reads.reserve(5);
     for (int i = 0; i < 5; ++i) reads.push_back(1 + random() % 40);
     const std::size_t batch_bytes = 1 + random() % 64;
     SCOPED_TRACE(::testing::PrintToString(bytes) + " batches of " + std::to_string(batch_bytes));

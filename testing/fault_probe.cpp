@@ -204,9 +204,11 @@ void Fault(std::string_view option) {
   if (option == "--null") TouchNull();
   if (option == "--recurse") busy_sink = static_cast<unsigned>(Recurse(0, recursion_start));
   // The allocation must fail; it is never meant to be released.
-  if (option == "--huge-alloc")
-    busy_sink =
-        static_cast<unsigned>(HugeAlloc()[0]);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+  if (option == "--huge-alloc") {
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
+    busy_sink = static_cast<unsigned char>(HugeAlloc()[0]);
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
+  }
   if (option == "--exhaust") Exhaust();
   if (option == "--throw-bad-alloc") ThrowBadAlloc();
   if (option == "--throw-range") ThrowRange();

@@ -1,5 +1,6 @@
 // What the test binary was built with, for tests that cannot run under a
-// sanitizer (AddressSanitizer's shadow memory fits no address-space limit).
+// sanitizer (the shadow memory of AddressSanitizer and ThreadSanitizer fits
+// no address-space limit).
 #ifndef QUILLET_TESTING_SANITIZERS_H_
 #define QUILLET_TESTING_SANITIZERS_H_
 
@@ -15,6 +16,18 @@ inline constexpr bool kAddressSanitizer = false;
 #endif
 #else
 inline constexpr bool kAddressSanitizer = false;
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
 #endif
 
 }  // namespace quillet::testing
