@@ -33,13 +33,6 @@
 #include <algorithm>
 
 namespace quillet {
-namespace {
-
-// Children tried one by one below this count, by halving above it.
-constexpr std::size_t kLinearChildMax = 8;
-
-}  // namespace
-
 FirstOccurrenceTable::FirstOccurrenceTable() = default;
 FirstOccurrenceTable::~FirstOccurrenceTable() = default;
 
@@ -52,25 +45,6 @@ std::int32_t FirstOccurrenceTable::Add(std::string_view text) {
 void FirstOccurrenceTable::Reserve(std::size_t count, std::size_t bytes) {
   pending_.reserve(pending_.size() + bytes);
   pending_end_.reserve(pending_end_.size() + count);
-}
-
-FirstOccurrenceTable::State FirstOccurrenceTable::Child(State state,
-                                                        std::uint16_t byte_class) const {
-  const Node& node = nodes_[static_cast<std::size_t>(state)];
-  if (node.children <= 1) {
-    return node.children == 1 && node.first_class == byte_class ? node.first_child : -1;
-  }
-  const std::uint16_t* first = class_of_.get() + node.first_child;
-  const std::uint16_t* last = first + node.children;
-  if (node.children <= kLinearChildMax) {
-    for (const std::uint16_t* c = first; c < last; ++c) {
-      if (*c == byte_class) return static_cast<State>(c - class_of_.get());
-    }
-    return -1;
-  }
-  const std::uint16_t* it = std::lower_bound(first, last, byte_class);
-  if (it != last && *it == byte_class) return static_cast<State>(it - class_of_.get());
-  return -1;
 }
 
 FirstOccurrenceTable::State FirstOccurrenceTable::DeepStep(State state,

@@ -304,7 +304,7 @@ class FirstOccurrenceTable::Builder {
         if (static_cast<std::size_t>(parent) < first[depth - 1]) {
           earlier_children.emplace_back(parent, state);
         } else {
-          AddChild(parent, state);
+          AddChild(parent, state, c);
         }
         path[depth] = state;
       }
@@ -316,17 +316,19 @@ class FirstOccurrenceTable::Builder {
   // once all parts are done, in the order of the parts.
   void AttachEarlierChildren(const std::vector<EarlierChildren>& earlier_children) {
     for (const EarlierChildren& children : earlier_children) {
-      for (const auto& [parent, child] : children) AddChild(parent, child);
+      for (const auto& [parent, child] : children) {
+        AddChild(parent, child, table_.class_of_[static_cast<std::size_t>(child)]);
+      }
     }
   }
 
-  // Counts `child` among the children of `parent`; the first one is where
-  // they begin.
-  void AddChild(State parent, State child) {
+  // Counts `child`, of class `child_class`, among the children of
+  // `parent`; the first one is where they begin.
+  void AddChild(State parent, State child, std::uint16_t child_class) {
     Node& node = NodeAt(parent);
     if (node.children++ == 0) {
       node.first_child = child;
-      node.first_class = table_.class_of_[static_cast<std::size_t>(child)];
+      node.first_class = child_class;
     }
   }
 

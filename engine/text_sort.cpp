@@ -18,24 +18,7 @@ namespace {
 // comparing the texts.
 constexpr std::size_t kShortRun = 16;
 
-// Eight bytes of a text from `from` on, most significant first, zeros after
-// its end: comparing the keys of two texts orders them as comparing the
-// texts would, unless the keys are equal.
-std::uint64_t SortKey(std::string_view text, std::size_t from) {
-  std::uint64_t key = 0;
-  for (std::size_t i = from; i < from + 8; ++i) {
-    key <<= 8;
-    if (i < text.size()) key |= static_cast<unsigned char>(text[i]);
-  }
-  return key;
-}
-
 }  // namespace
-
-SortEntry SortEntryOf(std::string_view text, std::int32_t added) {
-  return SortEntry{SortKey(text, 0), SortKey(text, 8), added,
-                   static_cast<std::uint32_t>(text.size())};
-}
 
 void SortByKeys(std::vector<SortEntry>& order, const AddedTexts& texts) {
   const auto text_of = [&texts](const SortEntry& e) {

@@ -39,8 +39,23 @@ struct SortEntry {
   std::uint32_t length;
 };
 
+// Eight bytes of a text from `from` on, most significant first, zeros after
+// its end: comparing the keys of two texts orders them as comparing the
+// texts would, unless the keys are equal.
+inline std::uint64_t SortKey(std::string_view text, std::size_t from) {
+  std::uint64_t key = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    key <<= 8;
+    if (i < text.size()) key |= static_cast<unsigned char>(text[i]);
+  }
+  return key;
+}
+
 // The entry of `text`, addition number `added`, keyed from its first byte.
-SortEntry SortEntryOf(std::string_view text, std::int32_t added);
+inline SortEntry SortEntryOf(std::string_view text, std::int32_t added) {
+  return SortEntry{SortKey(text, 0), SortKey(text, 8), added,
+                   static_cast<std::uint32_t>(text.size())};
+}
 
 // Sorts `order`, entries of `texts` made by SortEntryOf, into the order of
 // their texts compared byte by byte (as unsigned bytes; a text comes before
