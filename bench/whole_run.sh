@@ -127,7 +127,11 @@ for set in sample large; do
   read -r s kb < <(measure grep -c -F -f "$work/patterns-$set.txt" "$input"); report "grep -F -f ($set set)" "$s" "$kb"
   seconds[grep-$set]=$s
   if command -v rg >/dev/null; then
-    read -r s kb < <(measure rg -c -F -f "$work/patterns-$set.txt" "$input"); report "rg -F -f ($set set)" "$s" "$kb"
+    # rg takes its patterns in UTF-8 only: it gets them converted and reads
+    # the input as code page 866.
+    iconv -f CP866 -t UTF-8 "$work/patterns-$set.txt" > "$work/patterns-$set.utf8"
+    read -r s kb < <(measure rg -c -F -E ibm866 -f "$work/patterns-$set.utf8" "$input")
+    report "rg -F -f ($set set)" "$s" "$kb"
     seconds[rg-$set]=$s
   fi
   for jobs in 1 4 8 "$cores"; do
