@@ -26,6 +26,7 @@
 #include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/filter_flags.h"
 #include "platform/file_system.h"
 #include "run/batch_filter.h"
 #include "run/batch_writer.h"
