@@ -101,20 +101,15 @@ TEST(ConsoleVtTest, TheConsoleShowsWhatATerminalShowsForTheConsoleLayersDrawing)
     for (int step = 0; step < 300; ++step) {
       switch (random() % 10) {
         case 0:
-          console.Window(1, 25, 80, 25);
+          console.UseArea(ScreenArea::kProgressRow);
           break;
         case 1:
-          console.Window(1, 1, 80, 24);
-          break;
         case 2:
-          console.Window(1 + random() % 40, 1 + random() % 12, 41 + random() % 40,
-                         13 + random() % 13);
+          console.UseArea(ScreenArea::kMessages);
           break;
         case 3:
-          console.GotoXY(1 + random() % 80, 1 + random() % 25);
-          break;
         case 4:
-          console.ClearWindow();
+          console.UseArea(ScreenArea::kBelowScreen);
           break;
         case 5:
           console.SetTextColor(static_cast<std::uint8_t>(random() % 16));

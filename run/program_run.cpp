@@ -200,8 +200,7 @@ void RunProgram(std::vector<std::string> arguments) {
   HonourEndRequest();
   // A dry run leaves the settings file as it is, also a missing one.
   if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger->ShowPlain("");
   ReleaseEngine(engine);
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
