@@ -20,7 +20,7 @@ extern bool ErrorWriteReport;  // true
 extern bool ErrorHideAddress;  // true
 
 // The .err file that ReportError appends to: the executable's path with the
-// extension ".err", set by the program's start-up (support knows no paths).
+// extension ".err", set by the program's start-up (this layer knows no paths).
 // Until it is set, no report is written.
 void SetErrorReportFile(std::string_view name);
 const std::string& ErrorReportFile();
