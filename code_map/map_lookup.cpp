@@ -27,7 +27,12 @@ constexpr int kPairsPerLine = 4;
 // The code of invalid data in a file, for a map file too large to be one.
 constexpr std::int16_t kNotAMapFile = platform::kNotARegularFile;
 
-std::string default_map_file;
+// Never destroyed: the error report looks the map file up at the end of
+// the run, which may come after the destructors of static objects.
+std::string& DefaultMapFileName() {
+  static auto* name = new std::string;
+  return *name;
+}
 
 // The whole part of the number in `word`; 0 when it is none, negative or
 // out of range.
@@ -172,13 +177,14 @@ class MapLineSplitter {
 
 }  // namespace
 
-void SetDefaultMapFile(std::string_view name) { default_map_file = std::string(name); }
+void SetDefaultMapFile(std::string_view name) { DefaultMapFileName() = std::string(name); }
 
-const std::string& DefaultMapFile() { return default_map_file; }
+const std::string& DefaultMapFile() { return DefaultMapFileName(); }
 
 std::int32_t MapLineOf(std::string_view map_file, std::uint32_t address, std::string& module) {
   module.clear();
-  const std::string_view name = map_file.empty() ? std::string_view(default_map_file) : map_file;
+  const std::string_view name =
+      map_file.empty() ? std::string_view(DefaultMapFileName()) : map_file;
   // An unnamed file would be standard input: the default file is missing.
   if (name.empty()) return -2;
   // Only a regular file of a map's size is read: a FIFO, a device or a file

@@ -12,13 +12,22 @@ void SilentDevice::SetTextBackground(std::uint8_t color) {
 
 namespace {
 
-SilentDevice silent;
-ConsoleDevice* bound = &silent;
+// Never destroyed: the end of the run (the final message, the error report)
+// uses the device from an exit hook, which may run after the destructors of
+// static objects.
+union Silent {
+  constexpr Silent() : device() {}
+  ~Silent() {}
+  SilentDevice device;
+};
+
+constinit Silent silent;
+ConsoleDevice* bound = &silent.device;
 
 }  // namespace
 
 ConsoleDevice& Device() { return *bound; }
 
-void BindDevice(ConsoleDevice* device) { bound = device != nullptr ? device : &silent; }
+void BindDevice(ConsoleDevice* device) { bound = device != nullptr ? device : &silent.device; }
 
 }  // namespace quillet

@@ -20,8 +20,16 @@ class StandardOutputSink final : public TextSink {
   }
 };
 
-StandardOutputSink standard_output;
-TextSink* bound = &standard_output;
+// Never destroyed: the termination chain writes through it from an exit
+// hook, which may run after the destructors of static objects.
+union StandardOutput {
+  constexpr StandardOutput() : sink() {}
+  ~StandardOutput() {}
+  StandardOutputSink sink;
+};
+
+constinit StandardOutput standard_output;
+TextSink* bound = &standard_output.sink;
 
 }  // namespace
 
@@ -35,7 +43,7 @@ void TextSink::Prepare(std::span<const TextPart> parts, std::string& out) const 
   for (const TextPart& part : parts) (void)AppendCp866Form(part.bytes, part.charset, out);
 }
 
-void BindOutput(TextSink* sink) { bound = sink != nullptr ? sink : &standard_output; }
+void BindOutput(TextSink* sink) { bound = sink != nullptr ? sink : &standard_output.sink; }
 
 TextSink& OutputStream() { return *bound; }
 

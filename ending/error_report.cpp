@@ -33,7 +33,12 @@ constexpr int kBreakExitCode = 255;
 constexpr int kLargestExitCode = 255;
 constexpr int kTooLargeExitCode = 234;
 
-std::string error_report_file;
+// Never destroyed: the report is written at the end of the run, which may
+// come after the destructors of static objects.
+std::string& ReportFileName() {
+  static auto* name = new std::string;
+  return *name;
+}
 
 // The texts of ErrorDone in its two languages.
 struct FinalTexts {
@@ -95,9 +100,9 @@ std::string FinalMessage(const FinalTexts& texts, int exit_code, std::uint32_t a
 
 }  // namespace
 
-void SetErrorReportFile(std::string_view name) { error_report_file = std::string(name); }
+void SetErrorReportFile(std::string_view name) { ReportFileName() = std::string(name); }
 
-const std::string& ErrorReportFile() { return error_report_file; }
+const std::string& ErrorReportFile() { return ReportFileName(); }
 
 void ErrorStart() {
   platform::SaveSignalDispositions();
@@ -110,7 +115,7 @@ void ReportError(std::int16_t code, std::string_view text, std::string_view plac
                  std::uint32_t address) {
   // The file functions leave no error state pending: there is none to clear
   // before or after.
-  if (error_report_file.empty()) return;
+  if (ReportFileName().empty()) return;
   std::string report = TimeStamp();
   if (code != 0) report += ", ERROR # " + RealToStr(code, 3);
   report += " : \"";
@@ -127,7 +132,7 @@ void ReportError(std::int16_t code, std::string_view text, std::string_view plac
             "\r\n";
   report += std::string(80, '-') + "\r\n";
   // One append: the report is never interleaved with another writer's line.
-  (void)platform::AppendToFile(error_report_file, report);
+  (void)platform::AppendToFile(ReportFileName(), report);
 }
 
 void ErrorDone() {

@@ -25,7 +25,12 @@ struct ExitEntry {
 
 enum class Phase { kNotStarted, kOpen, kEnded };
 
-ItemListVar<ExitEntry> exit_procs;
+// Never destroyed: the registry runs from an exit hook too (a return from
+// main), which may come after the destructors of static objects.
+ItemListVar<ExitEntry>& ExitProcs() {
+  static auto* procs = new ItemListVar<ExitEntry>;
+  return *procs;
+}
 ExitChainProc saved_exit_chain = nullptr;
 Phase phase = Phase::kNotStarted;
 
@@ -33,7 +38,7 @@ Phase phase = Phase::kNotStarted;
 // is not started yet. Records the list's code when the registry has ended.
 bool Open() {
   if (phase == Phase::kNotStarted) ExitRegistryStart();
-  if (phase == Phase::kOpen && exit_procs != nullptr) return true;
+  if (phase == Phase::kOpen && ExitProcs() != nullptr) return true;
   SetListError(kListMissing);
   return false;
 }
@@ -43,14 +48,14 @@ bool Open() {
 void ExitRegistryStart() {
   if (phase != Phase::kNotStarted) return;
   phase = Phase::kOpen;
-  NewList(exit_procs);
+  NewList(ExitProcs());
   saved_exit_chain = ExitChain();
   SetExitChain(&RunExitProcs);
 }
 
 ResultCode AddExitProc(ExitProc proc, OnFault on_fault) {
   if (!Open()) return kExitProcTooLate;
-  exit_procs->AppendItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}));
+  ExitProcs()->AppendItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}));
   return kExitProcRegistered;
 }
 
@@ -60,19 +65,20 @@ ResultCode AddExitProcAt(ExitProc proc, std::uint16_t position, OnFault on_fault
     SetListError(kListBelowBase);
     return kExitProcNoPosition;
   }
-  exit_procs->InsertItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}), position);
+  ExitProcs()->InsertItem(std::make_unique<ExitEntry>(ExitEntry{proc, on_fault}), position);
   return kExitProcRegistered;
 }
 
 void RunExitProcs() {
-  while (exit_procs != nullptr && exit_procs->Count() > 0) {
-    const std::unique_ptr<ExitEntry> entry = exit_procs->DeleteItem(exit_procs->Count());
+  ItemListVar<ExitEntry>& procs = ExitProcs();
+  while (procs != nullptr && procs->Count() > 0) {
+    const std::unique_ptr<ExitEntry> entry = procs->DeleteItem(procs->Count());
     SetExitChain(&RunExitProcs);
     if (entry == nullptr || entry->proc == nullptr) continue;
     if (EndingFromFault() && entry->on_fault == OnFault::kSkip) continue;
     entry->proc();
   }
-  if (exit_procs != nullptr) DisposeList(exit_procs);
+  if (procs != nullptr) DisposeList(procs);
   phase = Phase::kEnded;
   SetExitChain(saved_exit_chain);
 }
