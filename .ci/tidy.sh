@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 # The Windows files are not in a Linux build's compile commands.
-files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing)/" |
+files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing|tools)/" |
   grep -v -E '_windows(_test)?\.cpp$')
 tidy_status=0
 # shellcheck disable=SC2086

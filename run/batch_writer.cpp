@@ -13,11 +13,11 @@
 #include "console/console_start.h"
 #include "console/file_error.h"
 #include "console/messenger.h"
+#include "console_seam/console_device.h"
+#include "ending/ctrl_break.h"
+#include "ending/run_time_errors.h"
 #include "engine/removal_log.h"
-#include "support/console_device.h"
-#include "support/ctrl_break.h"
-#include "support/run_time_errors.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

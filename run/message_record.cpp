@@ -1,8 +1,8 @@
 #include "run/message_record.h"
 
 #include "engine/removal_log.h"
-#include "support/charset_convert.h"
-#include "support/short_text.h"
+#include "text/charset_convert.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

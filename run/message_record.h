@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console_seam/console_writer.h"
 #include "engine/removal_event.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

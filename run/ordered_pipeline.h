@@ -12,7 +12,7 @@
 // worker run in a thread of their own. With one worker nothing runs
 // elsewhere: the calling thread produces, works on and writes each batch in
 // turn, and no thread is started. The producer and the workers are helper
-// threads (support/run_time_errors.h): a run-time error of theirs is handed
+// threads (ending/run_time_errors.h): a run-time error of theirs is handed
 // to the calling thread, which takes it in `write` or `idle`
 // (TakeHandedOverError), so the writer must have an idle stage to be sure to
 // look while it waits.

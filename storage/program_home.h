@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/environment.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 
