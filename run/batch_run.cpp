@@ -42,6 +42,7 @@
 #include "support/ctrl_break.h"
 #include "support/error_text.h"
 #include "support/number_text.h"
+#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {
@@ -157,8 +158,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
   (void)CloseFile(input);
-  // An end request stopped the writer: the program ends here, after the
-  // workers, so that none of them is still at work while it ends.
+  // A run-time error of a helper or an end request stopped the writer: the
+  // program ends here, after the workers, so that none of them is still at
+  // work while it ends.
+  TakeHandedOverError();
   HonourEndRequest();
 }
 

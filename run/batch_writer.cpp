@@ -15,7 +15,6 @@
 #include "engine/removal_log.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
-#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {
@@ -40,7 +39,6 @@ BatchWriter::BatchWriter(RunState& state, Messenger& messenger, LineAppender& ou
       show_progress_(ProgressSink() != nullptr) {}
 
 Verdict BatchWriter::Write(MessageBatch& batch) {
-  TakeHandedOverError();
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
@@ -87,7 +85,6 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
 }
 
 Verdict BatchWriter::Idle() {
-  TakeHandedOverError();
   if (EndRequested()) return Verdict::kStop;
   FlushConsole();
   if (CtrlBreakPressed() || EscPressed()) {
