@@ -43,13 +43,10 @@ extern "C" void EndOnSignal(int signal_number) {
 void DrawRun(Messenger& messenger, int lines) {
   const int message_lines = lines / 2;
   for (int line = 1; line <= lines; ++line) {
-    Device().Window(1, 25, 80, 25);
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kProgressRow);
     messenger.Progress(line, lines);
     if (line % message_lines != 0) continue;
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kMessages);
     messenger.ShowPlain("");
     messenger.ShowPlain("Filtering...");
     for (int removed = line - message_lines + 1; removed <= line; ++removed) {
@@ -74,14 +71,13 @@ int Run(int lines) {
   while (ProgressSink() != nullptr) {
     if (Device().KeyWaiting()) {
       const int key = Device().ReadKey();
-      if (key == 27) break;
+      if (key == kEscKey) break;
       WriteOutLn("key " + std::to_string(key));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   messenger.ShowPlain("Esc pressed");
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger.ShowPlain("");
   messenger.ShowPlain("Work done.");
   return 0;
@@ -92,23 +88,20 @@ int Bench(int lines, bool paced) {
   RedrawPacer pacer;
   for (int line = 1; line <= lines; ++line) {
     if (!paced || pacer.ProgressDue(line, lines)) {
-      Device().Window(1, 25, 80, 25);
-      Device().GotoXY(1, 1);
+      Device().UseArea(ScreenArea::kProgressRow);
       messenger.Progress(line, lines);
     }
     if (line % 10 == 0) {
-      Device().Window(1, 1, 80, 24);
-      Device().ClearWindow();
-      Device().GotoXY(1, 1);
+      Device().UseArea(ScreenArea::kMessages);
       messenger.ShowPlain("");
       messenger.ShowPlain("Filtering...");
       WriteOutLn("Deleted (hf) 'From: Somebody Someone, 2:5020/1234.56 at line " +
                  std::to_string(line) + "'");
     }
-    if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == 27) break;
+    if ((!paced || pacer.KeysDue()) && Device().KeyWaiting() && Device().ReadKey() == kEscKey)
+      break;
   }
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger.ShowPlain("");
   messenger.ShowPlain("Work done.");
   return 0;

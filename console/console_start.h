@@ -29,8 +29,8 @@ namespace quillet {
 // after every exit procedure (and the final message).
 void ConsoleStart();
 
-// "/StdOut": console text goes to standard output. Colours, window and
-// cursor still act on the screen, and the progress line stays there; when
+// "/StdOut": console text goes to standard output. Colours and the screen's
+// areas still act on the screen, and the progress line stays there; when
 // standard output is itself a terminal, the text stays on the screen too.
 // Standard output that is not a terminal receives the text in the locale's
 // charset as a file would.

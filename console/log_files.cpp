@@ -3,8 +3,6 @@
 // dropped, as the files have been written by then.
 #include "console/log_files.h"
 
-#include <cstdlib>
-
 #include "platform/file_system.h"
 #include "storage/exit_registry.h"
 #include "storage/line_appender.h"
@@ -15,6 +13,7 @@
 #include "support/cp866_literal.h"
 #include "support/error_text.h"
 #include "support/short_text.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -27,16 +26,12 @@ LineListVar error_log_buffer;
 // written, so each record is appended at once.
 bool append_at_once = false;
 
-std::string ErrorTextOf(ResultCode code) {
-  return ErrorText(static_cast<std::int16_t>(std::abs(code)));
-}
-
 // "<what> (<error text>) <object><name>!", a bounded console text.
 std::string FailureText(std::string_view what, ResultCode code, std::string_view object,
                         std::string_view name) {
   std::string text(what);
   text += " (";
-  text += ErrorTextOf(code);
+  text += ResultText(code);
   text += ") ";
   text += object;
   text += name;
@@ -105,7 +100,7 @@ void AppendRecord(std::string_view file_name, std::string_view text) {
     return;
   }
   std::string line(text);
-  line += "\r\n";
+  line += kCrLf;
   code = platform::AppendWhole(file, line);
   if (code != 0 && !HomeWriteFailed(file_name, code)) {
     report(FailureText("Ошибка записи"_cp866, code, "log-record в файл "_cp866, file_name));

@@ -9,19 +9,15 @@
 #include "console/console_start.h"
 #include "console/log_files.h"
 #include "console/message_catalogue.h"
+#include "console/progress_line.h"
 #include "console/quiet_console.h"
 #include "support/console_device.h"
 #include "support/console_writer.h"
 #include "support/date_time.h"
-#include "support/number_text.h"
 #include "support/short_text.h"
 
 namespace quillet {
 namespace {
-
-constexpr int kBarLength = 50;
-constexpr char kBarDone = '\xFE';     // filled square
-constexpr char kBarPending = '\xF9';  // small middle dot
 
 enum class EmptyText { kRecorded, kNotRecorded };
 enum class ErrorLog { kAlso, kNot };
@@ -74,29 +70,15 @@ void Messenger::Progress(std::int32_t current, std::int32_t total) {
   TextSink* const sink = ProgressSink();
   if (sink == nullptr || total <= 0) return;
   SaveColor();
-  const double share = static_cast<double>(current) / static_cast<double>(total);
-  std::string counts = "\r";
-  counts += FormatReal(100.0 * share, 3, 0);
-  counts += "% [";
-  counts += RealToStr(current, 3);
-  counts += '/';
-  counts += RealToStr(total, 3);
-  counts += ']';
-  sink->Write(CutView(counts));
-
-  int done = static_cast<int>(kBarLength * share);
-  if (done < 0) done = 0;
-  if (done > kBarLength) done = kBarLength;
-  std::string bar = "   ";
-  bar += RepeatChar(kBarDone, done);
-  bar += RepeatChar(kBarPending, kBarLength - done);
-  sink->Write(bar);
+  const ProgressText line = ProgressLine(current, total, Device().Columns());
+  sink->Write(line.counts);
+  if (!line.bar.empty()) sink->Write(line.bar);
   RestoreColor();
 }
 
 void Messenger::ProgressCount(std::int32_t current) {
   TextSink* const sink = ProgressSink();
-  if (sink != nullptr) sink->Write("\r" + RealToStr(current, 3) + " lines read");
+  if (sink != nullptr) sink->Write(LineCountLine(current, Device().Columns()));
 }
 
 void Messenger::ShowInfo(std::string_view text) {

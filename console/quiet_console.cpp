@@ -1,5 +1,5 @@
-// Quiet mode binds a device that passes on everything but the screen's
-// layout, and an output stream that drops what it is given; an ErrorText
+// Quiet mode binds a device that passes on everything but the choice of
+// screen areas, and an output stream that drops what it is given; an ErrorText
 // binds the console's own stream for as long as it lives. Like the console
 // objects, these are never destroyed: the termination chain still writes.
 #include "console/quiet_console.h"
@@ -22,9 +22,8 @@ class QuietDevice final : public ConsoleDevice {
   void SetTextColor(std::uint8_t color) override { device_.SetTextColor(color); }
   void SetTextBackground(std::uint8_t color) override { device_.SetTextBackground(color); }
   std::uint8_t TextAttr() const override { return device_.TextAttr(); }
-  void Window(int, int, int, int) override {}
-  void GotoXY(int, int) override {}
-  void ClearWindow() override {}
+  void UseArea(ScreenArea) override {}
+  int Columns() const override { return device_.Columns(); }
   bool KeyWaiting() override { return device_.KeyWaiting(); }
   int ReadKey() override { return device_.ReadKey(); }
   void ReadLine() override { device_.ReadLine(); }

@@ -2,9 +2,9 @@
 // program's end reach the console.
 //
 // From QuietConsole on, console text is dropped unless an ErrorText lives
-// while it is written (Messenger::ShowError makes one), and the screen's
-// window, cursor and clearing do nothing, so no screen is drawn and no
-// progress line shown; colours, keys and the tone act as before. The quiet
+// while it is written (Messenger::ShowError makes one), and choosing a
+// screen area does nothing, so no screen is drawn and no progress line
+// shown; colours, keys and the tone act as before. The quiet
 // mode ends when the termination chain starts: its lines (a log or settings
 // file that cannot be written, the final message, the report of a run-time
 // error) are shown as always. Log files are not touched by any of this.

@@ -84,7 +84,20 @@ screen | grep -q -x 'Привет, мир! ■∙' || fail "Russian text in the 
 tmx send-keys -t t Escape
 wait_for '^\$ ?$'
 
-# 8. A terminal of a KOI8-R locale gets KOI8-R, drawn and flowing. The pane
+# 8. On a terminal of 60 columns the progress line keeps its share and
+#    counts; its bar is what is left of the row but the last column.
+tmx resize-window -t t -x 60 -y 25
+clear_screen
+type_line "$demo run 60"
+wait_for '^Press Esc to end'
+narrow_bar=$(printf '■%.0s' $(seq 1 42))
+[ "$(row 25)" = "100% [ 60/ 60]   $narrow_bar" ] || fail "progress line on 60 columns"
+tmx send-keys -t t Escape
+wait_for '^Work done\.$'
+wait_for '^\$ ?$'
+tmx resize-window -t t -x 80 -y 25
+
+# 9. A terminal of a KOI8-R locale gets KOI8-R, drawn and flowing. The pane
 #    shows UTF-8, so the bytes the program sends are read where tmux pipes
 #    them.
 koi8r_dir="$work/locales"

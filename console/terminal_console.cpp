@@ -8,8 +8,6 @@ namespace quillet {
 namespace {
 
 constexpr std::uint8_t kPlainAttr = 0x07;
-constexpr int kPcColumns = 80;
-constexpr int kPcRows = 25;
 
 // Cancels a sequence the signal may have cut short, then hands back colours,
 // scroll region and cursor, with the prompt to come on a fresh row.
@@ -39,17 +37,6 @@ void TerminalConsole::SetTextBackground(std::uint8_t color) {
   attr_ = static_cast<std::uint8_t>((attr_ & 0x8F) | ((color & 0x07) << 4));
 }
 
-int TerminalConsole::MapColumn(int column) const {
-  return column >= kPcColumns ? size_.columns : std::min(column, size_.columns);
-}
-
-int TerminalConsole::MapRow(int row) const {
-  const int above = std::max(size_.rows - 1, 1);
-  if (row >= kPcRows) return size_.rows;
-  if (row == kPcRows - 1) return above;
-  return std::min(row, above);
-}
-
 void TerminalConsole::StartDrawing() {
   if (model_ != nullptr || restored_) return;
   // Push what the terminal shows into its history, leaving the blank screen
@@ -62,46 +49,34 @@ void TerminalConsole::StartDrawing() {
   platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));
 }
 
-void TerminalConsole::ApplyWindow() {
-  model_->SetWindow(MapColumn(pc_left_), MapRow(pc_top_), MapColumn(pc_right_), MapRow(pc_bottom_));
-}
-
-void TerminalConsole::Window(int left, int top, int right, int bottom) {
-  // As on the PC, a window that does not fit the screen is ignored.
-  if (left < 1 || top < 1 || right > kPcColumns || bottom > kPcRows || left > right ||
-      top > bottom) {
-    return;
+void TerminalConsole::ApplyArea() {
+  const int columns = size_.columns;
+  const int rows = size_.rows;
+  switch (area_) {
+    case ScreenArea::kMessages:
+      // A terminal of one row has no rows above the bottom one: both areas
+      // share it.
+      model_->SetWindow(1, 1, columns, std::max(rows - 1, 1));
+      return;
+    case ScreenArea::kProgressRow:
+      model_->SetWindow(1, rows, columns, rows);
+      return;
+    case ScreenArea::kBelowScreen:
+      model_->SetWindow(1, 1, columns, rows);
+      return;
   }
-  // The whole screen is where flowing text already goes: it starts no
+}
+
+void TerminalConsole::UseArea(ScreenArea area) {
+  // Below the screen is where flowing text already goes: it starts no
   // drawing, so the banner and the help stay on the screen.
-  const bool whole_screen = left == 1 && top == 1 && right == kPcColumns && bottom == kPcRows;
-  if (model_ == nullptr && whole_screen) return;
+  if (model_ == nullptr && area == ScreenArea::kBelowScreen) return;
   StartDrawing();
   if (model_ == nullptr) return;
-  pc_left_ = left;
-  pc_top_ = top;
-  pc_right_ = right;
-  pc_bottom_ = bottom;
-  ApplyWindow();
-  FlushWhenDue();
-}
-
-void TerminalConsole::GotoXY(int column, int row) {
-  // Flowing text is always at the start of a line on the bottom rows; a
-  // cursor move there starts no drawing either.
-  if (model_ == nullptr) return;
-  const int pc_column = pc_left_ + column - 1;
-  const int pc_row = pc_top_ + row - 1;
-  if (column < 1 || row < 1 || pc_column > pc_right_ || pc_row > pc_bottom_) return;
-  // Into the mapped window's own coordinates.
-  model_->GotoXY(MapColumn(pc_column) - model_->window_left() + 1,
-                 MapRow(pc_row) - model_->window_top() + 1);
-}
-
-void TerminalConsole::ClearWindow() {
-  StartDrawing();
-  if (model_ == nullptr) return;
-  model_->ClearWindow(attr_);
+  area_ = area;
+  ApplyArea();
+  if (area == ScreenArea::kMessages) model_->ClearWindow(attr_);
+  if (area == ScreenArea::kBelowScreen) model_->GotoXY(1, size_.rows);
   FlushWhenDue();
 }
 
@@ -163,7 +138,7 @@ void TerminalConsole::Resize(platform::TerminalSize size) {
   size_ = size;
   model_ = std::move(resized);
   renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_, charset_);
-  ApplyWindow();
+  ApplyArea();
   model_->GotoXY(cursor_column - model_->window_left() + 1, cursor_row - model_->window_top() + 1);
   out_ += "\x1b[0m\x1b[r\x1b[2J";
   platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));

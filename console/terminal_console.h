@@ -1,12 +1,12 @@
 // TerminalConsole: the screen and keyboard on a VT100/xterm terminal.
 //
-// The PC screen's coordinates map onto the terminal at its real size: row 25
-// is the terminal's last row, rows 1 to 24 are every row above it, and column
-// 80 is its last column; so messages scroll in the rows above while the
+// The screen's areas lie on the terminal at its real size: the progress row
+// is the terminal's last row and the message area every row above it, each
+// as wide as the terminal; so messages scroll in the rows above while the
 // bottom row keeps the progress line. The layer keeps the current attribute
 // itself (light grey on black at the start).
 //
-// Until the program first sets a window, positions the cursor or clears,
+// Until the program first chooses the message area or the progress row,
 // text simply flows onto the terminal as lines, in colour (the banner, help
 // and about texts). From then on the screen is held as a ScreenModel and
 // drawn by difference: output is collected and sent a few times a second and
@@ -53,9 +53,8 @@ class TerminalConsole final : public ConsoleDevice {
   void SetTextColor(std::uint8_t color) override;
   void SetTextBackground(std::uint8_t color) override;
   std::uint8_t TextAttr() const override { return attr_; }
-  void Window(int left, int top, int right, int bottom) override;
-  void GotoXY(int column, int row) override;
-  void ClearWindow() override;
+  void UseArea(ScreenArea area) override;
+  int Columns() const override { return size_.columns; }
   bool KeyWaiting() override;
   int ReadKey() override;
   void ReadLine() override;
@@ -89,12 +88,11 @@ class TerminalConsole final : public ConsoleDevice {
 
   void WritePart(const TextPart& part);
   void StartDrawing();
-  void ApplyWindow();
+  // Sets the model's window to the current area at the terminal's size.
+  void ApplyArea();
   void FlushWhenDue();
   void Resize(platform::TerminalSize size);
   void Send();
-  int MapColumn(int column) const;
-  int MapRow(int row) const;
 
   platform::Terminal& terminal_;
   ColorMode mode_;
@@ -104,8 +102,8 @@ class TerminalConsole final : public ConsoleDevice {
   ScreenSink screen_{*this};
   KeyReader keys_;
   std::uint8_t attr_ = 0x07;
-  // The window in the PC's coordinates, mapped anew when the size changes.
-  int pc_left_ = 1, pc_top_ = 1, pc_right_ = 80, pc_bottom_ = 25;
+  // The area of later text, laid anew on the terminal when its size changes.
+  ScreenArea area_ = ScreenArea::kBelowScreen;
   platform::TerminalSize size_;
   std::unique_ptr<ScreenModel> model_;
   std::unique_ptr<ScreenRenderer> renderer_;

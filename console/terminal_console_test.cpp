@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console_start.h"
+#include "console/messenger.h"
 #include "console/terminal_text.h"
 #include "support/cp866_literal.h"
 #include "testing/fake_clock.h"
@@ -77,11 +79,9 @@ class TerminalConsoleTest : public ::testing::Test {
 TEST_F(TerminalConsoleTest, MessagesScrollAboveWhileTheBottomRowKeepsTheProgressLine) {
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{120, 40}}) {
     Open(columns, rows);
-    console_->Window(1, 25, 80, 25);
-    console_->GotoXY(1, 1);
+    console_->UseArea(ScreenArea::kProgressRow);
     Show("\r 50% [  5/ 10]");
-    console_->Window(1, 1, 80, 24);
-    console_->ClearWindow();
+    console_->UseArea(ScreenArea::kMessages);
     for (int i = 1; i <= rows + 5; ++i) Show("line " + std::to_string(i) + "\r\n");
     const VtScreen& vt = Screen();
     EXPECT_EQ(vt.RowText(rows), " 50% [  5/ 10]") << rows;
@@ -92,9 +92,38 @@ TEST_F(TerminalConsoleTest, MessagesScrollAboveWhileTheBottomRowKeepsTheProgress
   }
 }
 
+// Drawn by the messenger at the terminal's width, the progress line keeps
+// its share and counts on every width; a narrow one shortens the bar.
+TEST_F(TerminalConsoleTest, TheProgressLineKeepsItsCountsOnEveryWidth) {
+  struct Case {
+    int columns;
+    int bar;  // cells of the bar
+  };
+  for (const Case c : {Case{40, 22}, Case{60, 42}, Case{80, 50}, Case{200, 50}}) {
+    std::string bar;
+    for (int cell = 0; cell < c.bar; ++cell) bar += cell < c.bar * 7 / 20 ? "■" : "∙";
+    for (const bool stream : {false, true}) {
+      Open(c.columns, 25);
+      BindConsole(console_.get(), &console_->Screen(), &console_->Screen());
+      {
+        Messenger messenger(false, false);
+        console_->UseArea(ScreenArea::kProgressRow);
+        if (stream) {
+          messenger.ProgressCount(12345);
+        } else {
+          messenger.Progress(7, 20);
+        }
+        EXPECT_EQ(Screen().RowText(25), stream ? "12345 lines read" : " 35% [  7/ 20]   " + bar)
+            << c.columns;
+      }
+      BindConsole(nullptr, nullptr, nullptr);
+    }
+  }
+}
+
 TEST_F(TerminalConsoleTest, ColoursReachTheTerminalAsSgr) {
   Open(80, 25);
-  console_->Window(1, 1, 80, 25);
+  console_->UseArea(ScreenArea::kBelowScreen);
   const std::pair<std::uint8_t, int> colours[] = {{kBlue, 34},     {kRed, 31},    {kLightGray, 39},
                                                   {kLightRed, 91}, {kYellow, 93}, {kWhite, 97}};
   for (const auto& [pc, sgr] : colours) {
@@ -113,7 +142,7 @@ TEST_F(TerminalConsoleTest, ColoursReachTheTerminalAsSgr) {
 
 TEST_F(TerminalConsoleTest, CodePage866TextShowsItsGlyphs) {
   Open(80, 25);
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   Show("Привет, мир!"_cp866);
   Show("\r\n\xFE\xF9\x0C\x1B");
   const VtScreen& vt = Screen();
@@ -128,7 +157,7 @@ TEST_F(TerminalConsoleTest, PartsInUtf8ShowTheirOwnCharacters) {
   const TextPart line[] = {TextPart{"Deleted \""}, TextPart{"«Привет» € 😀", Charset::kUtf8},
                            TextPart{"\"\r\n"}};
   console_->WriteParts(line);  // flowing text shows every character
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   console_->WriteParts(line);  // one cell each: the emoji would take two
   const VtScreen& vt = Screen();
   ASSERT_FALSE(vt.history().empty());
@@ -143,7 +172,7 @@ TEST_F(TerminalConsoleTest, AKoi8rTerminalReceivesKoi8r) {
   console_->Flush();
   EXPECT_NE(terminal_->written.find(privet_koi8r + " \x94?\r\n"), std::string::npos);
   terminal_->written.clear();
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   Show("Привет ■"_cp866);
   const TextPart part{"«Привет»", Charset::kUtf8};
   console_->WriteParts({&part, 1});
@@ -161,30 +190,23 @@ TEST_F(TerminalConsoleTest, RandomDrawingEndsAsTheModelSays) {
     for (int step = 0; step < 300; ++step) {
       switch (random() % 12) {
         case 0:
-          console_->Window(1, 25, 80, 25);
+          console_->UseArea(ScreenArea::kProgressRow);
           break;
         case 1:
-          console_->Window(1, 1, 80, 24);
-          break;
         case 2:
-          console_->Window(1, 1, 80, 25);
+          console_->UseArea(ScreenArea::kMessages);
           break;
         case 3:
-          console_->Window(1 + random() % 40, 1 + random() % 12, 41 + random() % 40,
-                           13 + random() % 13);
-          break;
         case 4:
-          console_->GotoXY(1 + random() % 80, 1 + random() % 25);
+          console_->UseArea(ScreenArea::kBelowScreen);
           break;
         case 5:
-          console_->ClearWindow();
+          clock_.AdvanceMillis(random() % 150);
           break;
         case 6:
+        case 7:
           console_->SetTextColor(static_cast<std::uint8_t>(random() % 16));
           console_->SetTextBackground(static_cast<std::uint8_t>(random() % 8));
-          break;
-        case 7:
-          clock_.AdvanceMillis(random() % 150);
           break;
         default: {
           std::string text;
@@ -206,7 +228,7 @@ TEST_F(TerminalConsoleTest, RandomDrawingEndsAsTheModelSays) {
 
 TEST_F(TerminalConsoleTest, OutputIsCollectedBetweenFlushes) {
   Open(80, 25);
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   const int writes_at_start = terminal_->writes;
   for (int i = 0; i < 100'000; ++i) Show("removed line\r\n");
   // The clock stood still: nothing was sent after the first write.
@@ -224,14 +246,14 @@ TEST_F(TerminalConsoleTest, TextFlowsAsLinesUntilTheScreenIsUsed) {
   // Shown at once, coloured, with no cursor addressing.
   EXPECT_EQ(terminal_->written, "\x1b[0;34mRun: JestSift.exe infile.ext\r\n");
   EXPECT_FALSE(console_->drawing());
-  console_->Window(1, 25, 80, 25);
+  console_->UseArea(ScreenArea::kProgressRow);
   EXPECT_TRUE(console_->drawing());
 }
 
 TEST_F(TerminalConsoleTest, RestoreHandsTheTerminalBack) {
   Open(80, 25);
   EXPECT_EQ(terminal_->modes, "K");
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   console_->SetTextColor(kYellow);
   Show("warning");
   console_->Restore();
@@ -269,14 +291,14 @@ TEST_F(TerminalConsoleTest, KeysAndLineInput) {
 
 TEST_F(TerminalConsoleTest, AResizedTerminalIsDrawnAtItsNewSize) {
   Open(80, 25);
-  console_->Window(1, 25, 80, 25);
+  console_->UseArea(ScreenArea::kProgressRow);
   Show("\rprogress");
   (void)Screen();
   terminal_->Resize(100, 30);
   vt_ = std::make_unique<VtScreen>(100, 30);
-  console_->Window(1, 25, 80, 25);
+  console_->UseArea(ScreenArea::kProgressRow);
   Show("\rprogress");
-  console_->Window(1, 1, 80, 24);
+  console_->UseArea(ScreenArea::kMessages);
   Show("message");
   EXPECT_EQ(Screen().RowText(30), "progress");
   EXPECT_EQ(Screen().RowText(1), "message");

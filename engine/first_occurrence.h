@@ -12,6 +12,7 @@
 #ifndef QUILLET_ENGINE_FIRST_OCCURRENCE_H_
 #define QUILLET_ENGINE_FIRST_OCCURRENCE_H_
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -119,8 +120,11 @@ class FirstOccurrenceTable {
     return DeepStep(state, byte_class);
   }
   State DeepStep(State state, std::uint16_t byte_class) const;
-  // The child of `state` on `byte_class`, or -1.
+  // The child of `state` on `byte_class`, or -1. Inline, for the walk of a
+  // scan and for the table's build alike.
   State Child(State state, std::uint16_t byte_class) const;
+  // Children tried one by one up to this count, by halving above it.
+  static constexpr std::size_t kLinearChildMax = 8;
   // Records the texts of the report chain from `text` that end at byte
   // `end` and were not found before in this scan.
   [[gnu::noinline]] void Record(TextId text, std::size_t end, FirstOccurrences& results) const;
@@ -160,6 +164,25 @@ class FirstOccurrenceTable {
   // line when none can.
   std::size_t FirstStart(std::string_view line) const;
 };
+
+inline FirstOccurrenceTable::State FirstOccurrenceTable::Child(State state,
+                                                               std::uint16_t byte_class) const {
+  const Node& node = nodes_[static_cast<std::size_t>(state)];
+  if (node.children <= 1) {
+    return node.children == 1 && node.first_class == byte_class ? node.first_child : -1;
+  }
+  const std::uint16_t* first = class_of_.get() + node.first_child;
+  const std::uint16_t* last = first + node.children;
+  if (node.children <= kLinearChildMax) {
+    for (const std::uint16_t* c = first; c < last; ++c) {
+      if (*c == byte_class) return static_cast<State>(c - class_of_.get());
+    }
+    return -1;
+  }
+  const std::uint16_t* it = std::lower_bound(first, last, byte_class);
+  if (it != last && *it == byte_class) return static_cast<State>(it - class_of_.get());
+  return -1;
+}
 
 }  // namespace quillet
 

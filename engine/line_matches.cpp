@@ -46,11 +46,10 @@ NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin, st
                                    FirstOccurrences& scan) {
   Entry* entry = Slot(origin);
   // The names test looks at the name bits of the flags only.
-  constexpr FilterFlags kNameBits = kFirstName | kSecondName;
   if (entry == nullptr) return names.FirstMatch(line, flags, sensitivity, scan);
-  if (entry->names == &names && entry->name_flags == (flags & kNameBits)) return entry->name;
+  if (entry->names == &names && entry->name_flags == (flags & kBothNames)) return entry->name;
   entry->names = &names;
-  entry->name_flags = flags & kNameBits;
+  entry->name_flags = flags & kBothNames;
   entry->name = names.FirstMatch(line, flags, sensitivity, scan);
   return entry->name;
 }

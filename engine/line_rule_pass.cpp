@@ -15,6 +15,11 @@
 // once per line: the line rule, hard header and hard footer tests all look
 // for the same first matching rule.
 //
+// Each test of the line loop is a function of its own, and says what it did
+// with the current line: the line stays for the next test, or it went and
+// the current index holds the next line, or the line is done with and the
+// loop moves past it.
+//
 // Every removal goes through one place, which reports the line's origin to
 // the window tally; the lines a hard header or hard footer match takes with
 // it lie away from the current index, where the index arithmetic above does
@@ -46,18 +51,15 @@ namespace {
 
 class LinePass {
  public:
-  LinePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
-           std::string_view ps_list, std::uint8_t sensitivity, FilterFlags flags,
-           const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
-           LineMatches* matches)
+  LinePass(PassLines& lines, const PassOptions& options, const PassReport& report,
+           FirstOccurrences& scan, BlankRuns blank_runs, LineMatches* matches)
       : lines_(lines),
-        rules_(rules),
-        skip_(skip),
-        names_(names),
-        ps_list_(ps_list),
-        sensitivity_(sensitivity),
-        flags_(flags),
-        log_(HasFlags(flags, kLogDeletions)),
+        options_(options),
+        log_(Has(kLogDeletions)),
+        service_info_(Has(kServiceInfo)),
+        line_rules_(options.rules != nullptr && Has(kLineRuleTest)),
+        hard_header_(options.rules != nullptr && Has(kHardHeader)),
+        hard_footer_(options.rules != nullptr && Has(kHardFooter)),
         report_(report),
         scan_(scan),
         near_removals_(blank_runs == BlankRuns::kWhereLinesWent),
@@ -65,14 +67,18 @@ class LinePass {
     folded_.reserve(kShortTextMax);
   }
 
-  void Run(std::int32_t first_line, std::int32_t last_line);
+  void Run();
   void CollapseBlankLines();
 
  private:
-  // What the hard footer test did with the current line.
-  enum class FooterOutcome { kNoMatch, kRemovedToEnd, kStoppedAtMatch, kStoppedBelow };
+  // What a test did with the current line.
+  enum class Outcome {
+    kStays,       // the line is where it was; the next test looks at it
+    kRemoved,     // the current index holds the next line to look at
+    kPassedOver,  // the line at the current index is done with
+  };
 
-  bool Has(FilterFlags flag) const { return HasFlags(flags_, flag); }
+  bool Has(FilterFlags flag) const { return HasFlags(options_.flags, flag); }
   static bool BreakPending() { return CtrlBreakCount() != 0; }
 
   void Report(const RemovalEvent& event) const {
@@ -89,8 +95,8 @@ class LinePass {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
                          kind == Removal::kHardFooterMatch;
-    Report({kind, line, matched ? rules_->RuleText(rule) : std::string_view(), report_.source, rule,
-            0, count});
+    Report({kind, line, matched ? options_.rules->RuleText(rule) : std::string_view(),
+            report_.source, rule, 0, count});
   }
   // Takes the line at `index` out, for the window tally too.
   std::int32_t Drop(std::int32_t index) {
@@ -116,19 +122,30 @@ class LinePass {
     }
     return folded_;
   }
-  bool IsServiceInfo();
+  // The first rule that matches the current line, asked once per line: the
+  // line rule, hard header and hard footer tests all look for it.
   std::int32_t MatchingRule();
-  void RemoveHardHeader(std::string_view line, std::int32_t rule);
-  FooterOutcome RemoveHardFooter(std::string_view line, std::int32_t rule);
+
+  // The line loop's tests of the current line, in their order; each one
+  // runs only when its flag is set and what it needs is there.
+  Outcome TestLine();
+  Outcome TestServiceInfo();
+  Outcome TestLineRule();
+  Outcome TestHardHeader();
+  Outcome TestHardFooter();
+  Outcome TestNames();
+
+  bool IsServiceInfo();
+  void RemoveHardHeader(std::int32_t rule);
+  Outcome RemoveHardFooter(std::int32_t rule);
 
   PassLines& lines_;
-  const RuleSet* rules_;
-  const SkipSet* skip_;
-  const NameSet* names_;
-  std::string_view ps_list_;
-  std::uint8_t sensitivity_;
-  FilterFlags flags_;
-  bool log_;
+  const PassOptions& options_;
+  const bool log_;
+  const bool service_info_;
+  const bool line_rules_;
+  const bool hard_header_;
+  const bool hard_footer_;
   const PassReport& report_;
   FirstOccurrences& scan_;
   const bool near_removals_;
@@ -139,37 +156,87 @@ class LinePass {
   std::int32_t current_ = 1;
   std::int32_t removed_ = 0;
   std::string_view line_;  // the current line
+  bool quoted_ = false;    // whether it is a quoted line
   std::string folded_;
   bool folded_ready_ = false;
   // The first matching rule of the current line, once asked (-1 before).
   std::int32_t rule_ = -1;
 };
 
+void LinePass::Run() {
+  current_ = options_.first_line < 1 ? 1 : options_.first_line;
+  const std::int32_t last = options_.last_line < 0 ? lines_.Count() : options_.last_line;
+  removed_ = 0;
+  while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
+    if (TestLine() != Outcome::kRemoved) ++current_;
+  }
+}
+
+LinePass::Outcome LinePass::TestLine() {
+  line_ = lines_.Get(current_);
+  quoted_ = IsQuoteLine(line_);
+  if (!Has(quoted_ ? kQuotedLines : kPlainLines)) return Outcome::kPassedOver;
+  folded_ready_ = false;
+  rule_ = -1;
+  Outcome outcome = TestServiceInfo();
+  if (outcome == Outcome::kStays) outcome = TestLineRule();
+  if (outcome == Outcome::kStays) outcome = TestHardHeader();
+  if (outcome == Outcome::kStays) outcome = TestHardFooter();
+  if (outcome == Outcome::kStays) outcome = TestNames();
+  return outcome;
+}
+
 bool LinePass::IsServiceInfo() {
   const std::string_view folded = Folded();
   if (IsEllipsisLine(folded) || IsTearLine(folded)) return true;
-  return IsOriginLine(folded) && (skip_ == nullptr || !skip_->Protects(line_));
+  return IsOriginLine(folded) && (options_.skip == nullptr || !options_.skip->Protects(line_));
+}
+
+LinePass::Outcome LinePass::TestServiceInfo() {
+  if (!service_info_ || !IsServiceInfo()) return Outcome::kStays;
+  Log(Removal::kServiceInfo, line_);
+  Remove(current_);
+  return Outcome::kRemoved;
 }
 
 std::int32_t LinePass::MatchingRule() {
   if (rule_ < 0) {
-    rule_ = matches_ != nullptr
-                ? matches_->RuleMatch(*rules_, lines_.Origin(current_), line_, sensitivity_, scan_)
-                : rules_->FirstMatch(line_, sensitivity_, scan_);
+    rule_ = matches_ != nullptr ? matches_->RuleMatch(*options_.rules, lines_.Origin(current_),
+                                                      line_, options_.sensitivity, scan_)
+                                : options_.rules->FirstMatch(line_, options_.sensitivity, scan_);
   }
   return rule_;
 }
 
+LinePass::Outcome LinePass::TestLineRule() {
+  if (!line_rules_) return Outcome::kStays;
+  const std::int32_t rule = MatchingRule();
+  if (rule <= 0) return Outcome::kStays;
+  LogRule(Removal::kLineRule, line_, rule);
+  Remove(current_);
+  return Outcome::kRemoved;
+}
+
+// A quoted sign-off or header line is the quoted author's, not the start of
+// this message's header or footer: the hard tests pass quoted lines over.
+LinePass::Outcome LinePass::TestHardHeader() {
+  if (!hard_header_ || quoted_ || BreakPending()) return Outcome::kStays;
+  const std::int32_t rule = MatchingRule();
+  if (rule <= 0) return Outcome::kStays;
+  RemoveHardHeader(rule);
+  return Outcome::kRemoved;
+}
+
 // Removes the matched line at the current index and every line above it that
-// passes the kind gate.
-void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
-  LogRule(Removal::kHardHeaderMatch, line, rule);
+// passes the kind gate; the line after the match takes the current index.
+void LinePass::RemoveHardHeader(std::int32_t rule) {
+  LogRule(Removal::kHardHeaderMatch, line_, rule);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k >= 1; --k) {
     if (k != current_) {
       if (BreakPending()) break;
       const std::string_view above = lines_.Get(k);
-      if (!PassesKindGate(above, flags_)) continue;
+      if (!PassesKindGate(above, options_.flags)) continue;
       LogRule(Removal::kHardHeaderAbove, above, rule);
     }
     Remove(k);
@@ -178,102 +245,59 @@ void LinePass::RemoveHardHeader(std::string_view line, std::int32_t rule) {
   current_ = current_ - local + 1;
 }
 
+LinePass::Outcome LinePass::TestHardFooter() {
+  if (!hard_footer_ || quoted_ || BreakPending()) return Outcome::kStays;
+  const std::int32_t rule = MatchingRule();
+  if (rule <= 0 || AnyItemOccurs(options_.ps_list, Folded())) return Outcome::kStays;
+  return RemoveHardFooter(rule);
+}
+
 // Removes the matched line at the current index and the lines below it that
 // pass the kind gate, up to a stop line (a PS text at a word start), which
 // stays. The matched line passed the kind gate; when it is a stop line
-// itself it is reported as matched and then as the stop, and it stays: its
-// report removes nothing.
-LinePass::FooterOutcome LinePass::RemoveHardFooter(std::string_view line, std::int32_t rule) {
-  const bool stops_here = AnyItemAtWordStart(ps_list_, line);
-  LogRule(Removal::kHardFooterMatch, line, rule, stops_here ? 0 : 1);
+// itself it is reported as matched and then as the stop, and it stays (its
+// report removes nothing) for the names test. Once the matched line is
+// gone, the stop line (or a line that failed the kind gate) holds the
+// current index and is passed over.
+LinePass::Outcome LinePass::RemoveHardFooter(std::int32_t rule) {
+  const bool stops_here = AnyItemAtWordStart(options_.ps_list, line_);
+  LogRule(Removal::kHardFooterMatch, line_, rule, stops_here ? 0 : 1);
   if (stops_here) {
-    Log(Removal::kHardFooterStop, line);
-    return FooterOutcome::kStoppedAtMatch;
+    Log(Removal::kHardFooterStop, line_);
+    return Outcome::kStays;
   }
   Remove(current_);
   for (std::int32_t k = current_; k <= lines_.Count();) {
     if (BreakPending()) break;
     const std::string_view below = lines_.Get(k);
-    if (!PassesKindGate(below, flags_)) {
+    if (!PassesKindGate(below, options_.flags)) {
       ++k;
       continue;
     }
-    if (AnyItemAtWordStart(ps_list_, below)) {
+    if (AnyItemAtWordStart(options_.ps_list, below)) {
       Log(Removal::kHardFooterStop, below);
-      return FooterOutcome::kStoppedBelow;
+      return Outcome::kPassedOver;
     }
     LogRule(Removal::kHardFooterBelow, below, rule);
     Remove(k);
   }
-  return FooterOutcome::kRemovedToEnd;
+  return Outcome::kRemoved;
 }
 
-void LinePass::Run(std::int32_t first_line, std::int32_t last_line) {
-  current_ = first_line < 1 ? 1 : first_line;
-  const std::int32_t last = last_line < 0 ? lines_.Count() : last_line;
-  removed_ = 0;
-  const bool rule_tests = rules_ != nullptr;
-  while (current_ <= lines_.Count() && std::int64_t{current_} + removed_ <= last) {
-    const std::string_view line = lines_.Get(current_);
-    const bool quoted = IsQuoteLine(line);
-    if (!Has(quoted ? kQuotedLines : kPlainLines)) {
-      ++current_;
-      continue;
-    }
-    line_ = line;
-    folded_ready_ = false;
-    rule_ = -1;
-
-    if (Has(kServiceInfo) && IsServiceInfo()) {
-      Log(Removal::kServiceInfo, line);
-      Remove(current_);
-      continue;
-    }
-    if (rule_tests && Has(kLineRuleTest)) {
-      if (const std::int32_t rule = MatchingRule(); rule > 0) {
-        LogRule(Removal::kLineRule, line, rule);
-        Remove(current_);
-        continue;
-      }
-    }
-    // A quoted sign-off or header line is the quoted author's, not the
-    // start of this message's header or footer.
-    const bool hard_tests = rule_tests && !quoted;
-    if (hard_tests && Has(kHardHeader) && !BreakPending()) {
-      if (const std::int32_t rule = MatchingRule(); rule > 0) {
-        RemoveHardHeader(line, rule);
-        continue;
-      }
-    }
-    if (hard_tests && Has(kHardFooter) && !BreakPending()) {
-      const std::int32_t rule = MatchingRule();
-      if (rule > 0 && !AnyItemOccurs(ps_list_, Folded())) {
-        const FooterOutcome outcome = RemoveHardFooter(line, rule);
-        if (outcome == FooterOutcome::kRemovedToEnd) continue;
-        if (outcome == FooterOutcome::kStoppedBelow) {
-          // The matched line is gone; the stop line (or a line that failed
-          // the kind gate) now holds the index and is passed over.
-          ++current_;
-          continue;
-        }
-      }
-    }
-    if (names_ != nullptr) {
-      const NameMatch name = matches_ != nullptr
-                                 ? matches_->NameMatchOf(*names_, lines_.Origin(current_), line,
-                                                         flags_, sensitivity_, scan_)
-                                 : names_->FirstMatch(line, flags_, sensitivity_, scan_);
-      if (name.entry > 0) {
-        if (log_) {
-          Report({Removal::kName, line, names_->NameText(name), RuleSource::kNames, name.entry,
-                  name.item, 1});
-        }
-        Remove(current_);
-        continue;
-      }
-    }
-    ++current_;
+LinePass::Outcome LinePass::TestNames() {
+  const NameSet* names = options_.names;
+  if (names == nullptr) return Outcome::kStays;
+  const NameMatch name =
+      matches_ != nullptr ? matches_->NameMatchOf(*names, lines_.Origin(current_), line_,
+                                                  options_.flags, options_.sensitivity, scan_)
+                          : names->FirstMatch(line_, options_.flags, options_.sensitivity, scan_);
+  if (name.entry <= 0) return Outcome::kStays;
+  if (log_) {
+    Report({Removal::kName, line_, names->NameText(name), RuleSource::kNames, name.entry, name.item,
+            1});
   }
+  Remove(current_);
+  return Outcome::kRemoved;
 }
 
 // Every run of blank lines in the whole list is cut to its first line; the
@@ -326,35 +350,41 @@ bool PassesKindGate(std::string_view line, FilterFlags flags) {
   return HasFlags(flags, IsQuoteLine(line) ? kQuotedLines : kPlainLines);
 }
 
-void ApplyRulePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip,
-                   const NameSet* names, std::string_view ps_list, std::int32_t first_line,
-                   std::int32_t last_line, std::uint8_t sensitivity, FilterFlags flags,
-                   const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
-                   LineMatches* matches) {
-  LinePass pass(lines, rules, skip, names, ps_list, sensitivity, flags, report, scan, blank_runs,
-                matches);
-  pass.Run(first_line, last_line);
-  if (HasFlags(flags, kOneBlankLine)) pass.CollapseBlankLines();
+void ApplyRulePass(PassLines& lines, const PassOptions& options, const PassReport& report,
+                   FirstOccurrences& scan, BlankRuns blank_runs, LineMatches* matches) {
+  LinePass pass(lines, options, report, scan, blank_runs, matches);
+  pass.Run();
+  if (HasFlags(options.flags, kOneBlankLine)) pass.CollapseBlankLines();
 }
 
-void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
-                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+void ApplyRuleList(LineList* lines, const PassOptions& options, const PassReport& report,
                    FirstOccurrences* scan) {
   if (CheckList(lines) != 0) return;
   FirstOccurrences own_scan;
   PassLines pass_lines(*lines);
-  ApplyRulePass(pass_lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
-                report, scan != nullptr ? *scan : own_scan, BlankRuns::kEverywhere);
+  ApplyRulePass(pass_lines, options, report, scan != nullptr ? *scan : own_scan,
+                BlankRuns::kEverywhere);
   pass_lines.Commit();
+}
+
+void ApplyRuleList(LineList* lines, const PassOptions& options, FirstOccurrences* scan) {
+  ConsoleRemovalSink console;
+  ApplyRuleList(lines, options, PassReport{.sink = console}, scan);
 }
 
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
                    std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan) {
-  ConsoleRemovalSink console;
-  ApplyRuleList(lines, rules, skip, names, ps_list, first_line, last_line, sensitivity, flags,
-                PassReport{.sink = console}, scan);
+  ApplyRuleList(lines,
+                PassOptions{.rules = rules,
+                            .skip = skip,
+                            .names = names,
+                            .ps_list = ps_list,
+                            .first_line = first_line,
+                            .last_line = last_line,
+                            .sensitivity = sensitivity,
+                            .flags = flags},
+                scan);
 }
 
 }  // namespace quillet

@@ -48,25 +48,43 @@ struct PassReport {
   WindowTally* windows = nullptr;
 };
 
-// Removes lines of `lines` in place. The window runs from `first_line`
-// (below 1: 1) to `last_line` (negative: the line count at the start),
-// counted in the numbers that the lines had when the pass began. `rules`,
-// `skip` and `names` may be absent (nullptr): no rule tests, no protected
-// origin line, no names test. `ps_list` holds the stop texts of the hard
-// footer, separated by "," or ";". A quoted line is not tested against hard
-// header and hard footer rules; it goes with a block that a plain line's
-// match removes. With kLogDeletions every removal is reported to
-// `report.sink` before the line goes. While a Ctrl-Break press is pending,
-// hard header and hard footer rules remove nothing more. A `lines` that is
-// not a live list is left alone. The sets are only read; the scans' results
-// go into `scan`, the calling thread's own (nullptr: the pass makes one for
-// itself).
-void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
-                   std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
-                   std::uint8_t sensitivity, FilterFlags flags, const PassReport& report,
+// What one pass works with. The sets may be absent (nullptr): no rule
+// tests, no protected origin line, no names test. The sets are only read.
+// The defaults make a pass that changes nothing: with no flags no line
+// takes part and no blank run is cut.
+struct PassOptions {
+  const RuleSet* rules = nullptr;
+  const SkipSet* skip = nullptr;
+  const NameSet* names = nullptr;
+  // The stop texts of the hard footer, separated by "," or ";".
+  std::string_view ps_list = {};
+  // The window, counted in the numbers that the lines had when the pass
+  // began: from `first_line` (below 1: 1) to `last_line` (negative: the
+  // line count at the start).
+  std::int32_t first_line = 1;
+  std::int32_t last_line = -1;
+  // A match removes its line when 100 times the length of the matched text,
+  // divided by the line's length, is greater than this.
+  std::uint8_t sensitivity = 0;
+  FilterFlags flags = 0;
+};
+
+// Removes lines of `lines` in place by the tests that `options.flags` ask
+// for. A quoted line is not tested against hard header and hard footer
+// rules; it goes with a block that a plain line's match removes. With
+// kLogDeletions every removal is reported to `report.sink` before the line
+// goes. While a Ctrl-Break press is pending, hard header and hard footer
+// rules remove nothing more. A `lines` that is not a live list is left
+// alone. The scans' results go into `scan`, the calling thread's own
+// (nullptr: the pass makes one for itself).
+void ApplyRuleList(LineList* lines, const PassOptions& options, const PassReport& report,
                    FirstOccurrences* scan = nullptr);
 
 // The same, each removal line written to the console (ConsoleRemovalSink).
+void ApplyRuleList(LineList* lines, const PassOptions& options, FirstOccurrences* scan = nullptr);
+
+// The same with the options one by one, in the order of PassOptions, the
+// window as first and last line.
 void ApplyRuleList(LineList* lines, const RuleSet* rules, const SkipSet* skip, const NameSet* names,
                    std::string_view ps_list, std::int32_t first_line, std::int32_t last_line,
                    std::uint8_t sensitivity, FilterFlags flags, FirstOccurrences* scan = nullptr);
@@ -82,11 +100,8 @@ enum class BlankRuns { kEverywhere, kWhereLinesWent };
 // updated (the caller commits `lines` after the last pass). `matches`, when
 // given, keeps each line's rule and name matches for the passes after this
 // one (line_matches.h).
-void ApplyRulePass(PassLines& lines, const RuleSet* rules, const SkipSet* skip,
-                   const NameSet* names, std::string_view ps_list, std::int32_t first_line,
-                   std::int32_t last_line, std::uint8_t sensitivity, FilterFlags flags,
-                   const PassReport& report, FirstOccurrences& scan, BlankRuns blank_runs,
-                   LineMatches* matches = nullptr);
+void ApplyRulePass(PassLines& lines, const PassOptions& options, const PassReport& report,
+                   FirstOccurrences& scan, BlankRuns blank_runs, LineMatches* matches = nullptr);
 
 }  // namespace quillet
 

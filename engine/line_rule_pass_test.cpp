@@ -15,8 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr FilterFlags kBothKinds = kQuotedLines | kPlainLines;
-constexpr FilterFlags kLogged = kBothKinds | kLogDeletions;
+constexpr FilterFlags kLogged = kBothLineKinds | kLogDeletions;
 
 class LineRulePassTest : public ::testing::Test {
  protected:
@@ -38,8 +37,14 @@ class LineRulePassTest : public ::testing::Test {
     const NameSet name_set(names.get());
     const SkipSet skip_set(skip.get());
     console_.Clear();
-    ApplyRuleList(lines_.get(), rules_.empty() ? nullptr : &rule_set, &skip_set,
-                  names_.empty() ? nullptr : &name_set, ps_list, first, last, sensitivity_, flags);
+    ApplyRuleList(lines_.get(), {.rules = rules_.empty() ? nullptr : &rule_set,
+                                 .skip = &skip_set,
+                                 .names = names_.empty() ? nullptr : &name_set,
+                                 .ps_list = ps_list,
+                                 .first_line = first,
+                                 .last_line = last,
+                                 .sensitivity = sensitivity_,
+                                 .flags = flags});
   }
 
   Lines Left() const {
@@ -102,7 +107,7 @@ TEST_F(LineRulePassTest, LengthTestAtItsBoundary) {
     sensitivity_ = c.sensitivity;
     std::string line = c.rule.starts_with("Page") ? "Page 3" : c.rule;
     line.resize(c.line_length, '.');
-    Filter({line}, kBothKinds | kLineRuleTest);
+    Filter({line}, kBothLineKinds | kLineRuleTest);
     EXPECT_EQ(Left().empty(), c.removed)
         << c.rule << " sensitivity " << int{c.sensitivity} << " length " << c.line_length;
   }
@@ -115,7 +120,7 @@ TEST_F(LineRulePassTest, KindGate) {
     Lines left;
   };
   const Case cases[] = {
-      {kBothKinds, {}},
+      {kBothLineKinds, {}},
       {kQuotedLines, {"text"}},
       {kPlainLines, {"AB> text"}},
       {0, {"AB> text", "text"}},
@@ -284,7 +289,7 @@ TEST_F(LineRulePassTest, WindowCountsInTheNumbersOfThePassStart) {
       {3, 2, {"x1", "x2", "x3", "x4", "x5"}},
   };
   for (const Case& c : cases) {
-    Filter({"x1", "x2", "x3", "x4", "x5"}, kBothKinds | kLineRuleTest, c.first, c.last);
+    Filter({"x1", "x2", "x3", "x4", "x5"}, kBothLineKinds | kLineRuleTest, c.first, c.last);
     EXPECT_EQ(Left(), c.left) << c.first << ".." << c.last;
   }
 }
@@ -319,7 +324,7 @@ TEST_F(LineRulePassTest, EachLogLineIsWrittenBeforeItsRemoval) {
 
 TEST_F(LineRulePassTest, WithoutLogDeletionsNothingIsWritten) {
   AddRule("x");
-  Filter({"x", "", ""}, kBothKinds | kLineRuleTest | kOneBlankLine);
+  Filter({"x", "", ""}, kBothLineKinds | kLineRuleTest | kOneBlankLine);
   EXPECT_EQ(Left(), (Lines{""}));
   EXPECT_TRUE(console_.Text().empty());
 }
@@ -338,7 +343,7 @@ TEST_F(LineRulePassTest, PendingCtrlBreakStopsHardRemovalsOnly) {
 
 TEST_F(LineRulePassTest, InvalidListIsLeftAlone) {
   console_.Clear();
-  ApplyRuleList(nullptr, nullptr, nullptr, nullptr, "", 1, -1, 7, kLogged | kOneBlankLine);
+  ApplyRuleList(nullptr, {.sensitivity = 7, .flags = kLogged | kOneBlankLine});
   EXPECT_TRUE(console_.Text().empty());
 }
 

@@ -41,14 +41,15 @@
 namespace quillet {
 namespace {
 
-// The pass masks clear bits of the low 16 bits only.
-constexpr FilterFlags kHardHeaderPassMask =
-    0xFFFFFFA7;  // no kServiceInfo, kLineRuleTest, kHardFooter
-constexpr FilterFlags kHardFooterPassMask =
-    0xFFFFFFC7;                                      // no kServiceInfo, kLineRuleTest, kHardHeader
-constexpr FilterFlags kHeaderPassMask = 0xFFFFFF97;  // no kServiceInfo, kHardHeader, kHardFooter
-constexpr FilterFlags kFooterPassMask = 0xFFFFFF9F;  // no kHardHeader, kHardFooter
-constexpr FilterFlags kWholePassMask = 0xFFFFFF97;   // no kServiceInfo, kHardHeader, kHardFooter
+// The line tests that each pass runs where the engine's flags have them;
+// every other bit of the flags reaches every pass as it is. So service
+// information goes only in the footer window, and the hard header and hard
+// footer rules act only in their own passes.
+constexpr FilterFlags kHardHeaderPassTests = kHardHeader;
+constexpr FilterFlags kHardFooterPassTests = kHardFooter;
+constexpr FilterFlags kHeaderPassTests = kLineRuleTest;
+constexpr FilterFlags kFooterPassTests = kServiceInfo | kLineRuleTest;
+constexpr FilterFlags kWholePassTests = kLineRuleTest;
 
 // Before pass 2 no line lies above the footer window.
 constexpr std::int64_t kNoFooterYet = std::numeric_limits<std::int64_t>::min();
@@ -118,8 +119,10 @@ class MessagePasses {
     matches_.KeepHeader(static_cast<std::int32_t>(
         header_last_ < 0 ? lines_.Count() : std::min<std::int64_t>(header_last_, lines_.Count())));
     if (HasFlags(flags, kHardHeader)) {
-      Pass(engine_.PreparedHardHeaderRules.get(), RuleSource::kHardHeaderRules, nullptr, {}, 1,
-           header_last_, flags & kHardHeaderPassMask);
+      Pass(RuleSource::kHardHeaderRules, {.rules = engine_.PreparedHardHeaderRules.get(),
+                                          .first_line = 1,
+                                          .last_line = LineNumber(header_last_),
+                                          .flags = KeepLineTests(flags, kHardHeaderPassTests)});
     }
     footer_first_ = std::int64_t{lines_.Count()} - engine_.MaxFooterLines + 1;
     // Origins before the bound lie above the footer window.
@@ -129,29 +132,40 @@ class MessagePasses {
                             footer_bound_, 1, std::numeric_limits<std::int32_t>::max())),
                         lines_.Count() == 0 ? 0 : lines_.Origin(lines_.Count()));
     if (HasFlags(flags, kHardFooter)) {
-      Pass(engine_.PreparedHardFooterRules.get(), RuleSource::kHardFooterRules, nullptr,
-           engine_.PsList, footer_first_, -1, flags & kHardFooterPassMask);
+      Pass(RuleSource::kHardFooterRules, {.rules = engine_.PreparedHardFooterRules.get(),
+                                          .ps_list = engine_.PsList,
+                                          .first_line = LineNumber(footer_first_),
+                                          .last_line = -1,
+                                          .flags = KeepLineTests(flags, kHardFooterPassTests)});
     }
-    Pass(engine_.PreparedLineRules.get(), RuleSource::kLineRules, engine_.PreparedNames.get(), {},
-         1, header_last_, flags & kHeaderPassMask);
-    Pass(engine_.PreparedLineRules.get(), RuleSource::kLineRules, engine_.PreparedNames.get(), {},
-         footer_first_, -1, flags & kFooterPassMask);
-    Pass(engine_.PreparedWholeRules.get(), RuleSource::kWholeRules, nullptr, {}, -1, -1,
-         flags & kWholePassMask);
+    Pass(RuleSource::kLineRules, {.rules = engine_.PreparedLineRules.get(),
+                                  .names = engine_.PreparedNames.get(),
+                                  .first_line = 1,
+                                  .last_line = LineNumber(header_last_),
+                                  .flags = KeepLineTests(flags, kHeaderPassTests)});
+    Pass(RuleSource::kLineRules, {.rules = engine_.PreparedLineRules.get(),
+                                  .names = engine_.PreparedNames.get(),
+                                  .first_line = LineNumber(footer_first_),
+                                  .last_line = -1,
+                                  .flags = KeepLineTests(flags, kFooterPassTests)});
+    Pass(RuleSource::kWholeRules, {.rules = engine_.PreparedWholeRules.get(),
+                                   .first_line = -1,
+                                   .last_line = -1,
+                                   .flags = KeepLineTests(flags, kWholePassTests)});
     lines_.Commit();
   }
 
  private:
-  // One pass; the windows follow what it removed.
-  void Pass(const RuleSet* rules, RuleSource source, const NameSet* names, std::string_view ps_list,
-            std::int64_t first_line, std::int64_t last_line, FilterFlags flags) {
+  // One pass with the rules of `source`, the engine's skip list and
+  // sensitivity; the windows follow what it removed.
+  void Pass(RuleSource source, PassOptions options) {
+    options.skip = engine_.PreparedSkipList.get();
+    options.sensitivity = engine_.Sensitivity;
     WindowTally windows{.header_last = header_bound_, .footer_first = footer_bound_};
     const BlankRuns blank_runs = runs_cut_ ? BlankRuns::kWhereLinesWent : BlankRuns::kEverywhere;
-    runs_cut_ = runs_cut_ || HasFlags(flags, kOneBlankLine);
-    ApplyRulePass(lines_, rules, engine_.PreparedSkipList.get(), names, ps_list,
-                  LineNumber(first_line), LineNumber(last_line), engine_.Sensitivity, flags,
-                  PassReport{.sink = sink_, .source = source, .windows = &windows}, scan_,
-                  blank_runs, &matches_);
+    runs_cut_ = runs_cut_ || HasFlags(options.flags, kOneBlankLine);
+    ApplyRulePass(lines_, options, PassReport{.sink = sink_, .source = source, .windows = &windows},
+                  scan_, blank_runs, &matches_);
     header_last_ -= windows.removed_in_header;
     footer_first_ -= windows.removed_above_footer;
   }

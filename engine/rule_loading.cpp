@@ -1,15 +1,14 @@
 // Loading the rule files into the engine's lists, and preparing each list
 // for matching right after it changed, so that no message pass ever has to.
-#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "engine/rule_file_text.h"
 #include "storage/file_operations.h"
 #include "storage/text_file.h"
-#include "support/error_text.h"
 #include "support/flags_word.h"
 #include "support/short_text.h"
 
@@ -42,11 +41,7 @@ void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::
                      ResultCode code) {
   if (engine.Reporter == nullptr) return;
   if (report == Report::kWhenPresent && !EntryExists(name)) return;
-  engine.Reporter->ShowError(ShortText(std::string(KindText(kind)) + "\"" + std::string(name) +
-                                       "\" #" + std::to_string(code) + "!"));
-  const int absolute = std::abs(static_cast<int>(code));
-  engine.Reporter->ShowError(ShortText(
-      "(" + ErrorText(static_cast<std::int16_t>(absolute > 32767 ? 32767 : absolute)) + ")"));
+  ShowFileError(*engine.Reporter, KindText(kind), name, code);
 }
 
 std::int32_t CountOf(const LineListVar& list) { return list == nullptr ? 0 : list->Count(); }

@@ -22,6 +22,7 @@
 #include "support/code_address.h"
 #include "support/map_lookup.h"
 #include "support/number_text.h"
+#include "support/text_bytes.h"
 #include "support/word_split.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::string_view WithoutPadding(std::string_view bytes) {
   std::size_t cut = bytes.size();
   for (std::size_t i = bytes.size(); i > 0; --i) {
     const char c = bytes[i - 1];
-    if (c != '\x1a' && c != '\r' && c != '\n') break;
-    if (c == '\x1a') cut = i - 1;
+    if (c != quillet::kCtrlZ && c != quillet::kCr && c != quillet::kLf) break;
+    if (c == quillet::kCtrlZ) cut = i - 1;
   }
   return bytes.substr(0, cut);
 }

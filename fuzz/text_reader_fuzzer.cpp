@@ -23,6 +23,7 @@
 #include "storage/line_list.h"
 #include "storage/text_file.h"
 #include "storage/text_lines.h"
+#include "support/text_bytes.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-bool IsPadding(char c) { return c == '\x1a' || c == '\r' || c == '\n'; }
+bool IsPadding(char c) { return c == quillet::kCtrlZ || c == quillet::kCr || c == quillet::kLf; }
 
 // Where the text ends: at the earliest Ctrl-Z of the run of padding bytes
 // that ends the data.
 std::size_t TextEnd(std::string_view data) {
   std::size_t cut = data.size();
   for (std::size_t i = data.size(); i > 0 && IsPadding(data[i - 1]); --i) {
-    if (data[i - 1] == '\x1a') cut = i - 1;
+    if (data[i - 1] == quillet::kCtrlZ) cut = i - 1;
   }
   return cut;
 }

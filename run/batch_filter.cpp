@@ -9,11 +9,11 @@
 #include "engine/message_charset.h"
 #include "engine/removal_log.h"
 #include "support/ctrl_break.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
 
-constexpr char kFormFeed = '\f';
 constexpr std::string_view kFormFeedLine(&kFormFeed, 1);
 // The console lines that open each message's report, as the writer's
 // Messenger shows them (ShowPlain).
@@ -51,7 +51,7 @@ void BatchFilter::Filter(MessageBatch& batch, const PipelineStop& stop) {
   batch.records_used = 0;
   (void)AppendLineViews(batch.text.Text(), batch.lines);
   const std::string_view line_end =
-      setup_.terminal_output ? std::string_view("\r\n") : LineEndText(batch.input_line_end);
+      setup_.terminal_output ? kCrLf : LineEndText(batch.input_line_end);
   const std::vector<std::string_view>& lines = batch.lines;
   // A separator line that opens the input ends an empty first message.
   if (batch.text.First() && !lines.empty() && IsSeparator(lines.front())) {

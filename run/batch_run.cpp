@@ -19,13 +19,14 @@
 // same.
 #include "run/batch_run.h"
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
+#include "engine/filter_flags.h"
 #include "platform/file_system.h"
 #include "run/batch_filter.h"
 #include "run/batch_writer.h"
@@ -40,14 +41,11 @@
 #include "storage/text_file.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
-#include "support/error_text.h"
-#include "support/number_text.h"
 #include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {
 
-constexpr std::uint32_t kEngineFlags = 1279;
 constexpr ResultCode kTooLittleMemory = 203;
 
 // Opens the input as the text reader does: the empty name is standard
@@ -62,16 +60,9 @@ ResultCode OpenInput(const std::string& name, FileVar& file) {
 
 }  // namespace
 
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code) {
-  messenger.ShowError(std::string(what) + "\"" + std::string(name) + "\" #" + RealToStr(code, 1) +
-                      "!");
-  messenger.ShowError("(" + ErrorText(static_cast<std::int16_t>(std::abs(code))) + ")");
-}
-
 bool EscPressed() {
   if (!Device().KeyWaiting()) return false;
-  return Device().ReadKey() == 27;
+  return Device().ReadKey() == kEscKey;
 }
 
 void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
@@ -82,7 +73,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
               const Settings& settings) {
   InitRunEngine(engine, &messenger);
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
-            settings.ps_list, kEngineFlags);
+            settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
   engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
@@ -106,7 +97,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
     state.InputUnread = true;
-    ReportFileError(messenger, "Error reading file ", state.InputName, state.ResultCode);
+    ShowFileError(messenger, kErrorReadingFile, state.InputName, state.ResultCode);
     return;
   }
 

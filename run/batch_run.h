@@ -65,12 +65,6 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
 // The stop keys: a waiting key is read; true when it was Esc. Never waits.
 bool EscPressed();
 
-// Shows the two error lines of a file that could not be read or written:
-// `what` (as "Error writing file "), the name in double quotes, " #", the
-// code and "!"; then the error text of the code in parentheses.
-void ReportFileError(Messenger& messenger, std::string_view what, std::string_view name,
-                     ResultCode code);
-
 }  // namespace quillet
 
 #endif  // QUILLET_RUN_BATCH_RUN_H_

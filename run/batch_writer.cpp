@@ -11,10 +11,12 @@
 #include <limits>
 
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "engine/removal_log.h"
 #include "support/console_device.h"
 #include "support/ctrl_break.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -42,7 +44,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
-    ReportFileError(messenger_, "Error reading file ", state_.InputName, state_.ResultCode);
+    ShowFileError(messenger_, kErrorReadingFile, state_.InputName, state_.ResultCode);
     return Verdict::kStop;
   }
   if (!started_) {
@@ -100,7 +102,7 @@ bool BatchWriter::WriteLeadingLine(LineEnd input_end) {
     // Nothing is written: the console keeps its place.
   } else if (setup_.terminal_output) {
     FlushConsole();
-    code = WriteToStandardOutput("\r\n") ? 0 : kTerminalWriteFault;
+    code = WriteToStandardOutput(kCrLf) ? 0 : kTerminalWriteFault;
   } else {
     if (state_.OutputName.empty()) FlushConsole();
     code = output_.AppendBytes(LineEndText(input_end));
@@ -134,8 +136,7 @@ void BatchWriter::DrawLines(const FilteredMessage& message, bool last_message) {
 }
 
 void BatchWriter::DrawProgress(std::int64_t line) {
-  Device().Window(1, 25, 80, 25);
-  Device().GotoXY(1, 1);
+  Device().UseArea(ScreenArea::kProgressRow);
   if (setup_.stream) {
     messenger_.ProgressCount(Clamped(line));
   } else {
@@ -148,11 +149,10 @@ void BatchWriter::PlayConsole(const MessageBatch& batch, std::size_t first, std:
   if (first >= end) return;
   TextSink& sink = OutputStream();
   if (setup_.prepared_for != nullptr && &sink == setup_.prepared_for) {
-    // Text prepared for a sink that shows no screen: the window's clearing
-    // before each message shows nothing between the messages either.
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    // Text prepared for a sink that shows no screen: the message area's
+    // clearing before each message shows nothing between the messages
+    // either.
+    Device().UseArea(ScreenArea::kMessages);
     const std::size_t begin = batch.ConsoleBegin(first);
     sink.WritePrepared(
         std::string_view(batch.console).substr(begin, batch.messages[end - 1].console_end - begin));
@@ -160,9 +160,7 @@ void BatchWriter::PlayConsole(const MessageBatch& batch, std::size_t first, std:
   }
   ConsoleRemovalSink removals;
   for (std::size_t k = first; k < end; ++k) {
-    Device().Window(1, 1, 80, 24);
-    Device().ClearWindow();
-    Device().GotoXY(1, 1);
+    Device().UseArea(ScreenArea::kMessages);
     messenger_.ShowPlain("");
     messenger_.ShowPlain("Filtering...");
     for (std::size_t e = batch.EventsBegin(k); e < batch.messages[k].events_end; ++e) {
@@ -265,11 +263,9 @@ bool BatchWriter::StopHere(const MessageBatch& batch) {
 
 void BatchWriter::ShowStop() {
   if (show_progress_ && line_ > 0 && !line_drawn_) DrawProgress(line_);
-  // In the one-row window of the progress line the stop message would
-  // scroll away with its own line end: it goes below the whole screen's
-  // last row, as the end steps' lines do.
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  // On the progress row the stop message would scroll away with its own
+  // line end: it goes below the screen, as the end steps' lines do.
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger_.ShowPlain("");
   messenger_.ShowError("Process stopped by user!");
   state_.Stopped = true;
@@ -296,7 +292,7 @@ void BatchWriter::ReportRecords(const MessageBatch& batch, std::size_t first, st
 void BatchWriter::ReportWriteError(ResultCode code) {
   state_.ResultCode = code;
   state_.InputOrOutputFailed = true;
-  ReportFileError(messenger_, "Error writing file ", state_.OutputName, code);
+  ShowFileError(messenger_, kErrorWritingFile, state_.OutputName, code);
 }
 
 }  // namespace quillet

@@ -186,6 +186,7 @@ void RunProgram(std::vector<std::string> arguments) {
   state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
+  bool batch_ran = false;
   if (state.InputName.empty() || state.HelpSwitch) {
     ShowHelp(*messenger);
   } else if (SwitchPresent("/About")) {
@@ -194,14 +195,18 @@ void RunProgram(std::vector<std::string> arguments) {
     state.DryRun = SwitchPresent("--dry-run");
     state.ReportName = SwitchArgument("--report");
     RunBatch(state, *messenger, engine, settings);
+    // A request to end the program that came while the batch was ending is
+    // honoured before the report is ended, so that the report and the exit
+    // code say the same; one that comes after it finds the work done.
+    HonourEndRequest();
     if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
+    batch_ran = true;
   }
 
-  HonourEndRequest();
+  if (!batch_ran) HonourEndRequest();
   // A dry run leaves the settings file as it is, also a missing one.
   if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
-  Device().Window(1, 1, 80, 25);
-  Device().GotoXY(1, 25);
+  Device().UseArea(ScreenArea::kBelowScreen);
   messenger->ShowPlain("");
   ReleaseEngine(engine);
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "run/program_version.h"
+
 namespace quillet {
 
 class Messenger;
 
 inline constexpr std::string_view kProgramName = "Quillet";
-inline constexpr std::string_view kProgramVersion = "1.02";
 inline constexpr std::string_view kProgramDate = "20000512";
 
 struct ProgramIdentity {

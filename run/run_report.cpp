@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "console/file_error.h"
 #include "console/messenger.h"
-#include "run/batch_run.h"
 #include "storage/exit_registry.h"
 #include "support/termination.h"
 
@@ -16,7 +16,7 @@ bool exit_step_added = false;
 
 void ShowFailure(std::string_view name, ResultCode code) {
   if (reporter != nullptr) {
-    ReportFileError(*reporter, "Error writing file ", name, static_cast<ResultCode>(-code));
+    ShowFileError(*reporter, kErrorWritingFile, name, static_cast<ResultCode>(-code));
   }
 }
 

@@ -12,24 +12,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/filter_engine.h"
 #include "support/charset.h"
-#include "support/cp866_literal.h"
 #include "support/short_text.h"
 
 namespace quillet {
 
 class Messenger;
 
-// The markers of postscript lines; the Cyrillic ones are what the Latin ones
-// become when typed on a Russian keyboard layout.
-inline constexpr std::string_view kSettingsPsDefault = "PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866;
-
 inline constexpr std::string_view kTextSection = "Text";
 inline constexpr std::string_view kFilteringSection = "Filtering";
 
 struct Settings {
   // [Text]
-  std::string ps_list{kSettingsPsDefault};  // "PS", at most 255 bytes
+  std::string ps_list{kDefaultPsList};  // "PS", at most 255 bytes
   // "Charset": the charset of a message that neither names its own nor is
   // UTF-8 by its bytes. Read, never written.
   Charset message_charset = Charset::kCp866;

@@ -177,7 +177,7 @@ TEST_F(SettingsTest, AnUnreadableFileKeepsTheDefaultsAndIsNotOverwritten) {
   const ResultCode loaded = LoadSettings(settings_, Name());
   EXPECT_EQ(loaded, -5);  // access denied
   EXPECT_EQ(settings_.sensitivity, 7);
-  EXPECT_EQ(settings_.ps_list, kSettingsPsDefault);
+  EXPECT_EQ(settings_.ps_list, kDefaultPsList);
   EXPECT_EQ(SaveSettings(settings_, messenger_, Name()), loaded);
   EXPECT_THAT(messenger_.errors, ElementsAre(::testing::EndsWith(" Error saving ini # " +
                                                                  std::to_string(loaded) + " !")));

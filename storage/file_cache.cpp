@@ -13,6 +13,7 @@
 #include "support/console_writer.h"
 #include "support/cp866_literal.h"
 #include "support/number_text.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -105,7 +106,7 @@ void FlushFileCache() {
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
       if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
-        if (!failed) WriteOut("\r\n");
+        if (!failed) WriteOut(kCrLf);
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));
         message += RealToStr(code, 1);

@@ -17,6 +17,7 @@
 #include "storage/line_list.h"
 #include "storage/open_files.h"
 #include "support/short_text.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 
@@ -24,7 +25,7 @@ class LineAppender {
  public:
   // The empty name is standard output. Every line is followed by
   // `line_end`.
-  explicit LineAppender(std::string_view name, std::string_view line_end = "\r\n");
+  explicit LineAppender(std::string_view name, std::string_view line_end = kCrLf);
   ~LineAppender();
   LineAppender(const LineAppender&) = delete;
   LineAppender& operator=(const LineAppender&) = delete;

@@ -15,11 +15,11 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "storage/text_file.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
 
-constexpr char kFormFeed = '\f';
 // The room a batch has for a read beyond the bytes it takes over, at least.
 constexpr std::size_t kLeastRead = std::size_t{64} << 10;
 // A buffer that grew for a large message goes back to the batch size once

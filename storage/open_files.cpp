@@ -9,6 +9,7 @@
 
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -16,7 +17,6 @@ namespace {
 constexpr std::size_t kDefaultTextBuffer = std::size_t{64} << 10;
 // The trailing run of end-of-file padding is read back in blocks this size.
 constexpr std::size_t kEndMarkBlock = 4096;
-constexpr char kCtrlZ = 26;
 constexpr ResultCode kFileNotFound = 2;
 constexpr ResultCode kFileNotOpen = 103;
 

@@ -178,7 +178,7 @@ void ReportHomeUnwritable(ResultCode code) {
   if (unwritable_reported) return;
   unwritable_reported = true;
   std::string text = "Cannot write into the home " + Home().dir + " (";
-  text += ErrorText(static_cast<std::int16_t>(std::abs(code)));
+  text += ResultText(code);
   text += "): the settings and logs of this run are not saved.";
   WriteOutLn(CutView(text));
 }

@@ -23,11 +23,9 @@
 #include "storage/text_file_mode.h"
 #include "storage/text_lines.h"
 #include "support/short_text.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
-
-// The line end of the files the program makes.
-inline constexpr std::string_view kCrLf = "\r\n";
 
 // `lines` always receives a new list (empty, or partial on a read error),
 // owned by the caller. A cached name gives a copy of the cached lines.

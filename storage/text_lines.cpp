@@ -25,15 +25,13 @@
 #endif
 
 #include "support/code_page.h"
+#include "support/text_bytes.h"
 #include "support/text_case.h"
 #include "support/trimming.h"
 
 namespace quillet {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-constexpr char kCtrlZ = 26;
 // A list holds lines of up to 4 GiB - 1 bytes.
 constexpr std::size_t kMaxLine = std::numeric_limits<std::uint32_t>::max();
 
@@ -189,7 +187,7 @@ std::string_view LineEndText(LineEnd end) {
     case LineEnd::kCrLf:
       break;
   }
-  return "\r\n";
+  return kCrLf;
 }
 
 std::size_t SizeWithoutEndPadding(std::string_view data) {

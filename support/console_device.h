@@ -2,9 +2,15 @@
 //
 // The console layer implements this over a terminal (or without one) and
 // binds it at start-up; the error reporter and the Ctrl-Break handling use it
-// for colours, the wait for Enter and the tone. Until a device is bound, a
-// silent device stands in: colours are remembered but not shown, no key is
-// ever waiting, and ReadLine returns at once.
+// for colours, the wait for Enter and the tone, the batch for the screen's
+// areas. Until a device is bound, a silent device stands in: colours are
+// remembered but not shown, no key is ever waiting, and ReadLine returns at
+// once.
+//
+// The screen has two areas: the bottom row holds the progress line, and the
+// rows above it hold the messages, which scroll there. Text written before
+// any area is chosen simply flows onto the screen as lines (the banner, the
+// help).
 #ifndef QUILLET_SUPPORT_CONSOLE_DEVICE_H_
 #define QUILLET_SUPPORT_CONSOLE_DEVICE_H_
 
@@ -20,6 +26,25 @@ inline constexpr std::uint8_t kLightRed = 12;
 inline constexpr std::uint8_t kYellow = 14;
 inline constexpr std::uint8_t kWhite = 15;
 
+// Where later text goes on the screen.
+enum class ScreenArea {
+  // The rows above the bottom row, cleared; text starts at their top.
+  kMessages,
+  // The bottom row alone; text starts at its first column.
+  kProgressRow,
+  // The whole screen, text starting at the bottom row's first column: each
+  // line end scrolls everything shown up by one row, so what comes is shown
+  // below the screen as it was. Before anything was drawn in an area, text
+  // just goes on flowing.
+  kBelowScreen,
+};
+
+// What ReadKey gives for the Esc key.
+inline constexpr int kEscKey = 27;
+
+// The width of a screen whose size cannot be known.
+inline constexpr int kDefaultScreenColumns = 80;
+
 class ConsoleDevice {
  public:
   virtual ~ConsoleDevice() = default;
@@ -31,17 +56,15 @@ class ConsoleDevice {
   // Foreground in bits 0-3, background in bits 4-6, blink in bit 7.
   virtual std::uint8_t TextAttr() const = 0;
 
-  // 1-based inclusive screen coordinates; later output, clearing, cursor
-  // positions and scrolling stay inside.
-  virtual void Window(int left, int top, int right, int bottom) = 0;
-  // Relative to the current window.
-  virtual void GotoXY(int column, int row) = 0;
-  // Blanks the window in the current colours; cursor to its top-left.
-  virtual void ClearWindow() = 0;
+  // Later output goes to `area`; a cleared area is blanked in the current
+  // colours.
+  virtual void UseArea(ScreenArea area) = 0;
+  // How many columns a row of the screen has now.
+  virtual int Columns() const = 0;
 
   // Whether a keystroke is waiting; never waits.
   virtual bool KeyWaiting() = 0;
-  // The next keystroke's character (Esc is 27), waiting for one.
+  // The next keystroke's character (kEscKey for Esc), waiting for one.
   virtual int ReadKey() = 0;
   // Reads and discards a line typed up to Enter.
   virtual void ReadLine() = 0;
@@ -58,9 +81,8 @@ class SilentDevice : public ConsoleDevice {
   void SetTextColor(std::uint8_t color) override;
   void SetTextBackground(std::uint8_t color) override;
   std::uint8_t TextAttr() const override { return attr_; }
-  void Window(int, int, int, int) override {}
-  void GotoXY(int, int) override {}
-  void ClearWindow() override {}
+  void UseArea(ScreenArea) override {}
+  int Columns() const override { return kDefaultScreenColumns; }
   bool KeyWaiting() override { return false; }
   int ReadKey() override { return 0; }
   void ReadLine() override {}

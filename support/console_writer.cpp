@@ -7,6 +7,7 @@
 
 #include "platform/standard_streams.h"
 #include "support/charset_convert.h"
+#include "support/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -21,8 +22,6 @@ class StandardOutputSink final : public TextSink {
 
 StandardOutputSink standard_output;
 TextSink* bound = &standard_output;
-
-constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
@@ -44,7 +43,7 @@ void WriteOut(std::string_view text) { bound->Write(text); }
 
 void WriteOutLn(std::string_view text) {
   std::string line(text.substr(0, kLineTextMax));
-  line += kLineEnd;
+  line += kCrLf;
   bound->Write(line);
 }
 
@@ -70,7 +69,7 @@ class CutLine {
       left -= CharCount(part.bytes.substr(0, size), part.charset);
       Add(TextPart{part.bytes.substr(0, size), part.charset});
     }
-    Add(TextPart{kLineEnd});
+    Add(TextPart{kCrLf});
   }
 
   std::span<const TextPart> Parts() const {
@@ -116,7 +115,7 @@ void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::str
       whole[i] = parts[i];
     }
     if (plain && size <= kLineTextMax) {
-      whole[parts.size()] = TextPart{kLineEnd};
+      whole[parts.size()] = TextPart{kCrLf};
       sink.Prepare({whole.data(), parts.size() + 1}, out);
       return;
     }

@@ -32,9 +32,8 @@ class RecordingDevice final : public ConsoleDevice {
   }
   void SetTextBackground(std::uint8_t) override {}
   std::uint8_t TextAttr() const override { return kLightGray; }
-  void Window(int, int, int, int) override {}
-  void GotoXY(int, int) override {}
-  void ClearWindow() override {}
+  void UseArea(ScreenArea) override {}
+  int Columns() const override { return kDefaultScreenColumns; }
   bool KeyWaiting() override { return false; }
   int ReadKey() override { return 0; }
   void ReadLine() override { log_ += "[read line]"; }

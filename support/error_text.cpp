@@ -2,6 +2,7 @@
 #include "support/error_text.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
 
 #include "support/cp866_literal.h"
@@ -131,6 +132,9 @@ std::string_view XmsErrorText(std::uint8_t code) {
   return "Unknown XMS error";
 }
 
+// The text of a code that has none: "Ошибка #" and the number.
+std::string UnknownCodeText(int code) { return std::string("Ошибка #"_cp866) + RealToStr(code, 1); }
+
 }  // namespace
 
 std::string ErrorText(std::int16_t code) {
@@ -144,7 +148,15 @@ std::string ErrorText(std::int16_t code) {
     }
     return text;
   }
-  return std::string("Ошибка #"_cp866) + RealToStr(code, 1);
+  return UnknownCodeText(code);
+}
+
+std::string ResultText(std::int16_t code) {
+  if (code >= 0) return ErrorText(code);
+  // The absolute value of the lowest code does not fit the code's type; no
+  // code that far out has a text.
+  if (code == std::numeric_limits<std::int16_t>::min()) return UnknownCodeText(-int{code});
+  return ErrorText(static_cast<std::int16_t>(-code));
 }
 
 }  // namespace quillet

@@ -17,6 +17,9 @@ extern std::uint8_t LastXmsError;
 
 // The text of `code`; codes without a text give "Ошибка #" and the number.
 std::string ErrorText(std::int16_t code);
+// The text of a result code, which reads and writes return negated: the
+// text of its absolute value.
+std::string ResultText(std::int16_t code);
 
 }  // namespace quillet
 

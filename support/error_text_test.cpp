@@ -105,6 +105,18 @@ TEST_F(ErrorTextTest, CodesWithoutATextAreNumbered) {
   }
 }
 
+TEST_F(ErrorTextTest, AResultCodeGivesTheTextOfItsAbsoluteValue) {
+  for (const TextCase& c : std::vector<TextCase>{{-2, "Файл не найден"_cp866},
+                                                 {2, "Файл не найден"_cp866},
+                                                 {-101, "Нет места на диске"_cp866},
+                                                 {0, "Ошибка #0"_cp866},
+                                                 {-7, "Ошибка #7"_cp866},
+                                                 {32767, "Ошибка #32767"_cp866},
+                                                 {-32768, "Ошибка #32768"_cp866}}) {
+    EXPECT_EQ(ResultText(static_cast<std::int16_t>(c.code)), c.text) << "code " << c.code;
+  }
+}
+
 TEST_F(ErrorTextTest, XmsErrorNamesTheLastXmsErrorWhenThereIsOne) {
   constexpr std::string_view kBase = "Ошибка XMS в VMM"_cp866;
   const std::string base(kBase);

@@ -15,6 +15,7 @@
 #include "support/code_address.h"
 #include "support/number_text.h"
 #include "support/short_text.h"
+#include "support/text_bytes.h"
 #include "support/word_split.h"
 
 namespace quillet {
@@ -23,7 +24,6 @@ namespace {
 constexpr std::string_view kSectionKey = "Line numbers for ";
 constexpr CharClass kWordDelimiters = CharClass::Of(" ");
 constexpr int kPairsPerLine = 4;
-constexpr char kCtrlZ = 26;
 // The code of invalid data in a file, for a map file too large to be one.
 constexpr std::int16_t kNotAMapFile = platform::kNotARegularFile;
 
