@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing)/")
+files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing|tools)/")
 tidy_status=0
 # shellcheck disable=SC2086
 printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \

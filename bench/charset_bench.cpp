@@ -13,7 +13,7 @@
 #include "console/terminal_text.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
-#include "support/charset_convert.h"
+#include "text/charset_convert.h"
 
 namespace quillet {
 namespace {

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
-#include "support/charset_convert.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -26,7 +26,7 @@
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -1,7 +1,7 @@
 # The layers of the program, lowest first. Each is a folder and a static
 # library that links only the layers before it; .ci/layers.sh reads this
 # list to check that every include points downwards.
-set(QUILLET_LAYERS platform support storage console engine run)
+set(QUILLET_LAYERS platform text numbers parallel lists console_seam code_map ending storage console engine run)
 
 # Links the whole of a layer's library, every object of it, with nothing but
 # the libraries it names: a call into a layer above then fails to link, also

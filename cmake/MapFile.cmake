@@ -1,6 +1,6 @@
 # The map file beside an executable: after linking, the executable's own line
 # table (read with the binary tools' ELF reader) becomes <name>.map in the
-# layout that the run-time error report reads (support/map_lookup.h).
+# layout that the run-time error report reads (code_map/map_lookup.h).
 #
 # The line table must be there in every build type, so builds whose flags
 # carry no debug information get line tables only (-g1, clang's

@@ -25,10 +25,10 @@
 #include "console/console_start.h"
 #include "console/messenger.h"
 #include "console/redraw_pacer.h"
+#include "console_seam/console_device.h"
+#include "console_seam/console_writer.h"
 #include "platform/terminal.h"
-#include "support/console_device.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

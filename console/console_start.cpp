@@ -10,10 +10,10 @@
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
 #include "console/terminal_text.h"
+#include "ending/termination.h"
 #include "platform/locale.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal.h"
-#include "support/termination.h"
 
 namespace quillet {
 namespace {

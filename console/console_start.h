@@ -17,10 +17,10 @@
 
 #include <string_view>
 
+#include "console_seam/console_device.h"
+#include "console_seam/console_writer.h"
 #include "platform/standard_streams.h"
-#include "support/charset.h"
-#include "support/console_device.h"
-#include "support/console_writer.h"
+#include "text/charset.h"
 
 namespace quillet {
 

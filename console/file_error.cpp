@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/error_text.h"
-#include "support/number_text.h"
+#include "ending/error_text.h"
+#include "numbers/number_text.h"
 
 namespace quillet {
 

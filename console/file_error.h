@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/messenger.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/code_page.h"
-#include "support/utf8.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace quillet {
 namespace {

@@ -10,7 +10,7 @@
 #define QUILLET_CONSOLE_KEY_READER_H_
 
 #include "platform/terminal.h"
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

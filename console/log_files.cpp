@@ -3,17 +3,17 @@
 // dropped, as the files have been written by then.
 #include "console/log_files.h"
 
+#include "console_seam/console_writer.h"
+#include "ending/error_text.h"
+#include "ending/exit_registry.h"
 #include "platform/file_system.h"
-#include "storage/exit_registry.h"
 #include "storage/line_appender.h"
 #include "storage/line_list.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
-#include "support/error_text.h"
-#include "support/short_text.h"
-#include "support/text_bytes.h"
+#include "text/cp866_literal.h"
+#include "text/short_text.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/exit_registry.h"
+#include "console_seam/console_writer.h"
+#include "ending/error_text.h"
+#include "ending/exit_registry.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
-#include "support/error_text.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

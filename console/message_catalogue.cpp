@@ -6,11 +6,11 @@
 #include "storage/path_names.h"
 #include "storage/program_home.h"
 #include "storage/text_file_mode.h"
-#include "support/char_class.h"
-#include "support/short_text.h"
-#include "support/text_case.h"
-#include "support/text_search.h"
-#include "support/word_split.h"
+#include "text/char_class.h"
+#include "text/short_text.h"
+#include "text/text_case.h"
+#include "text/text_search.h"
+#include "text/word_split.h"
 
 namespace quillet {
 namespace {

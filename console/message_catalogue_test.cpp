@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "storage/file_cache.h"
-#include "support/cp866_literal.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -11,10 +11,10 @@
 #include "console/message_catalogue.h"
 #include "console/progress_line.h"
 #include "console/quiet_console.h"
-#include "support/console_device.h"
-#include "support/console_writer.h"
-#include "support/date_time.h"
-#include "support/short_text.h"
+#include "console_seam/console_device.h"
+#include "console_seam/console_writer.h"
+#include "numbers/date_time.h"
+#include "text/short_text.h"
 
 namespace quillet {
 namespace {

@@ -9,11 +9,11 @@
 #include "console/log_files.h"
 #include "console/message_catalogue.h"
 #include "console/plain_console.h"
+#include "console_seam/console_device.h"
 #include "storage/file_cache.h"
-#include "support/console_device.h"
-#include "support/cp866_literal.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

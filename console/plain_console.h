@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "console/terminal_text.h"
+#include "console_seam/console_device.h"
+#include "console_seam/console_writer.h"
 #include "platform/standard_streams.h"
-#include "support/console_device.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

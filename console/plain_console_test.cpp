@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/charset_convert.h"
-#include "support/cp866_literal.h"
 #include "testing/program_runner.h"
 #include "testing/test_locales.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "support/number_text.h"
+#include "numbers/number_text.h"
 
 namespace quillet {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/console_start.h"
-#include "support/console_device.h"
-#include "support/termination.h"
+#include "console_seam/console_device.h"
+#include "ending/termination.h"
 
 namespace quillet {
 namespace {

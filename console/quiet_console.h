@@ -11,7 +11,7 @@
 #ifndef QUILLET_CONSOLE_QUIET_CONSOLE_H_
 #define QUILLET_CONSOLE_QUIET_CONSOLE_H_
 
-#include "support/console_writer.h"
+#include "console_seam/console_writer.h"
 
 namespace quillet {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/terminal_text.h"
-#include "support/code_page.h"
-#include "support/utf8.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace quillet {
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -16,7 +16,7 @@
 
 #include "console/screen_model.h"
 #include "console/terminal_text.h"
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

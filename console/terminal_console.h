@@ -31,9 +31,9 @@
 #include "console/screen_model.h"
 #include "console/screen_renderer.h"
 #include "console/terminal_text.h"
+#include "console_seam/console_device.h"
+#include "console_seam/console_writer.h"
 #include "platform/terminal.h"
-#include "support/console_device.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

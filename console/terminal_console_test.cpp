@@ -8,10 +8,10 @@
 #include "console/console_start.h"
 #include "console/messenger.h"
 #include "console/terminal_text.h"
-#include "support/cp866_literal.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_terminal.h"
 #include "testing/vt_screen.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

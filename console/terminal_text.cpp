@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "support/code_page.h"
-#include "support/utf8.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace quillet {
 namespace {

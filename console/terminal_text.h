@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

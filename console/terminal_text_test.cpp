@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -6,11 +6,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "parallel/parallel_for.h"
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "support/parallel_for.h"
-#include "support/trimming.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

@@ -21,8 +21,8 @@
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
-#include "support/charset.h"
-#include "support/cp866_literal.h"
+#include "text/charset.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 

@@ -26,8 +26,8 @@
 
 #include "engine/first_occurrence.h"
 #include "engine/text_sort.h"
+#include "parallel/parallel_for.h"
 #include "platform/memory.h"
-#include "support/parallel_for.h"
 
 namespace quillet {
 namespace {

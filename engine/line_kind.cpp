@@ -1,8 +1,8 @@
 #include "engine/line_kind.h"
 
 #include "engine/match_fold.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

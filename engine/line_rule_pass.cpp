@@ -36,15 +36,15 @@
 #include <string>
 #include <vector>
 
+#include "ending/ctrl_break.h"
 #include "engine/line_kind.h"
 #include "engine/match_fold.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "support/ctrl_break.h"
-#include "support/flags_word.h"
-#include "support/short_text.h"
-#include "support/text_search.h"
-#include "support/trimming.h"
+#include "numbers/flags_word.h"
+#include "text/short_text.h"
+#include "text/text_search.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

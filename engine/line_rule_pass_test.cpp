@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/cp866_literal.h"
-#include "support/ctrl_break.h"
+#include "ending/ctrl_break.h"
 #include "testing/console_recorder.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "support/cp866_literal.h"
-#include "support/text_case.h"
+#include "text/cp866_literal.h"
+#include "text/text_case.h"
 
 namespace quillet {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/cp866_literal.h"
-#include "support/text_case.h"
+#include "text/cp866_literal.h"
+#include "text/text_case.h"
 
 namespace quillet {
 namespace {

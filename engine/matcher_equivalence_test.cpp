@@ -15,10 +15,10 @@
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
 #include "storage/line_list.h"
-#include "support/cp866_literal.h"
 #include "testing/console_recorder.h"
 #include "testing/reference_matcher.h"
 #include "testing/text_generator.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

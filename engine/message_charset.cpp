@@ -1,6 +1,6 @@
 #include "engine/message_charset.h"
 
-#include "support/utf8.h"
+#include "text/utf8.h"
 
 namespace quillet {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "storage/line_list.h"
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
-#include "support/cp866_literal.h"
 #include "testing/reference_matcher.h"
 #include "testing/reference_passes.h"
 #include "testing/removal_recorder.h"
 #include "testing/text_generator.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "support/charset_convert.h"
+#include "text/charset_convert.h"
 
 namespace quillet {
 

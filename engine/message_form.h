@@ -20,7 +20,7 @@
 
 #include "engine/removal_event.h"
 #include "storage/line_list.h"
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -9,8 +9,8 @@
 
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
-#include "support/charset_convert.h"
-#include "support/cp866_literal.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -36,7 +36,7 @@
 #include "engine/message_form.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "support/flags_word.h"
+#include "numbers/flags_word.h"
 
 namespace quillet {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <system_error>
 
-#include "support/charset_convert.h"
-#include "support/console_writer.h"
-#include "support/short_text.h"
+#include "console_seam/console_writer.h"
+#include "text/charset_convert.h"
+#include "text/short_text.h"
 
 namespace quillet {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "console_seam/console_writer.h"
 #include "engine/removal_event.h"
-#include "support/charset.h"
-#include "support/console_writer.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/charset_convert.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
+#include "console_seam/console_writer.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -5,8 +5,8 @@
 #include "console/messenger.h"
 #include "storage/file_charset.h"
 #include "storage/text_file.h"
-#include "support/trimming.h"
-#include "support/word_split.h"
+#include "text/trimming.h"
+#include "text/word_split.h"
 
 namespace quillet {
 namespace {

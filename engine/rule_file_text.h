@@ -16,7 +16,7 @@
 
 #include "engine/filter_engine.h"
 #include "storage/line_list.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

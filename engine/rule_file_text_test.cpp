@@ -12,11 +12,11 @@
 #include "engine/filter_engine.h"
 #include "storage/file_charset.h"
 #include "storage/text_file.h"
-#include "support/charset_convert.h"
-#include "support/cp866_literal.h"
 #include "testing/console_recorder.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -7,10 +7,10 @@
 #include "console/messenger.h"
 #include "engine/filter_engine.h"
 #include "engine/rule_file_text.h"
+#include "numbers/flags_word.h"
 #include "storage/file_operations.h"
 #include "storage/text_file.h"
-#include "support/flags_word.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 namespace {

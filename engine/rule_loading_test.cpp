@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/messenger.h"
+#include "ending/error_text.h"
 #include "engine/filter_engine.h"
-#include "support/error_text.h"
 #include "testing/console_recorder.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/match_fold.h"
-#include "support/char_class.h"
-#include "support/text_search.h"
-#include "support/trimming.h"
+#include "text/char_class.h"
+#include "text/text_search.h"
+#include "text/trimming.h"
 
 namespace quillet {
 

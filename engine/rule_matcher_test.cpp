@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/match_fold.h"
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -14,11 +14,11 @@
 
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
-#include "support/char_class.h"
-#include "support/parallel_for.h"
-#include "support/text_search.h"
-#include "support/trimming.h"
-#include "support/word_split.h"
+#include "parallel/parallel_for.h"
+#include "text/char_class.h"
+#include "text/text_search.h"
+#include "text/trimming.h"
+#include "text/word_split.h"
 
 namespace quillet {
 namespace {

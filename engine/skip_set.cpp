@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/match_fold.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 

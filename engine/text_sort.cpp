@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "support/parallel_for.h"
+#include "parallel/parallel_for.h"
 
 namespace quillet {
 namespace {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "console/messenger.h"
+#include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
 #include "fuzz/fuzz_files.h"
 #include "run/batch_run.h"
@@ -33,7 +34,6 @@
 #include "storage/path_names.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"
-#include "support/console_writer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "console/terminal_text.h"
-#include "support/charset_convert.h"
-#include "support/utf8.h"
+#include "text/charset_convert.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "run/command_line.h"
-#include "support/short_text.h"
-#include "support/trimming.h"
+#include "text/short_text.h"
+#include "text/trimming.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "console/messenger.h"
+#include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
 #include "engine/line_kind.h"
 #include "engine/message_charset.h"
@@ -32,8 +33,7 @@
 #include "fuzz/fuzz_files.h"
 #include "storage/line_list.h"
 #include "storage/text_file.h"
-#include "support/charset_convert.h"
-#include "support/console_writer.h"
+#include "text/charset_convert.h"
 
 namespace {
 

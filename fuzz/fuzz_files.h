@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/console_writer.h"
+#include "console_seam/console_writer.h"
 
 namespace quillet::fuzz {
 

@@ -24,8 +24,8 @@
 
 #include "run/ini_file.h"
 #include "storage/file_cache.h"
-#include "support/charset_convert.h"
-#include "support/short_text.h"
+#include "text/charset_convert.h"
+#include "text/short_text.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "console/key_reader.h"
-#include "support/charset.h"
-#include "support/code_page.h"
-#include "support/utf8.h"
 #include "testing/fake_terminal.h"
+#include "text/charset.h"
+#include "text/code_page.h"
+#include "text/utf8.h"
 
 namespace {
 

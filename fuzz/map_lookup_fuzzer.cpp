@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "code_map/code_address.h"
+#include "code_map/map_lookup.h"
+#include "numbers/number_text.h"
 #include "platform/file_system.h"
-#include "support/char_class.h"
-#include "support/code_address.h"
-#include "support/map_lookup.h"
-#include "support/number_text.h"
-#include "support/text_bytes.h"
-#include "support/word_split.h"
+#include "text/char_class.h"
+#include "text/text_bytes.h"
+#include "text/word_split.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "storage/line_list.h"
 #include "storage/text_file.h"
 #include "storage/text_lines.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace {
 

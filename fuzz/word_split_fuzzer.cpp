@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/char_class.h"
-#include "support/word_split.h"
+#include "text/char_class.h"
+#include "text/word_split.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <optional>
 
+#include "ending/ctrl_break.h"
 #include "engine/message_charset.h"
 #include "engine/removal_log.h"
-#include "support/ctrl_break.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

@@ -9,10 +9,10 @@
 #ifndef QUILLET_RUN_BATCH_FILTER_H_
 #define QUILLET_RUN_BATCH_FILTER_H_
 
+#include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
 #include "run/message_batch.h"
 #include "run/ordered_pipeline.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

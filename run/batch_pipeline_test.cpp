@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "console/messenger.h"
+#include "console_seam/console_writer.h"
+#include "ending/ctrl_break.h"
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
 #include "run/batch_filter.h"
@@ -27,8 +29,6 @@
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
-#include "support/console_writer.h"
-#include "support/ctrl_break.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
 

@@ -25,6 +25,9 @@
 #include "console/console_start.h"
 #include "console/file_error.h"
 #include "console/messenger.h"
+#include "console_seam/console_device.h"
+#include "ending/ctrl_break.h"
+#include "ending/run_time_errors.h"
 #include "engine/filter_engine.h"
 #include "engine/filter_flags.h"
 #include "platform/file_system.h"
@@ -39,9 +42,6 @@
 #include "storage/message_stream.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"
-#include "support/console_device.h"
-#include "support/ctrl_break.h"
-#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "console/messenger.h"
+#include "console_seam/console_writer.h"
+#include "ending/ctrl_break.h"
 #include "engine/filter_engine.h"
 #include "run/settings.h"
 #include "storage/program_home.h"
-#include "support/console_writer.h"
-#include "support/ctrl_break.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {

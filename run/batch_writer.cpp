@@ -13,10 +13,10 @@
 #include "console/console_start.h"
 #include "console/file_error.h"
 #include "console/messenger.h"
+#include "console_seam/console_device.h"
+#include "ending/ctrl_break.h"
 #include "engine/removal_log.h"
-#include "support/console_device.h"
-#include "support/ctrl_break.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "console/redraw_pacer.h"
+#include "console_seam/console_writer.h"
 #include "run/batch_run.h"
 #include "run/message_batch.h"
 #include "run/ordered_pipeline.h"
 #include "run/run_report.h"
 #include "storage/line_appender.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

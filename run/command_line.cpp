@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "support/short_text.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/short_text.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

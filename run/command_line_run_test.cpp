@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
-#include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
 #include "testing/dir_snapshot.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
-#include "support/charset_convert.h"
 #include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
+#include "text/charset_convert.h"
 
 namespace quillet {
 namespace {

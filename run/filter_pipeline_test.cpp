@@ -11,7 +11,7 @@
 #include "engine/filter_engine.h"
 #include "run/ordered_pipeline.h"
 #include "storage/line_list.h"
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

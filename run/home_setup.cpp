@@ -1,9 +1,9 @@
 #include "run/home_setup.h"
 
 #include "console/messenger.h"
+#include "ending/error_text.h"
 #include "storage/home_seeding.h"
 #include "storage/program_home.h"
-#include "support/error_text.h"
 
 namespace quillet {
 

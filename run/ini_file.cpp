@@ -15,9 +15,9 @@
 #include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "storage/text_file_mode.h"
-#include "support/cp866_literal.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/cp866_literal.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "storage/file_cache.h"
-#include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -23,8 +23,8 @@
 #include "run/message_record.h"
 #include "storage/message_stream.h"
 #include "storage/text_lines.h"
-#include "support/charset.h"
-#include "support/short_text.h"
+#include "text/charset.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

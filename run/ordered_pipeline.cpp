@@ -17,8 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "ending/run_time_errors.h"
 #include "platform/cpu_cores.h"
-#include "support/run_time_errors.h"
 
 namespace quillet {
 namespace {

@@ -12,7 +12,7 @@
 // worker run in a thread of their own. With one worker nothing runs
 // elsewhere: the calling thread produces, works on and writes each batch in
 // turn, and no thread is started. The producer and the workers are helper
-// threads (support/run_time_errors.h): a run-time error of theirs is handed
+// threads (ending/run_time_errors.h): a run-time error of theirs is handed
 // over to the calling thread, and stops the pipeline as the writer's kStop
 // does, the batch being written finished and none after it; the caller takes
 // the error (TakeHandedOverError) once RunPipeline has returned, when no

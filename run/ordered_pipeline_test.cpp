@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/run_time_errors.h"
+#include "ending/run_time_errors.h"
 
 namespace quillet {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
-#include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
 #include "testing/pipe_source.h"
 #include "testing/signal_runner.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

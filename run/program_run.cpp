@@ -13,11 +13,18 @@
 #include <string_view>
 #include <utility>
 
+#include "code_map/map_lookup.h"
 #include "console/console_start.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
 #include "console/quiet_console.h"
+#include "console_seam/console_device.h"
+#include "ending/ctrl_break.h"
+#include "ending/error_report.h"
+#include "ending/exit_registry.h"
+#include "ending/termination.h"
 #include "engine/filter_engine.h"
+#include "numbers/number_text.h"
 #include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
@@ -26,16 +33,9 @@
 #include "run/program_texts.h"
 #include "run/run_report.h"
 #include "run/settings.h"
-#include "storage/exit_registry.h"
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
 #include "storage/program_home.h"
-#include "support/console_device.h"
-#include "support/ctrl_break.h"
-#include "support/error_report.h"
-#include "support/map_lookup.h"
-#include "support/number_text.h"
-#include "support/termination.h"
 
 namespace quillet {
 namespace {

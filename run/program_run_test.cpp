@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "run/program_test_fixture.h"
-#include "support/charset_convert.h"
-#include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
 #include "testing/test_locales.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

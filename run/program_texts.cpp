@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "console/messenger.h"
+#include "console_seam/console_device.h"
 #include "run/command_line.h"
 #include "storage/program_home.h"
-#include "support/console_device.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 namespace {

@@ -20,7 +20,7 @@
 #include "run/report_summary.h"
 #include "run/report_text.h"
 #include "storage/file_replacement.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

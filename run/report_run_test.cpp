@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "ending/error_text.h"
 #include "run/program_test_fixture.h"
-#include "support/cp866_literal.h"
-#include "support/error_text.h"
 #include "testing/dir_snapshot.h"
 #include "testing/file_size_limit.h"
 #include "testing/sanitizers.h"
 #include "testing/signal_runner.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/rule_file_text.h"
 #include "run/report_text.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 namespace {

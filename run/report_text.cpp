@@ -4,8 +4,8 @@
 #include <array>
 
 #include "console/terminal_text.h"
+#include "console_seam/console_writer.h"
 #include "run/command_line.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 namespace {

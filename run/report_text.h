@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "console_seam/console_writer.h"
 #include "run/message_record.h"
-#include "support/console_writer.h"
 
 namespace quillet {
 

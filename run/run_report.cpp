@@ -4,8 +4,8 @@
 
 #include "console/file_error.h"
 #include "console/messenger.h"
-#include "storage/exit_registry.h"
-#include "support/termination.h"
+#include "ending/exit_registry.h"
+#include "ending/termination.h"
 
 namespace quillet {
 namespace {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "console/messenger.h"
+#include "numbers/date_time.h"
 #include "run/ini_file.h"
-#include "support/date_time.h"
-#include "support/trimming.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

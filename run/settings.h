@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "engine/filter_engine.h"
-#include "support/charset.h"
-#include "support/short_text.h"
+#include "text/charset.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

@@ -8,10 +8,10 @@
 
 #include "console/messenger.h"
 #include "storage/file_cache.h"
-#include "support/cp866_literal.h"
 #include "testing/crlf_lines.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "storage/exit_registry.h"
-#include "storage/item_list.h"
+#include "console_seam/console_writer.h"
+#include "ending/exit_registry.h"
+#include "lists/item_list.h"
+#include "numbers/number_text.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
-#include "support/number_text.h"
-#include "support/text_bytes.h"
+#include "text/cp866_literal.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

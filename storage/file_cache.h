@@ -14,7 +14,7 @@
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
 #include "storage/text_lines.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

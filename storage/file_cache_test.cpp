@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/exit_registry.h"
+#include "console_seam/console_writer.h"
+#include "ending/exit_registry.h"
+#include "ending/termination.h"
 #include "storage/text_file.h"
-#include "support/console_writer.h"
-#include "support/cp866_literal.h"
-#include "support/termination.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -1,7 +1,7 @@
 #include "storage/file_charset.h"
 
-#include "support/charset_convert.h"
-#include "support/utf8.h"
+#include "text/charset_convert.h"
+#include "text/utf8.h"
 
 namespace quillet {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "storage/line_list.h"
-#include "support/charset.h"
+#include "text/charset.h"
 
 namespace quillet {
 

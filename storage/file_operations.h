@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

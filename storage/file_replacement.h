@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "storage/program_home.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

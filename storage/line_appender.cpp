@@ -1,8 +1,8 @@
 #include "storage/line_appender.h"
 
+#include "ending/ctrl_break.h"
 #include "platform/file_system.h"
 #include "storage/file_cache.h"
-#include "support/ctrl_break.h"
 
 namespace quillet {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/standard_streams.h"
 #include "storage/line_list.h"
 #include "storage/open_files.h"
-#include "support/short_text.h"
-#include "support/text_bytes.h"
+#include "text/short_text.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 

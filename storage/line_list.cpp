@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/text_search.h"
+#include "text/text_search.h"
 
 namespace quillet {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/list_head.h"
+#include "lists/list_head.h"
 
 namespace quillet {
 

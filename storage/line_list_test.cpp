@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

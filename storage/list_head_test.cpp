@@ -1,4 +1,4 @@
-#include "storage/list_head.h"
+#include "lists/list_head.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "storage/text_file.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

@@ -29,7 +29,7 @@
 
 #include "storage/open_files.h"
 #include "storage/text_lines.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

@@ -9,7 +9,7 @@
 
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
-#include "support/text_bytes.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {

@@ -22,11 +22,11 @@
 #include <string>
 #include <string_view>
 
+#include "lists/item_list.h"
 #include "platform/file_system.h"
 #include "storage/file_replacement.h"
-#include "storage/item_list.h"
 #include "storage/text_file_mode.h"
-#include "support/short_text.h"
+#include "text/short_text.h"
 
 namespace quillet {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "console_seam/console_writer.h"
+#include "ending/error_text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "storage/path_names.h"
-#include "support/console_writer.h"
-#include "support/error_text.h"
 
 #ifndef QUILLET_INSTALLED_BIN_NAME
 #define QUILLET_INSTALLED_BIN_NAME "bin"

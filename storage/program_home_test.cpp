@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/console_writer.h"
+#include "console_seam/console_writer.h"
 #include "testing/console_recorder.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"

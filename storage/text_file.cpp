@@ -28,9 +28,9 @@
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
 #include "storage/text_lines.h"
-#include "support/code_page.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/code_page.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

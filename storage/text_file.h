@@ -22,8 +22,8 @@
 #include "storage/line_list.h"
 #include "storage/text_file_mode.h"
 #include "storage/text_lines.h"
-#include "support/short_text.h"
-#include "support/text_bytes.h"
+#include "text/short_text.h"
+#include "text/text_bytes.h"
 
 namespace quillet {
 

@@ -24,10 +24,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "support/code_page.h"
-#include "support/text_bytes.h"
-#include "support/text_case.h"
-#include "support/trimming.h"
+#include "text/code_page.h"
+#include "text/text_bytes.h"
+#include "text/text_case.h"
+#include "text/trimming.h"
 
 namespace quillet {
 namespace {

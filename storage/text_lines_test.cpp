@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/console_writer.h"
+#include "console_seam/console_writer.h"
 
 namespace quillet::testing {
 

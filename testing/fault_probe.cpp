@@ -39,17 +39,17 @@
 #include <string_view>
 #include <thread>
 
+#include "code_map/map_lookup.h"
 #include "console/console_start.h"
+#include "console_seam/console_writer.h"
+#include "ending/ctrl_break.h"
+#include "ending/error_report.h"
+#include "ending/exit_registry.h"
+#include "ending/run_time_errors.h"
+#include "ending/termination.h"
+#include "numbers/number_text.h"
 #include "platform/file_system.h"
-#include "storage/exit_registry.h"
 #include "storage/path_names.h"
-#include "support/console_writer.h"
-#include "support/ctrl_break.h"
-#include "support/error_report.h"
-#include "support/map_lookup.h"
-#include "support/number_text.h"
-#include "support/run_time_errors.h"
-#include "support/termination.h"
 
 #if defined(__clang__) || defined(__GNUC__)
 #define QUILLET_RAW_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))

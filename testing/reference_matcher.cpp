@@ -3,12 +3,12 @@
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
 #include "engine/rule_matcher.h"
-#include "support/char_class.h"
-#include "support/flags_word.h"
-#include "support/text_case.h"
-#include "support/text_search.h"
-#include "support/trimming.h"
-#include "support/word_split.h"
+#include "numbers/flags_word.h"
+#include "text/char_class.h"
+#include "text/text_case.h"
+#include "text/text_search.h"
+#include "text/trimming.h"
+#include "text/word_split.h"
 
 namespace quillet::testing {
 

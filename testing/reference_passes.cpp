@@ -4,11 +4,11 @@
 #include <set>
 
 #include "engine/match_fold.h"
-#include "support/flags_word.h"
-#include "support/text_case.h"
-#include "support/text_search.h"
-#include "support/trimming.h"
+#include "numbers/flags_word.h"
 #include "testing/reference_matcher.h"
+#include "text/text_case.h"
+#include "text/text_search.h"
+#include "text/trimming.h"
 
 namespace quillet::testing {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "storage/line_list.h"
-#include "support/cp866_literal.h"
+#include "text/cp866_literal.h"
 
 namespace quillet::testing {
 

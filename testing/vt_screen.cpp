@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/utf8.h"
+#include "text/utf8.h"
 
 namespace quillet::testing {
 namespace {

@@ -1,0 +1,139 @@
+// Ctrl-Break: the terminal's interrupt counted as the user's stop request.
+//
+// The handlers only record: a press adds to an atomic count and rings the
+// bell, an end request raises a flag. The main flow reads the count
+// (CtrlBreakCount) or takes it and sets it back to 0 in one atomic exchange
+// (CtrlBreakPressed), so a press that arrives at any moment is either seen
+// now or stays for the next look; it ends the program for an end request
+// where it calls HonourEndRequest. Every exit procedure (the log files, the
+// settings, the final message) thus runs in the main flow, never inside a
+// handler that may have interrupted the C library in the middle of a change
+// to its own state.
+//
+// A program that never looks must still stop. The ninth unconsumed press and
+// every end request set the forced end: an alarm two seconds later. When it
+// rings and the main flow has neither taken the presses nor begun to end,
+// the handler restores the terminal and ends the process at once with the
+// forced end's code, running nothing of the program: only system calls that
+// are safe in a handler. While a ForcedEndHold lives (a write of the output),
+// the alarm is put off in short steps, for ten seconds at most.
+//
+// Once the termination chain runs, further requests are ignored and the exit
+// step holds the stop signals, so that nothing cuts an exit procedure short.
+#include "ending/ctrl_break.h"
+
+#include <atomic>
+
+#include "ending/termination.h"
+#include "platform/signals.h"
+
+namespace quillet {
+
+std::uint16_t CtrlBreakLimit = 9;
+
+namespace {
+
+constexpr int kNoForcedEnd = -1;
+constexpr int kGraceMs = 2000;
+constexpr int kHoldStepMs = 50;
+constexpr int kHoldLimitMs = 10000;
+
+std::atomic<std::uint16_t> press_count{0};
+std::atomic<bool> end_requested{false};
+std::atomic<int> forced_end_code{kNoForcedEnd};
+std::atomic<int> held_ms{0};
+std::atomic<int> holds{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+ExitChainProc saved_exit_chain = nullptr;
+bool started = false;
+
+// Sets the forced end with `code` unless one is set already.
+void SetForcedEnd(int code) {
+  int none = kNoForcedEnd;
+  if (!forced_end_code.compare_exchange_strong(none, code)) return;
+  held_ms.store(0);
+  platform::StartAlarm(kGraceMs);
+}
+
+// Calls off a forced end set with `code`. The alarm is left to ring: with
+// nothing set it does nothing, and stopping it here could stop the alarm of
+// an end request that a handler set in between.
+void CallOffForcedEnd(int code) {
+  int expected = code;
+  forced_end_code.compare_exchange_strong(expected, kNoForcedEnd);
+}
+
+void OnAlarm() {
+  const int code = forced_end_code.load();
+  if (code == kNoForcedEnd) return;
+  if (holds.load() > 0 && held_ms.load() < kHoldLimitMs) {
+    held_ms.fetch_add(kHoldStepMs);
+    platform::StartAlarm(kHoldStepMs);
+    return;
+  }
+  platform::EmergencyExit(code);
+}
+
+void OnInterruption(platform::Interruption what) {
+  if (ending.load()) return;
+  switch (what) {
+    case platform::Interruption::kInterrupt: {
+      const auto presses = static_cast<std::uint16_t>(press_count.fetch_add(1) + 1);
+      platform::RingBell();
+      if (presses >= CtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
+      break;
+    }
+    case platform::Interruption::kEnd:
+      end_requested.store(true);
+      SetForcedEnd(kEndRequestExitCode);
+      break;
+    case platform::Interruption::kAlarm:
+      OnAlarm();
+      break;
+  }
+}
+
+// The exit step: the first of the termination chain.
+void CtrlBreakDone() {
+  ending.store(true);
+  platform::StopAlarm();
+  platform::RestoreInterruptDisposition();
+  SetExitChain(saved_exit_chain);
+}
+
+}  // namespace
+
+void CtrlBreakStart() {
+  if (started) return;
+  started = true;
+  saved_exit_chain = ExitChain();
+  SetExitChain(&CtrlBreakDone);
+  platform::InstallInterruptHandlers(&OnInterruption);
+}
+
+std::uint16_t CtrlBreakCount() { return press_count.load(); }
+
+bool CtrlBreakPressed() {
+  if (press_count.exchange(0) == 0) return false;
+  CallOffForcedEnd(kStoppedExitCode);
+  return true;
+}
+
+bool EndRequested() { return end_requested.load(); }
+
+bool StopRequested() { return press_count.load() != 0 || end_requested.load(); }
+
+void HonourEndRequest() {
+  if (end_requested.load()) Halt(kEndRequestExitCode);
+}
+
+ForcedEndHold::ForcedEndHold() { holds.fetch_add(1); }
+ForcedEndHold::~ForcedEndHold() { holds.fetch_sub(1); }
+
+void SetCtrlBreakCountForTesting(std::uint16_t count) { press_count.store(count); }
+
+}  // namespace quillet

@@ -1,0 +1,65 @@
+// Ctrl-Break: the terminal's interrupt (SIGINT) as the user's stop request,
+// and the requests to end the program (SIGTERM, SIGHUP).
+//
+// The signal handlers only record; the main flow looks between two steps of
+// its work and acts there. A program that does not act in time is ended by
+// the forced end: two seconds after the ninth unconsumed press (exit code
+// 130) or after an end request (255), the terminal is restored and the
+// process ends at once, without the exit procedures.
+#ifndef QUILLET_ENDING_CTRL_BREAK_H_
+#define QUILLET_ENDING_CTRL_BREAK_H_
+
+#include <cstdint>
+
+namespace quillet {
+
+// The press count at which the forced end is set.
+extern std::uint16_t CtrlBreakLimit;  // 9
+
+// The exit code of a run the user stopped (Esc, Ctrl-C, the forced end).
+inline constexpr int kStoppedExitCode = 130;
+// The exit code of a run ended by SIGTERM or SIGHUP.
+inline constexpr int kEndRequestExitCode = 255;
+
+// Start-up step: installs the handlers and links the exit step (which puts
+// the SIGINT disposition back and holds further requests) into the
+// termination chain.
+void CtrlBreakStart();
+
+// The presses since the count was last consumed; read, never reset.
+std::uint16_t CtrlBreakCount();
+
+// True when a press is pending; the count goes back to 0 in the same atomic
+// step, so no press is lost. Taking the presses is acting on them: a forced
+// end they had set is called off.
+bool CtrlBreakPressed();
+
+// Whether SIGTERM or SIGHUP has asked the program to end.
+bool EndRequested();
+
+// Whether a press or an end request waits for the main flow: work done
+// while one arrived may have been cut short.
+bool StopRequested();
+
+// Where the main flow may end: after an end request, ends the program here
+// through the termination chain with exit code 255; otherwise returns.
+void HonourEndRequest();
+
+// While an instance lives, a forced end that falls due waits for it (at most
+// ten seconds): a write of the output in progress is finished first, so that
+// the forced end never leaves part of a message behind.
+class ForcedEndHold {
+ public:
+  ForcedEndHold();
+  ~ForcedEndHold();
+  ForcedEndHold(const ForcedEndHold&) = delete;
+  ForcedEndHold& operator=(const ForcedEndHold&) = delete;
+};
+
+// Sets the pending count as presses would, for tests of the code that reads
+// it (the engine's hard header and footer removal stop while one is pending).
+void SetCtrlBreakCountForTesting(std::uint16_t count);
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENDING_CTRL_BREAK_H_

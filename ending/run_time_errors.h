@@ -1,0 +1,69 @@
+// The host's failures as the run-time errors of the system.
+//
+// A failure that the program cannot go on from ends it through the
+// termination chain (RunError) with a run-time error code and the code
+// address of the instruction at fault (code_map/program_address.h):
+//   200 integer division by zero     202 stack overflow
+//   203 memory exhausted (the new handler; std::bad_alloc never escapes)
+//   205 floating-point overflow      207 other floating-point traps
+//   215 an overflow trap             216 invalid memory access, an illegal
+//                                        instruction
+//   201 an uncaught std::out_of_range, 214 std::length_error, 217 any other
+//       uncaught exception or std::terminate
+#ifndef QUILLET_ENDING_RUN_TIME_ERRORS_H_
+#define QUILLET_ENDING_RUN_TIME_ERRORS_H_
+
+#include <atomic>
+#include <cstdint>
+
+namespace quillet {
+
+inline constexpr int kDivisionByZero = 200;
+inline constexpr int kRangeError = 201;
+inline constexpr int kStackOverflow = 202;
+inline constexpr int kOutOfMemory = 203;
+inline constexpr int kFloatOverflow = 205;
+inline constexpr int kFloatInvalid = 207;
+inline constexpr int kCollectionOverflow = 214;
+inline constexpr int kArithmeticOverflow = 215;
+inline constexpr int kInvalidAccess = 216;
+inline constexpr int kUnhandledException = 217;
+
+// Installs the fault handlers, the new handler (with a memory reserve that
+// it gives back before the program ends) and the terminate handler.
+void RunTimeErrorsStart();
+
+// The code address of a code offset of the running executable.
+std::uint32_t ProgramCodeAddress(std::uint64_t code_offset);
+
+// A thread that works beside the main flow (the batch's reader and filter
+// workers) never ends the program itself: while an object of this class
+// lives on it, a run-time error of the thread (memory exhausted, an
+// exception nothing catches, a fault) is handed over to the main flow with
+// its code and address, and the thread waits to be ended with the process.
+// The main flow takes the error at its next look (TakeHandedOverError), so
+// that the termination chain runs once, in the main flow. Only the first
+// error handed over counts. `parked`, when given, is set once the thread
+// waits so (every helper that fails waits, also after the first error): the
+// thread can then never be joined.
+class HelperThreadScope {
+ public:
+  explicit HelperThreadScope(std::atomic<bool>* parked = nullptr);
+  ~HelperThreadScope();
+  HelperThreadScope(const HelperThreadScope&) = delete;
+  HelperThreadScope& operator=(const HelperThreadScope&) = delete;
+};
+
+// Whether a helper thread has handed over a run-time error: the main flow
+// then stops what the helpers work for, ends the helpers that still run and
+// takes it.
+bool HelperErrorHandedOver();
+
+// In the main flow: when a helper thread has handed over a run-time error,
+// ends the program with it as if it had happened here (a fault as a fault:
+// its report only); otherwise returns.
+void TakeHandedOverError();
+
+}  // namespace quillet
+
+#endif  // QUILLET_ENDING_RUN_TIME_ERRORS_H_

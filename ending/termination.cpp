@@ -1,0 +1,75 @@
+// The termination chain works as a run-time environment's exit procedure
+// chain: each run takes the installed procedure out before calling it, so a
+// procedure that fails with a run-time error while it runs (and so calls
+// Halt again from inside) makes the nested run carry on with whatever the
+// failing procedure had installed before, and no procedure is called twice.
+#include "ending/termination.h"
+
+#include <string>
+
+#include "console_seam/console_writer.h"
+#include "numbers/number_text.h"
+#include "platform/process.h"
+
+namespace quillet {
+namespace {
+
+ExitChainProc chain = nullptr;
+int exit_code = 0;
+std::uint32_t error_address = 0;
+bool runtime_line_written = false;
+bool fault_ending = false;
+
+void RunChainAtProcessExit() {
+  RunTerminationChain();
+  OutputStream().Flush();
+}
+
+struct HookAtProcessExit {
+  HookAtProcessExit() { platform::AtProcessExit(&RunChainAtProcessExit); }
+} hook_at_process_exit;
+
+}  // namespace
+
+ExitChainProc ExitChain() { return chain; }
+void SetExitChain(ExitChainProc proc) { chain = proc; }
+
+int ExitCode() { return exit_code; }
+void SetExitCode(int code) { exit_code = code; }
+
+std::uint32_t ErrorAddress() { return error_address; }
+void SetErrorAddress(std::uint32_t address) { error_address = address; }
+
+void RunTerminationChain() {
+  while (chain != nullptr) {
+    const ExitChainProc proc = chain;
+    chain = nullptr;
+    proc();
+  }
+  if (error_address != 0 && !runtime_line_written) {
+    runtime_line_written = true;
+    WriteOutLn("Runtime error " + RealToStr(exit_code, 1) + " at " + AddressToStr(error_address) +
+               ".");
+  }
+}
+
+void Halt(int code) {
+  exit_code = code;
+  RunTerminationChain();
+  OutputStream().Flush();
+  platform::ExitProcess(exit_code);
+}
+
+void RunError(int code, std::uint32_t address) {
+  error_address = address;
+  Halt(code);
+}
+
+void FaultError(int code, std::uint32_t address) {
+  fault_ending = true;
+  RunError(code, address);
+}
+
+bool EndingFromFault() { return fault_ending; }
+
+}  // namespace quillet
