@@ -210,12 +210,13 @@ TEST(OrderedPipelineTest, AHelpersRunTimeErrorStopsThePipelineBeforeItEndsThePro
           for (std::size_t i = 0; i < written.size(); ++i) {
             in_order = in_order && written[i] == static_cast<int>(i);
           }
-          std::fprintf(stderr, "%s, %s%s, %d at work\n",
-                       end == PipelineEnd::kStopped ? "stopped" : "completed",
-                       written.size() <= kFailing ? "nothing from batch 20 on written" : "more",
-                       in_order ? " in order" : "", at_work.load());
+          (void)std::fprintf(
+              stderr, "%s, %s%s, %d at work\n",
+              end == PipelineEnd::kStopped ? "stopped" : "completed",
+              written.size() <= kFailing ? "nothing from batch 20 on written" : "more",
+              in_order ? " in order" : "", at_work.load());
           TakeHandedOverError();
-          std::fprintf(stderr, "the error was not taken\n");
+          (void)std::fprintf(stderr, "the error was not taken\n");
         },
         ::testing::ExitedWithCode(kOutOfMemory),
         failing == Failing::kWorker
