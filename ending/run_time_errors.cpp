@@ -46,6 +46,7 @@ std::atomic<bool> fatal_in_progress{false};
 // The error a helper thread handed over: written once, by the first helper
 // that claims the slot, then published.
 thread_local bool on_helper_thread = false;
+thread_local std::atomic<bool>* helper_parked = nullptr;
 std::atomic<bool> hand_over_claimed{false};
 std::atomic<bool> handed_over{false};
 int handed_code = 0;
@@ -62,6 +63,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
     handed_fault = fault;
     handed_over.store(true, std::memory_order_release);
   }
+  if (helper_parked != nullptr) helper_parked->store(true, std::memory_order_release);
   platform::ParkThread();
 }
 
@@ -150,15 +152,19 @@ std::uint32_t ProgramCodeAddress(std::uint64_t code_offset) {
 
 namespace quillet {
 
-HelperThreadScope::HelperThreadScope() {
+HelperThreadScope::HelperThreadScope(std::atomic<bool>* parked) {
   platform::PrepareHelperThread();
+  helper_parked = parked;
   on_helper_thread = true;
 }
 
 HelperThreadScope::~HelperThreadScope() {
   on_helper_thread = false;
+  helper_parked = nullptr;
   platform::ReleaseHelperThread();
 }
+
+bool HelperErrorHandedOver() { return handed_over.load(std::memory_order_acquire); }
 
 void TakeHandedOverError() {
   if (!handed_over.load(std::memory_order_acquire)) return;

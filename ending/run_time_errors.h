@@ -13,6 +13,7 @@
 #ifndef QUILLET_ENDING_RUN_TIME_ERRORS_H_
 #define QUILLET_ENDING_RUN_TIME_ERRORS_H_
 
+#include <atomic>
 #include <cstdint>
 
 namespace quillet {
@@ -42,14 +43,21 @@ std::uint32_t ProgramCodeAddress(std::uint64_t code_offset);
 // its code and address, and the thread waits to be ended with the process.
 // The main flow takes the error at its next look (TakeHandedOverError), so
 // that the termination chain runs once, in the main flow. Only the first
-// error handed over counts.
+// error handed over counts. `parked`, when given, is set once the thread
+// waits so (every helper that fails waits, also after the first error): the
+// thread can then never be joined.
 class HelperThreadScope {
  public:
-  HelperThreadScope();
+  explicit HelperThreadScope(std::atomic<bool>* parked = nullptr);
   ~HelperThreadScope();
   HelperThreadScope(const HelperThreadScope&) = delete;
   HelperThreadScope& operator=(const HelperThreadScope&) = delete;
 };
+
+// Whether a helper thread has handed over a run-time error: the main flow
+// then stops what the helpers work for, ends the helpers that still run and
+// takes it.
+bool HelperErrorHandedOver();
 
 // In the main flow: when a helper thread has handed over a run-time error,
 // ends the program with it as if it had happened here (a fault as a fault:

@@ -92,7 +92,7 @@ void BatchFilter::FilterMessage(MessageBatch& batch, std::size_t first, std::siz
     record = &batch.records[batch.records_used++];
     record->Clear();
     record->lines_in = message.lines;
-    recorder.emplace(*record, Echo::kNone);
+    recorder.emplace(*record);
   }
   CollectingSink sink(setup_, batch, recorder ? &*recorder : nullptr);
   (void)ProcessMessage(*setup_.engine, scan_, message_, InPlace::kYes, sink);

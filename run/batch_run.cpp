@@ -27,6 +27,7 @@
 #include "console/messenger.h"
 #include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
+#include "ending/run_time_errors.h"
 #include "engine/filter_engine.h"
 #include "engine/filter_flags.h"
 #include "platform/file_system.h"
@@ -148,8 +149,10 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
   (void)CloseFile(input);
-  // An end request stopped the writer: the program ends here, after the
-  // workers, so that none of them is still at work while it ends.
+  // A run-time error of a helper or an end request stopped the writer: the
+  // program ends here, after the workers, so that none of them is still at
+  // work while it ends.
+  TakeHandedOverError();
   HonourEndRequest();
 }
 

@@ -15,7 +15,6 @@
 #include "console/messenger.h"
 #include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
-#include "ending/run_time_errors.h"
 #include "engine/removal_log.h"
 #include "text/text_bytes.h"
 
@@ -42,7 +41,6 @@ BatchWriter::BatchWriter(RunState& state, Messenger& messenger, LineAppender& ou
       show_progress_(ProgressSink() != nullptr) {}
 
 Verdict BatchWriter::Write(MessageBatch& batch) {
-  TakeHandedOverError();
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
@@ -89,7 +87,6 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
 }
 
 Verdict BatchWriter::Idle() {
-  TakeHandedOverError();
   if (EndRequested()) return Verdict::kStop;
   FlushConsole();
   if (CtrlBreakPressed() || EscPressed()) {

@@ -60,8 +60,7 @@ class BatchWriter {
   // request (SIGTERM, SIGHUP), which the caller honours once the pipeline
   // has ended.
   Verdict Write(MessageBatch& batch);
-  // While the writer waits: takes a helper's run-time error, and stops for
-  // an end request or the stop keys.
+  // While the writer waits: stops for an end request or the stop keys.
   Verdict Idle();
 
  private:

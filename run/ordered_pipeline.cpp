@@ -7,6 +7,9 @@
 // so that one lock and a few wake-ups per batch cost nothing that counts.
 #include "run/ordered_pipeline.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -32,7 +35,8 @@ class Pipeline {
         stop_(stop),
         slots_(PipelineSlots(workers)),
         ring_(slots_, kNone),
-        finished_(slots_, false) {
+        finished_(slots_, false),
+        threads_(workers + 1) {
     for (std::size_t slot = 0; slot < slots_; ++slot) free_.push_back(slot);
   }
 
@@ -40,23 +44,30 @@ class Pipeline {
   // worker and the producer (no room for another thread's stack), and then
   // the stages have not begun.
   std::optional<PipelineEnd> Run() {
-    std::vector<std::thread> threads;
-    threads.reserve(workers_ + 1);
     // A worker that cannot be started leaves its share to those that were.
     for (std::size_t worker = 0; worker < workers_; ++worker) {
-      if (!Start(threads, [this, worker] { Work(worker); })) break;
+      if (!Start([this, worker] { Work(worker); })) break;
     }
-    if (threads.empty() || !Start(threads, [this] { Produce(); })) {
-      EndThreads(threads);
+    if (started_ == 0 || !Start([this] { Produce(); })) {
+      EndThreads();
       return std::nullopt;
     }
     const PipelineEnd end = Write();
-    EndThreads(threads);
+    EndThreads();
     return end;
   }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // How often the writer and the end look whether a helper has handed over
+  // an error, which wakes no one.
+  static constexpr std::chrono::milliseconds kErrorLook{10};
+
+  struct Helper {
+    std::thread thread;
+    bool done = false;  // under the lock
+    std::atomic<bool> parked{false};
+  };
 
   void Produce() {
     for (;;) {
@@ -115,15 +126,18 @@ class Pipeline {
           return (next < produced_ && at != kNone && finished_[at]) ||
                  (produced_all_ && next == produced_);
         };
+        auto idle_due = std::chrono::steady_clock::now() + stages_.idle_interval;
         while (!ready()) {
-          if (stages_.idle && !changed_.wait_for(lock, stages_.idle_interval, ready)) {
-            lock.unlock();
-            if (stages_.idle() == Verdict::kStop) return Stopped();
-            lock.lock();
-          } else if (!stages_.idle) {
-            changed_.wait(lock, ready);
-          }
+          if (HelperErrorHandedOver()) return Stopped();
+          if (changed_.wait_for(lock, std::min(kErrorLook, stages_.idle_interval), ready)) break;
+          if (!stages_.idle || std::chrono::steady_clock::now() < idle_due) continue;
+          lock.unlock();
+          if (stages_.idle() == Verdict::kStop) return Stopped();
+          lock.lock();
+          idle_due = std::chrono::steady_clock::now() + stages_.idle_interval;
         }
+        // Nothing is written once a helper has failed.
+        if (HelperErrorHandedOver()) return Stopped();
         if (next == produced_) return PipelineEnd::kCompleted;
         slot = ring_[next % slots_];
       }
@@ -143,26 +157,44 @@ class Pipeline {
   // start one. The host's refusal comes as an exception from std::thread,
   // taken here, where it is no fault of the program.
   template <typename Body>
-  static bool Start(std::vector<std::thread>& threads, Body body) {
+  bool Start(Body body) {
+    Helper& helper = threads_[started_];
     try {
-      threads.emplace_back([body] {
-        const HelperThreadScope helper;
+      helper.thread = std::thread([this, &helper, body] {
+        const HelperThreadScope scope(&helper.parked);
         body();
+        {
+          const std::lock_guard<std::mutex> lock(mutex_);
+          helper.done = true;
+        }
+        changed_.notify_all();
       });
-      return true;
     } catch (const std::system_error&) {
       return false;
     }
+    ++started_;
+    return true;
   }
 
-  // Whatever is still on its way is dropped: everyone is woken to end.
-  void EndThreads(std::vector<std::thread>& threads) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      ending_ = true;
-    }
+  // Whatever is still on its way is dropped: everyone is woken to end. A
+  // helper that waits after a run-time error never ends: it is let go.
+  void EndThreads() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ending_ = true;
     changed_.notify_all();
-    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < started_; ++i) {
+      Helper& helper = threads_[i];
+      const auto ended = [&helper] { return helper.done || helper.parked.load(); };
+      while (!changed_.wait_for(lock, kErrorLook, ended)) {
+      }
+      if (helper.done) {
+        lock.unlock();
+        helper.thread.join();
+        lock.lock();
+      } else {
+        helper.thread.detach();
+      }
+    }
   }
 
   PipelineEnd Stopped() {
@@ -182,6 +214,8 @@ class Pipeline {
   std::deque<std::size_t> queue_;  // produced, not yet taken by a worker
   std::vector<std::size_t> ring_;  // the slot of sequence number n at n % slots_
   std::vector<bool> finished_;     // by slot
+  std::vector<Helper> threads_;    // the workers, then the producer
+  std::size_t started_ = 0;
   std::size_t produced_ = 0;
   bool produced_all_ = false;
   bool ending_ = false;

@@ -13,9 +13,11 @@
 // elsewhere: the calling thread produces, works on and writes each batch in
 // turn, and no thread is started. The producer and the workers are helper
 // threads (ending/run_time_errors.h): a run-time error of theirs is handed
-// to the calling thread, which takes it in `write` or `idle`
-// (TakeHandedOverError), so the writer must have an idle stage to be sure to
-// look while it waits.
+// over to the calling thread, and stops the pipeline as the writer's kStop
+// does, the batch being written finished and none after it; the caller takes
+// the error (TakeHandedOverError) once RunPipeline has returned, when no
+// helper is at work any more (the one that failed waits for the process's
+// end and is not joined).
 //
 // Stopping: the writer decides. When it answers kStop for a batch (because
 // the user stopped the run or writing failed), it receives no further batch,

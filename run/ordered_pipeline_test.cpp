@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "ending/run_time_errors.h"
 
 namespace quillet {
 namespace {
@@ -163,6 +167,62 @@ TEST(OrderedPipelineTest, StopWhileWaitingEndsWorkersInTheMiddleOfABatch) {
   EXPECT_EQ(end, PipelineEnd::kStopped);
   EXPECT_EQ(idle_calls, 3);
   EXPECT_TRUE(stages.written().empty());
+}
+
+// A helper that runs out of memory at batch 20 (on a worker, or on the
+// producer while it fills the batch): the writer takes nothing from there
+// on (it may stop earlier, as soon as it sees the error), the pipeline
+// returns once every other helper has ended (only the failed worker is
+// still "at work"), and only then does the error end the program, with
+// its code.
+TEST(OrderedPipelineTest, AHelpersRunTimeErrorStopsThePipelineBeforeItEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kFailing = 20;
+  enum class Failing { kWorker, kProducer };
+  for (const Failing failing : {Failing::kWorker, Failing::kProducer}) {
+    SCOPED_TRACE(failing == Failing::kWorker ? "worker" : "producer");
+    EXPECT_EXIT(
+        {
+          RunTimeErrorsStart();
+          int next = 0;
+          std::atomic<int> at_work{0};
+          std::vector<int> written;
+          const PipelineEnd end = RunOrderedPipeline<NumberBatch>(
+              4,
+              [&](NumberBatch& batch, const PipelineStop&) {
+                if (failing == Failing::kProducer && next == kFailing) throw std::bad_alloc();
+                batch.number = next++;
+                return next <= 1000;
+              },
+              [&](std::size_t, NumberBatch& batch, const PipelineStop&) {
+                ++at_work;
+                if (failing == Failing::kWorker && batch.number == kFailing) {
+                  throw std::bad_alloc();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                --at_work;
+              },
+              [&](NumberBatch& batch) {
+                written.push_back(batch.number);
+                return Verdict::kContinue;
+              });
+          bool in_order = true;
+          for (std::size_t i = 0; i < written.size(); ++i) {
+            in_order = in_order && written[i] == static_cast<int>(i);
+          }
+          (void)std::fprintf(
+              stderr, "%s, %s%s, %d at work\n",
+              end == PipelineEnd::kStopped ? "stopped" : "completed",
+              written.size() <= kFailing ? "nothing from batch 20 on written" : "more",
+              in_order ? " in order" : "", at_work.load());
+          TakeHandedOverError();
+          (void)std::fprintf(stderr, "the error was not taken\n");
+        },
+        ::testing::ExitedWithCode(kOutOfMemory),
+        failing == Failing::kWorker
+            ? "^stopped, nothing from batch 20 on written in order, 1 at work\n"
+            : "^stopped, nothing from batch 20 on written in order, 0 at work\n");
+  }
 }
 
 TEST(OrderedPipelineTest, DefaultWorkersAreTheUsableCores) {

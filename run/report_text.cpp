@@ -1,5 +1,6 @@
 #include "run/report_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/terminal_text.h"
@@ -16,25 +17,35 @@ const ConsoleEncoder& Utf8Encoder() {
   return encoder;
 }
 
-// The console's removal line of `removal` in UTF-8, each piece from its own
-// charset, and LF.
-void AppendRemovalLine(const MessageRecord& record, const RemovalRecord& removal,
-                       std::string& out) {
-  if (removal.charset == Charset::kCp866) {
-    // All of it code page 866, one byte a character: cut by its bytes.
-    Utf8Encoder().Append(out, record.Text(removal).substr(0, kLineTextMax));
+}  // namespace
+
+void AppendReportLine(std::span<const TextPart> parts, std::string& out) {
+  const bool all_cp866 = std::all_of(parts.begin(), parts.end(), [](const TextPart& part) {
+    return part.charset == Charset::kCp866;
+  });
+  if (all_cp866) {
+    // One byte a character: cut by its bytes and converted in one piece.
+    std::array<char, kLineTextMax> line{};
+    std::size_t size = 0;
+    for (const TextPart& part : parts) {
+      const std::size_t kept = std::min(part.bytes.size(), kLineTextMax - size);
+      std::copy_n(part.bytes.data(), kept, line.data() + size);
+      size += kept;
+    }
+    Utf8Encoder().Append(out, std::string_view(line.data(), size));
     out += '\n';
     return;
   }
-  std::array<TextPart, 3> parts = record.Parts(removal);
-  const std::size_t kept = CutLineParts(parts);
+  // A removal line has fewer pieces than this.
+  std::array<TextPart, 12> cut{};
+  const std::size_t count = std::min(parts.size(), cut.size());
+  std::copy_n(parts.begin(), count, cut.begin());
+  const std::size_t kept = CutLineParts(std::span<TextPart>(cut.data(), count));
   for (std::size_t i = 0; i < kept; ++i) {
-    Utf8Encoder().AppendIn(out, parts[i].bytes, parts[i].charset);
+    Utf8Encoder().AppendIn(out, cut[i].bytes, cut[i].charset);
   }
   out += '\n';
 }
-
-}  // namespace
 
 void AppendInUtf8(std::string_view text, std::string& out) { Utf8Encoder().Append(out, text); }
 
@@ -67,7 +78,7 @@ void AppendMessageSection(const MessageRecord& record, std::string& out) {
   out += record.lines_in == 1 ? " line in, " : " lines in, ";
   out += std::to_string(record.lines_out);
   out += " out\n";
-  for (const RemovalRecord& removal : record.removals) AppendRemovalLine(record, removal, out);
+  out += record.report_lines;
 }
 
 }  // namespace quillet
