@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing|tools)/")
+# The Windows files are not in a Linux build's compile commands.
+files=$(git ls-files '*.cpp' | grep -E "^($(.ci/layers.sh --list | tr ' ' '|')|testing|tools)/" |
+  grep -v -E '_windows(_test)?\.cpp$')
 tidy_status=0
 # shellcheck disable=SC2086
 printf '%s\n' $files | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet \

@@ -48,4 +48,7 @@ if(NOT QUILLET_SANITIZE AND NOT QUILLET_FUZZ)
   target_compile_options(quillet_settings INTERFACE
     "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 endif()
-target_link_options(quillet_settings INTERFACE -Wl,-z,relro -Wl,-z,now)
+# (ELF only: a PE image has no GOT of that kind.)
+if(NOT WIN32)
+  target_link_options(quillet_settings INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()

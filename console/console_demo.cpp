@@ -118,7 +118,9 @@ int Long() {
 
 int Hang() {
   (void)std::signal(SIGTERM, EndOnSignal);
+#if defined(SIGHUP)  // POSIX; Windows has no hangup
   (void)std::signal(SIGHUP, EndOnSignal);
+#endif
   Messenger messenger(false, false);
   DrawRun(messenger, 30);
   messenger.ShowPlain("Waiting for a signal");

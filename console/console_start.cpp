@@ -28,11 +28,6 @@ std::string* locale_codeset = nullptr;
 ExitChainProc previous_chain = nullptr;
 bool started = false;
 
-bool TermAllowsDrawing() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
-
 ColorMode ChosenColorMode() {
   const char* no_color = std::getenv("NO_COLOR");
   return no_color != nullptr && *no_color != '\0' ? ColorMode::kNoColor : ColorMode::kColor;
@@ -56,8 +51,7 @@ void ConsoleStart() {
   if (started) return;
   started = true;
   locale_codeset = new std::string(platform::LocaleCodeset());
-  std::unique_ptr<platform::Terminal> opened =
-      TermAllowsDrawing() ? platform::OpenTerminal() : nullptr;
+  std::unique_ptr<platform::Terminal> opened = platform::OpenTerminal();
   if (opened != nullptr) {
     terminal = opened.release();
     terminal_console = new TerminalConsole(*terminal, ChosenColorMode(),

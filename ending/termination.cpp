@@ -29,10 +29,23 @@ struct HookAtProcessExit {
   HookAtProcessExit() { platform::AtProcessExit(&RunChainAtProcessExit); }
 } hook_at_process_exit;
 
+// The hook of static initialisation may run after the static objects of
+// other files are destroyed (their order is the linker's): the exit
+// registry's list among them. The first procedure put in the chain at run
+// time therefore hooks the chain again, which makes it run before every
+// static object goes; the second run finds the chain empty.
+bool hooked_at_run_time = false;
+
 }  // namespace
 
 ExitChainProc ExitChain() { return chain; }
-void SetExitChain(ExitChainProc proc) { chain = proc; }
+void SetExitChain(ExitChainProc proc) {
+  chain = proc;
+  if (proc != nullptr && !hooked_at_run_time) {
+    hooked_at_run_time = true;
+    platform::AtProcessExit(&RunChainAtProcessExit);
+  }
+}
 
 int ExitCode() { return exit_code; }
 void SetExitCode(int code) { exit_code = code; }

@@ -11,11 +11,27 @@ namespace quillet::platform {
 std::string EnvironmentValue(std::string_view name);
 
 // The directory where the user keeps the configuration of programs, without
-// a trailing separator: $XDG_CONFIG_HOME when it is an absolute path, else
-// ".config" in the user's home directory ($HOME when it is an absolute path,
-// else the home of the user's entry in the password database). Empty when
-// the user has no home directory.
+// a trailing separator. On POSIX: $XDG_CONFIG_HOME when it is an absolute
+// path, else ".config" in the user's home directory ($HOME when it is an
+// absolute path, else the home of the user's entry in the password
+// database). On Windows: %APPDATA% when it is an absolute path, else the
+// user's roaming application data folder as the shell knows it. Empty when
+// the user has no such directory.
 std::string UserConfigDirectory();
+
+// Where the host's programs keep the user's files when no directory is given
+// for them.
+enum class HomeConvention {
+  // An installed program (its sample rule set beside its bin directory)
+  // keeps them in the user's configuration directory, any other copy beside
+  // itself: the POSIX hosts.
+  kInstalledTree,
+  // A program keeps them beside itself when its folder holds them, else in
+  // the user's configuration directory: Windows, where a program is
+  // unpacked into a folder of its own.
+  kOwnFolder,
+};
+HomeConvention HostHomeConvention();
 
 }  // namespace quillet::platform
 

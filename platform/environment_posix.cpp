@@ -49,4 +49,6 @@ std::string UserConfigDirectory() {
   return home + ".config";
 }
 
+HomeConvention HostHomeConvention() { return HomeConvention::kInstalledTree; }
+
 }  // namespace quillet::platform

@@ -13,7 +13,9 @@ namespace quillet::platform {
 // (MemAvailable on Linux), the room left under the process's address-space
 // and data limits (RLIMIT_AS, RLIMIT_DATA), and the room left in its memory
 // cgroup (memory.max, or memory.limit_in_bytes of the older hierarchy, less
-// the usage that the page cache cannot give back). Stands for both the total
+// the usage that the page cache cannot give back). On Windows: the
+// available physical memory, address space and commit charge, and the room
+// under the memory limits of the process's job object. Stands for both the total
 // free heap and the largest free block of the reserves' thresholds. The
 // figure is at most a few milliseconds old.
 std::uint64_t AvailableMemory();
@@ -25,7 +27,8 @@ inline constexpr std::uint64_t kNoMemoryLimit = ~std::uint64_t{0};
 // text is `membership`, with the cgroup file systems mounted under `root`
 // (normally "/sys/fs/cgroup"): the least over its cgroup and every cgroup
 // above it of the limit less the usage (inactive page cache not counted as
-// used). kNoMemoryLimit when no limit is set or none can be read.
+// used). kNoMemoryLimit when no limit is set or none can be read. (Built
+// for POSIX hosts only: Windows has job objects instead.)
 std::uint64_t CgroupMemoryRoom(std::string_view root, std::string_view membership);
 
 // Tells the host that the `size` bytes at `data` (heap memory, not yet

@@ -50,7 +50,8 @@ class Terminal {
 };
 
 // The program's terminal, or nullptr when it has none (cron, CI, no
-// controlling terminal and standard error not a terminal).
+// controlling terminal and standard error not a terminal; on POSIX also a
+// terminal whose TERM is unset or "dumb"; on Windows the process's console).
 std::unique_ptr<Terminal> OpenTerminal();
 
 // The bytes that EmergencyRestoreTerminal writes to the opened terminal

@@ -10,7 +10,9 @@
 // the process group is the terminal's foreground group.
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -127,6 +129,10 @@ class PosixTerminal final : public Terminal {
 }  // namespace
 
 std::unique_ptr<Terminal> OpenTerminal() {
+  // A terminal that TERM does not name, or names "dumb", takes no escape
+  // sequences: the console is then plain text.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") return nullptr;
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     if (::isatty(fd) == 1) return std::make_unique<PosixTerminal>(fd, true);

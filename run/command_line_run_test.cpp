@@ -67,9 +67,10 @@ std::string Usage(const std::string& problem) {
 class CommandRun {
  public:
   CommandRun() {
-    const fs::path built = fs::path(testing::BinaryDir()) / "jestsift";
+    const std::string program = testing::ExecutableName("jestsift");
+    const fs::path built = fs::path(testing::BinaryDir()) / program;
     fs::create_directories(Dir());
-    fs::copy_file(built, Dir() + "jestsift");
+    fs::copy_file(built, Dir() + program);
     for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
                              "filter32.dat", "skipdel.dat"}) {
       Put(name, "");
@@ -92,7 +93,7 @@ class CommandRun {
   testing::ProgramResult Run(std::vector<std::string> arguments, std::string input,
                              const std::string& output_file) const {
     testing::ProgramRun run;
-    run.program = Dir() + "jestsift";
+    run.program = Dir() + testing::ExecutableName("jestsift");
     run.arguments = std::move(arguments);
     run.directory = Dir();
     run.input = std::move(input);
@@ -486,7 +487,7 @@ TEST_F(StandardStreamRunTest, QuietRunsShowOnlyErrorLinesAndTheFinalMessage) {
 TEST_F(StandardStreamRunTest, AnAnswerThatCannotBeWrittenEndsWithExitCodeOne) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
   testing::ProgramRun run;
-  run.program = File("jestsift");
+  run.program = File(testing::ExecutableName("jestsift"));
   run.directory = dir_.path();
   run.output_file = "/dev/full";
   for (const char* answer : {"--help", "--version"}) {

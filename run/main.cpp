@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 #include "run/program_run.h"
 
@@ -10,6 +11,5 @@ int main(int argc, char** argv) {
   // number to the output file.
   quillet::platform::OpenClosedStandardStreams();
   if (argc > 0) quillet::platform::RememberArgumentZero(argv[0]);
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  quillet::RunProgram(std::move(arguments));
+  quillet::RunProgram(quillet::platform::ProgramArguments(argc, argv));
 }

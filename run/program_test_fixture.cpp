@@ -5,9 +5,10 @@
 namespace quillet {
 
 void ProgramTest::SetUp() {
-  const std::filesystem::path built = std::filesystem::path(testing::BinaryDir()) / "jestsift";
+  const std::string program = testing::ExecutableName("jestsift");
+  const std::filesystem::path built = std::filesystem::path(testing::BinaryDir()) / program;
   ASSERT_TRUE(std::filesystem::exists(built)) << "build jestsift first: " << built;
-  std::filesystem::copy_file(built, dir_.File("jestsift"));
+  std::filesystem::copy_file(built, dir_.File(program));
   const std::filesystem::path map = std::filesystem::path(testing::BinaryDir()) / "jestsift.map";
   if (std::filesystem::exists(map)) std::filesystem::copy_file(map, dir_.File("jestsift.map"));
 }

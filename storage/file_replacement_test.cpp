@@ -4,7 +4,6 @@
 #include "storage/file_replacement.h"
 
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/text_file.h"
+#include "testing/abrupt_end.h"
 #include "testing/file_size_limit.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 ReplaceStep stop_at = ReplaceStep::kBackupMade;
 
 void KillAtStep(ReplaceStep step) {
-  if (step == stop_at) (void)std::raise(SIGKILL);
+  if (step == stop_at) testing::EndAbruptly();
 }
 
 class FileReplacementTest : public ::testing::Test {
@@ -86,7 +86,7 @@ TEST_F(FileReplacementTest, AKillAtAnyStepLeavesTheOldOrTheNewFileComplete) {
           (void)Replace(kNew);
           std::exit(0);
         },
-        ::testing::KilledBySignal(SIGKILL), "");
+        testing::EndedAbruptly, "");
     EXPECT_EQ(dir_.Read("s.ini"), c.file);
     EXPECT_EQ(dir_.Read("s.~in"), kOldBytes);
     // At most the new file of the killed process is left beside them.

@@ -38,15 +38,44 @@ constexpr ResultCode kDiskFull = 101;
 std::optional<ProgramHome> program_home;
 bool unwritable_reported = false;
 
-// `relative` taken against `dir` (which ends with '/'), "." and ".."
-// resolved; the result ends with '/'.
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The root that `path` begins with, as the program writes it: "//" for a
+// server's share (\\server\share), "/" for the root, "X:/" for a drive
+// (X:\, X:/ or X: alone); empty for a relative path. `length` is how much
+// of `path` it takes.
+std::string RootOf(std::string_view path, std::size_t& length) {
+  length = 0;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    length = 2;
+    return "//";
+  }
+  if (!path.empty() && IsSeparator(path[0])) {
+    length = 1;
+    return "/";
+  }
+  const bool letter =
+      !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (letter && path.size() >= 2 && path[1] == ':' && (path.size() == 2 || IsSeparator(path[2]))) {
+    length = path.size() == 2 ? 2 : 3;
+    return std::string(path.substr(0, 2)) + "/";
+  }
+  return {};
+}
+
+// `relative` taken against `dir` (which ends with a separator), "." and ".."
+// resolved; a `relative` with a root of its own stands for itself. The
+// result ends with '/'.
 std::string JoinDir(std::string_view dir, std::string_view relative) {
+  std::size_t length = 0;
+  std::string root = RootOf(relative, length);
   std::vector<std::string_view> parts;
   const auto take = [&parts](std::string_view path) {
     while (!path.empty()) {
-      const std::size_t slash = path.find('/');
-      const std::string_view part = path.substr(0, slash);
-      path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+      std::size_t end = 0;
+      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      const std::string_view part = path.substr(0, end);
+      path.remove_prefix(end < path.size() ? end + 1 : end);
       if (part.empty() || part == ".") continue;
       if (part == "..") {
         if (!parts.empty()) parts.pop_back();
@@ -55,9 +84,15 @@ std::string JoinDir(std::string_view dir, std::string_view relative) {
       }
     }
   };
-  take(dir);
-  take(relative);
-  std::string joined = "/";
+  if (root.empty()) {
+    root = RootOf(dir, length);
+    if (root.empty()) root = "/";
+    take(dir.substr(length));
+    take(relative);
+  } else {
+    take(relative.substr(length));
+  }
+  std::string joined = root;
   for (const std::string_view part : parts) {
     joined += part;
     joined += '/';
@@ -68,8 +103,23 @@ std::string JoinDir(std::string_view dir, std::string_view relative) {
 // A directory given by the user: absolute as it stands, relative against
 // the current directory; ending with '/'.
 std::string GivenDir(std::string_view given, std::string_view current_dir) {
-  if (given.front() == '/') return JoinDir("/", given);
   return JoinDir(current_dir, given);
+}
+
+// Whether the directory `dir` holds the settings of the program at
+// `program_path` or a rule file.
+bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
+  if (platform::IsReadableFile(ChangeExt(program_path, ".ini"))) return true;
+  std::vector<std::string> files;
+  if (platform::ListDirectoryFiles(dir, files) != 0) return false;
+  for (const std::string& file : files) {
+    std::string ext = ExtPart(file);
+    for (char& c : ext) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (ext == ".dat") return true;
+  }
+  return false;
 }
 
 // Whether `dir` (ending with '/') is the installation's bin directory.
@@ -95,9 +145,14 @@ ProgramHome ChooseHome(const HomeInputs& inputs) {
   } else if (!inputs.environment.empty()) {
     home.dir = GivenDir(inputs.environment, inputs.current_dir);
     home.source = HomeSource::kEnvironment;
-  } else if (!inputs.sample_dir.empty() && !inputs.user_config.empty()) {
+  } else if (inputs.convention == platform::HomeConvention::kInstalledTree &&
+             !inputs.sample_dir.empty() && !inputs.user_config.empty()) {
     home.dir = JoinDir(AddBackslash(inputs.user_config), "quillet");
     home.source = HomeSource::kUserConfig;
+  } else if (inputs.convention == platform::HomeConvention::kOwnFolder &&
+             !inputs.program_dir_holds_files && !inputs.user_config.empty()) {
+    home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet");
+    home.source = HomeSource::kUserFolder;
   } else {
     home.dir = inputs.program_dir;
     home.source = HomeSource::kProgramDir;
@@ -119,6 +174,10 @@ void SetProgramHome(std::string_view option) {
   inputs.sample_dir = InstalledSampleDir(inputs.program_dir);
   inputs.user_config = platform::UserConfigDirectory();
   inputs.current_dir = CurrentDir();
+  inputs.convention = platform::HostHomeConvention();
+  if (inputs.convention == platform::HomeConvention::kOwnFolder) {
+    inputs.program_dir_holds_files = HoldsOwnFiles(inputs.program_dir, ProgramPath());
+  }
   UseProgramHome(ChooseHome(inputs));
 }
 
@@ -146,6 +205,9 @@ std::string HomeDescription() {
       break;
     case HomeSource::kUserConfig:
       text += " (the user's, as the program is installed)";
+      break;
+    case HomeSource::kUserFolder:
+      text += " (the user's, as the program's folder holds no settings or rules)";
       break;
     case HomeSource::kProgramDir:
       text += " (the program's own directory)";

@@ -8,13 +8,18 @@
 // sample rule set, ../share/quillet/) the directory "quillet" in the user's
 // configuration directory ($XDG_CONFIG_HOME, by default ~/.config); else
 // the executable's own directory (a portable copy anywhere, the build
-// directory). An empty option or variable counts as not given.
+// directory). On Windows the third step differs: a program whose folder
+// holds neither its settings nor a rule file (".dat") keeps its home in
+// the user's application data, %APPDATA%\Quillet. An empty option or
+// variable counts as not given. Paths may begin with a drive ("C:/") or
+// a server ("//server/share/"); '\' separates as '/' does.
 #ifndef QUILLET_STORAGE_PROGRAM_HOME_H_
 #define QUILLET_STORAGE_PROGRAM_HOME_H_
 
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "text/short_text.h"
 
 namespace quillet {
@@ -23,6 +28,8 @@ enum class HomeSource {
   kOption,       // --home DIR
   kEnvironment,  // QUILLET_HOME
   kUserConfig,   // an installed program: the user's configuration directory
+  kUserFolder,   // a folder without the program's files (Windows): the user's
+                 // application data
   kProgramDir,   // the executable's directory
 };
 
@@ -42,6 +49,9 @@ struct HomeInputs {
   std::string program_dir;  // the executable's directory
   std::string sample_dir;   // the installed sample rule set; empty: not installed
   std::string current_dir;  // a relative option or variable is taken against it
+  platform::HomeConvention convention = platform::HomeConvention::kInstalledTree;
+  // For kOwnFolder: whether program_dir holds the settings or a rule file.
+  bool program_dir_holds_files = false;
 };
 
 // The home that `inputs` give. An installed program whose user has no

@@ -55,6 +55,50 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
   }
 }
 
+TEST(ProgramHomeTest, AFolderWithoutTheProgramsFilesSendsTheHomeToTheUsersAppData) {
+  // Windows: an unpacked program keeps its files beside itself; a copy
+  // whose folder holds neither settings nor rules uses %APPDATA%\Quillet.
+  struct Case {
+    const char* option;
+    const char* user_config;
+    bool holds_files;
+    std::string dir;
+    HomeSource source;
+  };
+  const Case cases[] = {
+      {"", "C:/Users/ann/AppData/Roaming", false, "C:/Users/ann/AppData/Roaming/Quillet/",
+       HomeSource::kUserFolder},
+      {"", "C:/Users/ann/AppData/Roaming", true, "C:/Tools/", HomeSource::kProgramDir},
+      {"", "", false, "C:/Tools/", HomeSource::kProgramDir},
+      {"D:\\Mail\\rules\\..\\home", "C:/Users/ann", false, "D:/Mail/home/", HomeSource::kOption},
+      {"d:", "C:/Users/ann", false, "d:/", HomeSource::kOption},
+      {"\\\\server\\fido\\quillet", "C:/Users/ann", false, "//server/fido/quillet/",
+       HomeSource::kOption},
+      {"\\fido", "C:/Users/ann", false, "/fido/", HomeSource::kOption},
+      {"rules\\mine", "C:/Users/ann", false, "E:/Echo/rules/mine/", HomeSource::kOption},
+  };
+  for (const Case& c : cases) {
+    HomeInputs inputs;
+    inputs.option = c.option;
+    inputs.user_config = c.user_config;
+    inputs.program_dir = "C:/Tools/";
+    inputs.current_dir = "E:/Echo/";
+    inputs.convention = platform::HomeConvention::kOwnFolder;
+    inputs.program_dir_holds_files = c.holds_files;
+    const ProgramHome home = ChooseHome(inputs);
+    EXPECT_EQ(home.dir, c.dir) << c.option << " | " << c.user_config << " | " << c.holds_files;
+    EXPECT_EQ(home.source, c.source) << c.dir;
+  }
+  // The installed layout of POSIX means nothing to this convention.
+  HomeInputs inputs;
+  inputs.user_config = "C:/Users/ann/AppData/Roaming";
+  inputs.sample_dir = "C:/share/quillet/";
+  inputs.program_dir = "C:/bin/";
+  inputs.convention = platform::HomeConvention::kOwnFolder;
+  inputs.program_dir_holds_files = true;
+  EXPECT_EQ(ChooseHome(inputs).dir, "C:/bin/");
+}
+
 TEST(ProgramHomeTest, InstalledWhenTheSampleSetLiesBesideTheBinDirectory) {
   testing::TempDir dir;
   fs::create_directories(dir.File("usr/bin"));
@@ -148,6 +192,12 @@ TEST_F(HomeWriteFailureTest, DescriptionNamesTheHomeAndWhy) {
   home.source = HomeSource::kOption;
   UseProgramHome(home);
   EXPECT_EQ(HomeDescription(), "Home: /home/ann/.config/quillet/ (given with --home)");
+  home.dir = "C:/Users/ann/AppData/Roaming/Quillet/";
+  home.source = HomeSource::kUserFolder;
+  UseProgramHome(home);
+  EXPECT_EQ(HomeDescription(),
+            "Home: C:/Users/ann/AppData/Roaming/Quillet/ (the user's, as the program's folder "
+            "holds no settings or rules)");
 }
 
 }  // namespace

@@ -27,9 +27,6 @@
 //
 // The faults are made with the sanitizers off for the faulting function, so
 // that the hardware fault itself reaches the handlers.
-#include <sys/resource.h>
-#include <time.h>
-
 #include <chrono>
 #include <climits>
 #include <cstddef>
@@ -50,6 +47,7 @@
 #include "numbers/number_text.h"
 #include "platform/file_system.h"
 #include "storage/path_names.h"
+#include "testing/address_space_limit.h"
 
 #if defined(__clang__) || defined(__GNUC__)
 #define QUILLET_RAW_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))
@@ -96,9 +94,8 @@ char* HugeAlloc() {
 }
 
 void Exhaust() {
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = std::size_t{512} << 20;
-  setrlimit(RLIMIT_AS, &limit);
+  // Without a limit the machine's own memory would run out first.
+  if (!testing::LimitAddressSpace(std::uint64_t{512} << 20)) std::_Exit(77);
   constexpr std::size_t kBlock = std::size_t{16} << 20;
   static char* blocks[1024];
   for (char*& block : blocks) {
@@ -173,8 +170,7 @@ void SleepLoop(int seconds) {
   LoopStarted();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
-    const timespec pause{0, 100'000'000};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   WriteOutLn("Loop done.");
 }

@@ -132,6 +132,7 @@ ProgramResult RunProgram(const ProgramRun& run) {
   return result;
 }
 
+std::string ExecutableName(std::string_view name) { return std::string(name); }
 std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs) {
   struct Child {
     int pid = -1;

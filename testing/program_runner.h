@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillet::testing {
@@ -46,6 +47,9 @@ std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs
 // end and broken-pipe signals at their defaults, as a shell starts a job.
 // Returns the child's process id.
 int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd);
+
+// `name` as the host names an executable file: "name.exe" on Windows.
+std::string ExecutableName(std::string_view name);
 
 // The build directory the tests run from ($QUILLET_BINARY_DIR, or the
 // directory of the test binary).

@@ -44,6 +44,12 @@ bool ParseUnsigned(std::string_view word, std::uint64_t& value, int base) {
   return ec == std::errc() && end == word.data() + word.size();
 }
 
+// Hexadecimal digits without a prefix, as objdump writes them.
+bool ParseBareHex(std::string_view word, std::uint64_t& value) {
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+  return !word.empty() && ec == std::errc() && end == word.data() + word.size();
+}
+
 // "  LOAD  0xOffset 0xVirtAddr 0xPhysAddr 0xFileSiz 0xMemSiz Flg Align";
 // the flags may be written with blanks ("R E").
 bool ParseLoadSegment(const std::vector<std::string_view>& words, std::uint64_t& address,
@@ -55,6 +61,18 @@ bool ParseLoadSegment(const std::vector<std::string_view>& words, std::uint64_t&
     if (words[i].find('E') != std::string_view::npos) executable = true;
   }
   return true;
+}
+
+// objdump's section table of a PE image: "  0 .text  0007f490  0000000140001000
+// 0000000140001000  00000600  2**4" and, on the next line, the flags, among
+// them CODE for code.
+bool ParseSection(const std::vector<std::string_view>& words, std::uint64_t& address,
+                  std::uint64_t& size) {
+  if (words.size() != 7 || words[1].empty() || words[1][0] != '.') return false;
+  if (words[6].substr(0, 3) != "2**") return false;
+  std::uint64_t index = 0;
+  return ParseUnsigned(words[0], index, 10) && ParseBareHex(words[2], size) &&
+         ParseBareHex(words[3], address);
 }
 
 // "name  line  0xaddress  [view]  [x]"; the line is "-" at the end of a
@@ -113,11 +131,14 @@ struct Entry {
 
 }  // namespace
 
-bool ParseElfLineDump(std::string_view text, LineTable& table, std::string& error) {
+bool ParseLineDump(std::string_view text, LineTable& table, std::string& error) {
   table = LineTable{};
   std::uint64_t lowest = UINT64_MAX;
   std::uint64_t code_low = UINT64_MAX;
   std::uint64_t code_high = 0;
+  std::uint64_t pe_image_base = 0;
+  bool pe_section = false;  // the line before held a section of a PE image
+  std::uint64_t section_address = 0, section_size = 0;
   bool in_lines = false;
   std::string file;
   std::int32_t last_line = 0;
@@ -135,6 +156,24 @@ bool ParseElfLineDump(std::string_view text, LineTable& table, std::string& erro
     if (!in_lines) {
       std::uint64_t address = 0, size = 0;
       bool executable = false;
+      if (pe_section) {
+        // The flags of the section on the line before.
+        pe_section = false;
+        lowest = std::min(lowest, section_address);
+        if (line.find("CODE") != std::string_view::npos) {
+          code_low = std::min(code_low, section_address);
+          code_high = std::max(code_high, section_address + section_size);
+        }
+        continue;
+      }
+      if (ParseSection(words, section_address, section_size)) {
+        pe_section = true;
+        continue;
+      }
+      if (words.size() == 2 && words[0] == "ImageBase") {
+        if (!ParseBareHex(words[1], pe_image_base)) pe_image_base = 0;
+        continue;
+      }
       if (!ParseLoadSegment(words, address, size, executable)) continue;
       lowest = std::min(lowest, address);
       if (executable) {
@@ -159,6 +198,9 @@ bool ParseElfLineDump(std::string_view text, LineTable& table, std::string& erro
     error = "no loaded executable segment in the program headers";
     return false;
   }
+  // A PE image counts its addresses from its image base, which lies below
+  // its first section (the headers are loaded there).
+  if (pe_image_base != 0 && pe_image_base <= lowest) lowest = pe_image_base;
   table.image_base = lowest;
   table.code_start = code_low - lowest;
   table.code_end = code_high - lowest;

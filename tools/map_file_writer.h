@@ -1,7 +1,8 @@
 // Writing the map file from the executable's own line table.
 //
-// The build runs the binary tools' ELF reader over a freshly linked
-// executable (program headers and the decoded line table) and turns its text
+// The build runs the binary tools over a freshly linked executable (the ELF
+// reader for its program headers, or objdump for a PE image's headers and
+// section table, and for the decoded line table) and turns their text
 // into the map file that MapLineOf reads: every line-table row becomes an
 // entry, at the code address that the fault path computes for the same
 // instruction (code_map/program_address.h), so that a report of a real fault
@@ -24,15 +25,16 @@ struct LineTableRow {
 };
 
 struct LineTable {
-  std::uint64_t image_base = 0;  // lowest virtual address of a loaded segment
+  std::uint64_t image_base = 0;  // lowest virtual address of a loaded segment (PE: ImageBase)
   std::uint64_t code_start = 0;  // executable segments, as code offsets
   std::uint64_t code_end = 0;
   std::vector<LineTableRow> rows;  // in the table's order
 };
 
-// Reads the text of `readelf -lW --debug-dump=decodedline`. False, with the
-// reason in `error`, when it holds no loaded executable segment.
-bool ParseElfLineDump(std::string_view text, LineTable& table, std::string& error);
+// Reads the text of `readelf -lW --debug-dump=decodedline` (ELF) or of
+// `objdump -h -p --dwarf=decodedline` (PE). False, with the reason in
+// `error`, when it holds no loaded executable segment or code section.
+bool ParseLineDump(std::string_view text, LineTable& table, std::string& error);
 
 // The map file's text (CR LF line ends): entries in increasing code address,
 // a section header wherever the source file changes, at most four pairs to an

@@ -68,7 +68,7 @@ class MapFileWriterTest : public ::testing::Test {
 TEST_F(MapFileWriterTest, TheDumpGivesTheCodeRangeAndTheRowsOfEveryFile) {
   LineTable table;
   std::string error;
-  ASSERT_TRUE(ParseElfLineDump(kDump, table, error)) << error;
+  ASSERT_TRUE(ParseLineDump(kDump, table, error)) << error;
   EXPECT_EQ(table.image_base, 0u);
   EXPECT_EQ(table.code_start, 0x1000u);
   EXPECT_EQ(table.code_end, 0x11F1u);
@@ -83,7 +83,7 @@ TEST_F(MapFileWriterTest, TheDumpGivesTheCodeRangeAndTheRowsOfEveryFile) {
 TEST_F(MapFileWriterTest, TheMapFindsTheLineOfEveryInstruction) {
   LineTable table;
   std::string error;
-  ASSERT_TRUE(ParseElfLineDump(kDump, table, error)) << error;
+  ASSERT_TRUE(ParseLineDump(kDump, table, error)) << error;
   WriteMap(table);
   struct LineCase {
     std::uint64_t offset;
@@ -127,10 +127,51 @@ testing/probe.cpp                            177              0x8849            
 testing/probe.cpp                              -              0x8860
 )";
 
+// objdump's text of a PE image: the image base, the section table (flags on
+// the line after each section) and the same decoded line table, at virtual
+// addresses above the image base.
+constexpr std::string_view kPeDump = R"(
+jestsift.exe:     file format pei-x86-64
+
+ImageBase		0000000140000000
+SectionAlignment	00001000
+
+Sections:
+Idx Name          Size      VMA               LMA               File off  Algn
+  0 .text         00000200  0000000140001000  0000000140001000  00000600  2**4
+                  CONTENTS, ALLOC, LOAD, READONLY, CODE, DATA
+  1 .data         00000be0  0000000140002000  0000000140002000  0007fc00  2**4
+                  CONTENTS, ALLOC, LOAD, DATA
+ 12 .debug_line   00001000  00000001400c5000  00000001400c5000  000bb000  2**0
+                  CONTENTS, READONLY, DEBUGGING, OCTETS
+Contents of the .debug_line section:
+
+probe.cpp:
+File name                            Line number    Starting address    View    Stmt
+probe.cpp                                     10         0x140001010               x
+probe.cpp                                     11         0x140001020               x
+probe.cpp                                      -         0x140001030
+)";
+
+TEST_F(MapFileWriterTest, APeImageCountsFromItsImageBase) {
+  LineTable table;
+  std::string error;
+  ASSERT_TRUE(ParseLineDump(kPeDump, table, error)) << error;
+  EXPECT_EQ(table.image_base, 0x140000000u);
+  EXPECT_EQ(table.code_start, 0x1000u);
+  EXPECT_EQ(table.code_end, 0x1200u);
+  ASSERT_EQ(table.rows.size(), 3u);
+  WriteMap(table);
+  EXPECT_EQ(LineOf(0x1018), 10);
+  EXPECT_EQ(module_, "probe.cpp");
+  EXPECT_EQ(LineOf(0x1020), 11);
+  EXPECT_EQ(LineOf(0x1008), 0);
+}
+
 TEST_F(MapFileWriterTest, RowsNameTheirOwnFileWhereTheTableDoesNotRepeatIt) {
   LineTable table;
   std::string error;
-  ASSERT_TRUE(ParseElfLineDump(kNewerDump, table, error)) << error;
+  ASSERT_TRUE(ParseLineDump(kNewerDump, table, error)) << error;
   ASSERT_EQ(table.rows.size(), 7u);
   EXPECT_EQ(table.rows[0].file, "/src/testing/probe.cpp");
   EXPECT_EQ(table.rows[2].file, "/usr/include/c++/12/bits/basic_string.h");
@@ -192,7 +233,7 @@ TEST_F(MapFileWriterTest, ExecutablesBeyondSegmentFFFFStillFindTheirLines) {
 TEST_F(MapFileWriterTest, ADumpWithoutExecutableSegmentsIsRefused) {
   LineTable table;
   std::string error;
-  EXPECT_FALSE(ParseElfLineDump("Contents of the .debug_line section:\n", table, error));
+  EXPECT_FALSE(ParseLineDump("Contents of the .debug_line section:\n", table, error));
   EXPECT_FALSE(error.empty());
 }
 

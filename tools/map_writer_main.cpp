@@ -1,5 +1,6 @@
 // The build's map file writer: quillet_map_writer DUMP MAP reads the text of
-// `readelf -lW --debug-dump=decodedline` of an executable from the file DUMP
+// `readelf -lW --debug-dump=decodedline` (ELF) or `objdump -h -p
+// --dwarf=decodedline` (PE) of an executable from the file DUMP
 // and writes the executable's map file MAP.
 #include <fstream>
 #include <iostream>
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   dump << in.rdbuf();
   quillet::LineTable table;
   std::string error;
-  if (!quillet::ParseElfLineDump(dump.str(), table, error)) {
+  if (!quillet::ParseLineDump(dump.str(), table, error)) {
     std::cerr << "quillet_map_writer: " << argv[1] << ": " << error << "\n";
     return 1;
   }
