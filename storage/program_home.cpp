@@ -38,25 +38,38 @@ constexpr ResultCode kDiskFull = 101;
 std::optional<ProgramHome> program_home;
 bool unwritable_reported = false;
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+// How paths are written: on the POSIX hosts '/' is the one separator and
+// the one root, and '\' and ':' are ordinary characters of a name; on a
+// host whose programs keep their files beside themselves (Windows) '\'
+// separates too, and a drive or a server's share begins a path.
+struct PathRules {
+  bool windows = false;
+  [[nodiscard]] bool IsSeparator(char c) const { return c == '/' || (windows && c == '\\'); }
+};
 
-// The root that `path` begins with, as the program writes it: "//" for a
-// server's share (\\server\share), "/" for the root, "X:/" for a drive
-// (X:\, X:/ or X: alone); empty for a relative path. `length` is how much
-// of `path` it takes.
-std::string RootOf(std::string_view path, std::size_t& length) {
+PathRules RulesOf(platform::HomeConvention convention) {
+  return {convention == platform::HomeConvention::kOwnFolder};
+}
+
+// The root that `path` begins with, as the program writes it: "/" for the
+// root; with Windows rules also "//" for a server's share (\\server\share)
+// and "X:/" for a drive (X:\, X:/ or X: alone); empty for a relative path.
+// `length` is how much of `path` it takes.
+std::string RootOf(std::string_view path, PathRules rules, std::size_t& length) {
   length = 0;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+  if (rules.windows && path.size() >= 2 && rules.IsSeparator(path[0]) &&
+      rules.IsSeparator(path[1])) {
     length = 2;
     return "//";
   }
-  if (!path.empty() && IsSeparator(path[0])) {
+  if (!path.empty() && rules.IsSeparator(path[0])) {
     length = 1;
     return "/";
   }
   const bool letter =
       !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-  if (letter && path.size() >= 2 && path[1] == ':' && (path.size() == 2 || IsSeparator(path[2]))) {
+  if (rules.windows && letter && path.size() >= 2 && path[1] == ':' &&
+      (path.size() == 2 || rules.IsSeparator(path[2]))) {
     length = path.size() == 2 ? 2 : 3;
     return std::string(path.substr(0, 2)) + "/";
   }
@@ -66,14 +79,14 @@ std::string RootOf(std::string_view path, std::size_t& length) {
 // `relative` taken against `dir` (which ends with a separator), "." and ".."
 // resolved; a `relative` with a root of its own stands for itself. The
 // result ends with '/'.
-std::string JoinDir(std::string_view dir, std::string_view relative) {
+std::string JoinDir(std::string_view dir, std::string_view relative, PathRules rules) {
   std::size_t length = 0;
-  std::string root = RootOf(relative, length);
+  std::string root = RootOf(relative, rules, length);
   std::vector<std::string_view> parts;
-  const auto take = [&parts](std::string_view path) {
+  const auto take = [&parts, rules](std::string_view path) {
     while (!path.empty()) {
       std::size_t end = 0;
-      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      while (end < path.size() && !rules.IsSeparator(path[end])) ++end;
       const std::string_view part = path.substr(0, end);
       path.remove_prefix(end < path.size() ? end + 1 : end);
       if (part.empty() || part == ".") continue;
@@ -85,7 +98,7 @@ std::string JoinDir(std::string_view dir, std::string_view relative) {
     }
   };
   if (root.empty()) {
-    root = RootOf(dir, length);
+    root = RootOf(dir, rules, length);
     if (root.empty()) root = "/";
     take(dir.substr(length));
     take(relative);
@@ -100,10 +113,15 @@ std::string JoinDir(std::string_view dir, std::string_view relative) {
   return joined;
 }
 
+// The host's own rules, for paths the program makes from its own location.
+std::string JoinDir(std::string_view dir, std::string_view relative) {
+  return JoinDir(dir, relative, RulesOf(platform::HostHomeConvention()));
+}
+
 // A directory given by the user: absolute as it stands, relative against
 // the current directory; ending with '/'.
-std::string GivenDir(std::string_view given, std::string_view current_dir) {
-  return JoinDir(current_dir, given);
+std::string GivenDir(std::string_view given, std::string_view current_dir, PathRules rules) {
+  return JoinDir(current_dir, given, rules);
 }
 
 // Whether the directory `dir` holds the settings of the program at
@@ -139,19 +157,20 @@ std::string FileNamePart(std::string_view path) {
 ProgramHome ChooseHome(const HomeInputs& inputs) {
   ProgramHome home;
   home.sample_dir = inputs.sample_dir;
+  const PathRules rules = RulesOf(inputs.convention);
   if (!inputs.option.empty()) {
-    home.dir = GivenDir(inputs.option, inputs.current_dir);
+    home.dir = GivenDir(inputs.option, inputs.current_dir, rules);
     home.source = HomeSource::kOption;
   } else if (!inputs.environment.empty()) {
-    home.dir = GivenDir(inputs.environment, inputs.current_dir);
+    home.dir = GivenDir(inputs.environment, inputs.current_dir, rules);
     home.source = HomeSource::kEnvironment;
   } else if (inputs.convention == platform::HomeConvention::kInstalledTree &&
              !inputs.sample_dir.empty() && !inputs.user_config.empty()) {
-    home.dir = JoinDir(AddBackslash(inputs.user_config), "quillet");
+    home.dir = JoinDir(AddBackslash(inputs.user_config), "quillet", rules);
     home.source = HomeSource::kUserConfig;
   } else if (inputs.convention == platform::HomeConvention::kOwnFolder &&
              !inputs.program_dir_holds_files && !inputs.user_config.empty()) {
-    home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet");
+    home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
     home.source = HomeSource::kUserFolder;
   } else {
     home.dir = inputs.program_dir;

@@ -31,6 +31,11 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
       {"", "/env/./home//", "/home/ann/.config", "/usr/share/quillet/", "/env/home/",
        HomeSource::kEnvironment},
       {"", "../env", "", "", "/env/", HomeSource::kEnvironment},
+      // On POSIX a backslash and a colon are characters of a name, and two
+      // slashes are one.
+      {"mail\\in", "", "", "", "/work/mail\\in/", HomeSource::kOption},
+      {"X:", "", "", "", "/work/X:/", HomeSource::kOption},
+      {"//srv/fido", "", "", "", "/srv/fido/", HomeSource::kOption},
       {"", "", "/home/ann/.config", "/usr/share/quillet/", "/home/ann/.config/quillet/",
        HomeSource::kUserConfig},
       {"", "", "/home/ann/.config/", "/usr/share/quillet/", "/home/ann/.config/quillet/",
