@@ -8,7 +8,6 @@
 // milliseconds: callers may ask before every file they write.
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -19,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/memory.h"
+#include "platform/memory_host.h"
 
 namespace quillet::platform {
 namespace {
@@ -196,11 +196,11 @@ std::uint64_t CgroupRoom() {
   return CgroupMemoryRoom("/sys/fs/cgroup", membership);
 }
 
+}  // namespace
+
 std::uint64_t ReadAvailableMemory() {
   return std::min({SystemAvailable(), ResourceLimitRoom(), CgroupRoom()});
 }
-
-}  // namespace
 
 std::uint64_t CgroupMemoryRoom(std::string_view root, std::string_view membership) {
   std::uint64_t room = kNoMemoryLimit;
@@ -231,19 +231,6 @@ std::uint64_t CgroupMemoryRoom(std::string_view root, std::string_view membershi
     if (memory) room = std::min(room, HierarchyRoom(base + "/memory", path, kOlderFiles));
   }
   return room;
-}
-
-std::uint64_t AvailableMemory() {
-  using Clock = std::chrono::steady_clock;
-  constexpr Clock::duration kFresh = std::chrono::milliseconds(5);
-  static Clock::time_point read_at;
-  static std::uint64_t figure = 0;
-  const Clock::time_point now = Clock::now();
-  if (figure == 0 || now - read_at >= kFresh) {
-    figure = ReadAvailableMemory();
-    read_at = now;
-  }
-  return figure;
 }
 
 void AdviseLargeBuffer(void* data, std::size_t size) {

@@ -7,13 +7,13 @@
 // cgroups are to Linux). As there, the figure is read again only when the
 // last reading is older than a few milliseconds.
 #include <algorithm>
-#include <chrono>
 
 #include <windows.h>
 
 #include <psapi.h>
 
 #include "platform/memory.h"
+#include "platform/memory_host.h"
 
 namespace quillet::platform {
 namespace {
@@ -57,6 +57,8 @@ std::uint64_t JobRoom() {
   return room;
 }
 
+}  // namespace
+
 std::uint64_t ReadAvailableMemory() {
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
@@ -67,21 +69,6 @@ std::uint64_t ReadAvailableMemory() {
     figure = std::min<std::uint64_t>(figure, status.ullAvailPageFile);
   }
   return std::min(figure, JobRoom());
-}
-
-}  // namespace
-
-std::uint64_t AvailableMemory() {
-  using Clock = std::chrono::steady_clock;
-  constexpr Clock::duration kFresh = std::chrono::milliseconds(5);
-  static Clock::time_point read_at;
-  static std::uint64_t figure = 0;
-  const Clock::time_point now = Clock::now();
-  if (figure == 0 || now - read_at >= kFresh) {
-    figure = ReadAvailableMemory();
-    read_at = now;
-  }
-  return figure;
 }
 
 void AdviseLargeBuffer(void* data, std::size_t size) {
