@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/terminal_text.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "text/charset_convert.h"
 

@@ -20,7 +20,7 @@
 
 #include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 namespace quillet {
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
-#include "run/ordered_pipeline.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
+#include "parallel/ordered_pipeline.h"
 #include "storage/text_file.h"
 
 namespace quillet {

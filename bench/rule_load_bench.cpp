@@ -24,7 +24,7 @@
 #include "engine/name_set.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "text/cp866_literal.h"
 

@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 
 namespace quillet {

@@ -1,7 +1,25 @@
 # The layers of the program, lowest first. Each is a folder and a static
 # library that links only the layers before it; .ci/layers.sh reads this
 # list to check that every include points downwards.
-set(QUILLET_LAYERS platform text numbers parallel lists console_seam code_map ending storage console engine run)
+set(QUILLET_LAYERS platform text lists console_seam ending parallel storage console engine run)
+list(GET QUILLET_LAYERS -1 QUILLET_TOP_LAYER)
+
+# quillet_layer(NAME SOURCE...): the static library of layer NAME, linked to
+# the layer just below it in QUILLET_LAYERS and so, through it, to every layer
+# below. No list but this one names the order.
+function(quillet_layer name)
+  list(FIND QUILLET_LAYERS ${name} index)
+  if(index LESS 0)
+    message(FATAL_ERROR "${name} is not a layer of QUILLET_LAYERS")
+  endif()
+  add_library(${name} STATIC ${ARGN})
+  target_link_libraries(${name} PUBLIC quillet_settings)
+  if(index GREATER 0)
+    math(EXPR below "${index} - 1")
+    list(GET QUILLET_LAYERS ${below} lower)
+    target_link_libraries(${name} PUBLIC ${lower})
+  endif()
+endfunction()
 
 # Links the whole of a layer's library, every object of it, with nothing but
 # the libraries it names: a call into a layer above then fails to link, also

@@ -1,7 +1,7 @@
 # The map file beside an executable: after linking, the executable's own line
 # table (read with the binary tools: readelf for ELF, objdump for a Windows
 # PE image) becomes <name>.map in the layout that the run-time error report
-# reads (code_map/map_lookup.h).
+# reads (ending/map_lookup.h).
 #
 # The line table must be there in every build type, so builds whose flags
 # carry no debug information get line tables only (-g1, clang's

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ending/error_text.h"
-#include "numbers/number_text.h"
+#include "text/number_text.h"
 
 namespace quillet {
 

@@ -13,7 +13,7 @@
 #include "console/quiet_console.h"
 #include "console_seam/console_device.h"
 #include "console_seam/console_writer.h"
-#include "numbers/date_time.h"
+#include "text/date_time.h"
 #include "text/short_text.h"
 
 namespace quillet {

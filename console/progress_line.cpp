@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "numbers/number_text.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

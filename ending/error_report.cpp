@@ -3,19 +3,19 @@
 // that a report of a run-time error is the last thing the run leaves.
 #include "ending/error_report.h"
 
-#include "code_map/map_lookup.h"
 #include "console_seam/console_device.h"
 #include "console_seam/console_writer.h"
 #include "ending/error_text.h"
+#include "ending/map_lookup.h"
 #include "ending/run_time_errors.h"
 #include "ending/termination.h"
-#include "numbers/date_time.h"
-#include "numbers/number_text.h"
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "text/cp866_literal.h"
+#include "text/date_time.h"
+#include "text/number_text.h"
 #include "text/short_text.h"
 
 namespace quillet {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "code_map/map_lookup.h"
 #include "console_seam/console_device.h"
+#include "ending/map_lookup.h"
 #include "ending/termination.h"
 #include "platform/standard_streams.h"
 #include "testing/console_recorder.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "numbers/number_text.h"
 #include "text/cp866_literal.h"
+#include "text/number_text.h"
 
 namespace quillet {
 

@@ -30,7 +30,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "code_map/program_address.h"
+#include "ending/program_address.h"
 #include "ending/termination.h"
 #include "platform/program_image.h"
 #include "platform/signals.h"

@@ -2,7 +2,7 @@
 //
 // A failure that the program cannot go on from ends it through the
 // termination chain (RunError) with a run-time error code and the code
-// address of the instruction at fault (code_map/program_address.h):
+// address of the instruction at fault (ending/program_address.h):
 //   200 integer division by zero     202 stack overflow
 //   203 memory exhausted (the new handler; std::bad_alloc never escapes)
 //   205 floating-point overflow      207 other floating-point traps

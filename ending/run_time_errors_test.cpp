@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "code_map/map_lookup.h"
 #include "ending/error_text.h"
-#include "numbers/number_text.h"
+#include "ending/map_lookup.h"
 #include "testing/crlf_lines.h"
 #include "testing/pipe_source.h"
 #include "testing/program_runner.h"
 #include "testing/signal_runner.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "code_map/map_lookup.h"
 #include "ending/error_text.h"
-#include "numbers/number_text.h"
+#include "ending/map_lookup.h"
 #include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

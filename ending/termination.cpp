@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console_seam/console_writer.h"
-#include "numbers/number_text.h"
 #include "platform/process.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

@@ -37,11 +37,11 @@
 #include <vector>
 
 #include "ending/ctrl_break.h"
+#include "engine/flags_word.h"
 #include "engine/line_kind.h"
 #include "engine/match_fold.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "numbers/flags_word.h"
 #include "text/short_text.h"
 #include "text/text_search.h"
 #include "text/trimming.h"

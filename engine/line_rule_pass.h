@@ -14,7 +14,7 @@
 #include "engine/removal_event.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 namespace quillet {
 

@@ -14,7 +14,7 @@
 #include "engine/removal_log.h"
 #include "engine/rule_set.h"
 #include "engine/skip_set.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "testing/console_recorder.h"
 #include "testing/reference_matcher.h"
 #include "testing/text_generator.h"

@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "text/charset.h"
 
 namespace quillet {

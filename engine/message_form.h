@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/removal_event.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "text/charset.h"
 
 namespace quillet {

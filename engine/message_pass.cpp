@@ -29,6 +29,7 @@
 #include <limits>
 
 #include "engine/filter_engine.h"
+#include "engine/flags_word.h"
 #include "engine/line_kind.h"
 #include "engine/line_matches.h"
 #include "engine/line_rule_pass.h"
@@ -36,7 +37,6 @@
 #include "engine/message_form.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "numbers/flags_word.h"
 
 namespace quillet {
 namespace {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/flags_word.h"
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
-#include "numbers/flags_word.h"
 #include "parallel/parallel_for.h"
 #include "text/char_class.h"
 #include "text/text_case.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "text/short_text.h"
 
 namespace quillet {

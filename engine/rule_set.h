@@ -15,7 +15,7 @@
 
 #include "engine/first_occurrence.h"
 #include "engine/raw_lines.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 namespace quillet {
 

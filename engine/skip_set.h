@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/first_occurrence.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 namespace quillet {
 

@@ -31,7 +31,7 @@
 #include "engine/message_charset.h"
 #include "engine/removal_log.h"
 #include "fuzz/fuzz_files.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "text/charset_convert.h"
 

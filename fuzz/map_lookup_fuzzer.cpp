@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "code_map/code_address.h"
-#include "code_map/map_lookup.h"
-#include "numbers/number_text.h"
+#include "ending/code_address.h"
+#include "ending/map_lookup.h"
 #include "platform/file_system.h"
 #include "text/char_class.h"
+#include "text/number_text.h"
 #include "text/text_bytes.h"
 #include "text/word_split.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/message_stream.h"
 #include "storage/text_lines.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "storage/text_lines.h"
 #include "text/text_bytes.h"

@@ -11,8 +11,8 @@
 
 #include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
+#include "parallel/ordered_pipeline.h"
 #include "run/message_batch.h"
-#include "run/ordered_pipeline.h"
 
 namespace quillet {
 

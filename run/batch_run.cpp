@@ -2,7 +2,7 @@
 // of batches of whole messages (storage/message_stream.h); each batch cut
 // into its messages and filtered by one of the workers (run/batch_filter.h)
 // while the writer (run/batch_writer.h) plays the batches before it, in
-// input order, through the ordered pipeline (run/ordered_pipeline.h). A
+// input order, through the ordered pipeline (parallel/ordered_pipeline.h). A
 // separator line (first byte a form feed) completes the message before it
 // and becomes the first line of the next; the last line of the input
 // completes the last message, also when it is a separator itself. Each
@@ -30,12 +30,12 @@
 #include "ending/run_time_errors.h"
 #include "engine/filter_engine.h"
 #include "engine/filter_flags.h"
+#include "parallel/ordered_pipeline.h"
 #include "platform/file_system.h"
 #include "run/batch_filter.h"
 #include "run/batch_writer.h"
 #include "run/command_line.h"
 #include "run/message_batch.h"
-#include "run/ordered_pipeline.h"
 #include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"

@@ -27,9 +27,9 @@
 
 #include "console/redraw_pacer.h"
 #include "console_seam/console_writer.h"
+#include "parallel/ordered_pipeline.h"
 #include "run/batch_run.h"
 #include "run/message_batch.h"
-#include "run/ordered_pipeline.h"
 #include "run/run_report.h"
 #include "storage/line_appender.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
-#include "run/ordered_pipeline.h"
-#include "storage/line_list.h"
+#include "lists/line_list.h"
+#include "parallel/ordered_pipeline.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {

@@ -8,9 +8,9 @@
 
 #include <array>
 
+#include "lists/line_list.h"
 #include "storage/file_cache.h"
 #include "storage/file_charset.h"
-#include "storage/line_list.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <utility>
 
-#include "code_map/map_lookup.h"
 #include "console/console_start.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
@@ -22,9 +21,9 @@
 #include "ending/ctrl_break.h"
 #include "ending/error_report.h"
 #include "ending/exit_registry.h"
+#include "ending/map_lookup.h"
 #include "ending/termination.h"
 #include "engine/filter_engine.h"
-#include "numbers/number_text.h"
 #include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
@@ -36,6 +35,7 @@
 #include "storage/file_cache.h"
 #include "storage/open_files.h"
 #include "storage/program_home.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "console/messenger.h"
-#include "numbers/date_time.h"
 #include "run/ini_file.h"
+#include "text/date_time.h"
 #include "text/trimming.h"
 
 namespace quillet {

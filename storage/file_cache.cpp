@@ -9,10 +9,10 @@
 #include "console_seam/console_writer.h"
 #include "ending/exit_registry.h"
 #include "lists/item_list.h"
-#include "numbers/number_text.h"
 #include "storage/program_home.h"
 #include "storage/text_file.h"
 #include "text/cp866_literal.h"
+#include "text/number_text.h"
 #include "text/text_bytes.h"
 
 namespace quillet {

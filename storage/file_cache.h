@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/line_list.h"
 #include "storage/file_charset.h"
-#include "storage/line_list.h"
 #include "storage/text_file_mode.h"
 #include "storage/text_lines.h"
 #include "text/short_text.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "text/charset.h"
 
 namespace quillet {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "lists/line_list.h"
 #include "platform/standard_streams.h"
-#include "storage/line_list.h"
 #include "storage/open_files.h"
 #include "text/short_text.h"
 #include "text/text_bytes.h"

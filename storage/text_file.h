@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file_mode.h"
 #include "storage/text_lines.h"
 #include "text/short_text.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "storage/text_file_mode.h"
 
 namespace quillet {

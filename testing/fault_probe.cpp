@@ -36,18 +36,18 @@
 #include <string_view>
 #include <thread>
 
-#include "code_map/map_lookup.h"
 #include "console/console_start.h"
 #include "console_seam/console_writer.h"
 #include "ending/ctrl_break.h"
 #include "ending/error_report.h"
 #include "ending/exit_registry.h"
+#include "ending/map_lookup.h"
 #include "ending/run_time_errors.h"
 #include "ending/termination.h"
-#include "numbers/number_text.h"
 #include "platform/file_system.h"
 #include "storage/path_names.h"
 #include "testing/address_space_limit.h"
+#include "text/number_text.h"
 
 #if defined(__clang__) || defined(__GNUC__)
 #define QUILLET_RAW_FAULT __attribute__((noinline, no_sanitize("address", "undefined")))

@@ -1,9 +1,9 @@
 #include "testing/reference_matcher.h"
 
+#include "engine/flags_word.h"
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
 #include "engine/rule_matcher.h"
-#include "numbers/flags_word.h"
 #include "text/char_class.h"
 #include "text/text_case.h"
 #include "text/text_search.h"

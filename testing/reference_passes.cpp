@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/flags_word.h"
 #include "engine/match_fold.h"
-#include "numbers/flags_word.h"
 #include "testing/reference_matcher.h"
 #include "text/text_case.h"
 #include "text/text_search.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 #include "text/cp866_literal.h"
 
 namespace quillet::testing {

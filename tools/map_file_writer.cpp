@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "code_map/program_address.h"
-#include "numbers/number_text.h"
+#include "ending/program_address.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {

@@ -5,7 +5,7 @@
 // section table, and for the decoded line table) and turns their text
 // into the map file that MapLineOf reads: every line-table row becomes an
 // entry, at the code address that the fault path computes for the same
-// instruction (code_map/program_address.h), so that a report of a real fault
+// instruction (ending/program_address.h), so that a report of a real fault
 // names the right source line and module.
 #ifndef QUILLET_TOOLS_MAP_FILE_WRITER_H_
 #define QUILLET_TOOLS_MAP_FILE_WRITER_H_

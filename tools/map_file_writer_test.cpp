@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "code_map/map_lookup.h"
-#include "code_map/program_address.h"
+#include "ending/map_lookup.h"
+#include "ending/program_address.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {

@@ -1,4 +1,4 @@
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 #include <algorithm>
 #include <cstring>

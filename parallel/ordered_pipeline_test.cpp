@@ -1,4 +1,4 @@
-#include "run/ordered_pipeline.h"
+#include "parallel/ordered_pipeline.h"
 
 #include <gtest/gtest.h>
 

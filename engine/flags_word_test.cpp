@@ -1,4 +1,4 @@
-#include "numbers/flags_word.h"
+#include "engine/flags_word.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "storage/line_list.h"
+#include "lists/line_list.h"
 
 namespace quillet {
 namespace {

@@ -1,6 +1,6 @@
-#include "code_map/program_address.h"
+#include "ending/program_address.h"
 
-#include "code_map/code_address.h"
+#include "ending/code_address.h"
 
 namespace quillet {
 namespace {

@@ -1,4 +1,4 @@
-#include "code_map/map_lookup.h"
+#include "ending/map_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 // its first 80 bytes; CR, LF and CR LF all end a line, and Ctrl-Z ends the
 // data only where nothing but Ctrl-Z, CR and LF follows it, as in every text
 // file of the system.
-#include "code_map/map_lookup.h"
+#include "ending/map_lookup.h"
 
 #include <cmath>
 #include <limits>
 
-#include "code_map/code_address.h"
-#include "numbers/number_text.h"
+#include "ending/code_address.h"
 #include "platform/file_system.h"
 #include "text/char_class.h"
+#include "text/number_text.h"
 #include "text/short_text.h"
 #include "text/text_bytes.h"
 #include "text/word_split.h"

@@ -1,7 +1,7 @@
-#include "numbers/date_time.h"
+#include "text/date_time.h"
 
-#include "numbers/number_text.h"
 #include "platform/clock.h"
+#include "text/number_text.h"
 #include "text/short_text.h"
 
 namespace quillet {

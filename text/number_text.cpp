@@ -5,7 +5,7 @@
 // means the value has exactly d + 1 fractional bits, because the decimal
 // expansion of a binary fraction has as many digits as the fraction has bits
 // and then always ends in 5.
-#include "numbers/number_text.h"
+#include "text/number_text.h"
 
 #include <array>
 #include <charconv>

@@ -5,7 +5,7 @@
 // next one to be finished. At most PipelineSlots slots are in flight, so
 // the ring needs no more places than there are slots. Batches are large,
 // so that one lock and a few wake-ups per batch cost nothing that counts.
-#include "run/ordered_pipeline.h"
+#include "parallel/ordered_pipeline.h"
 
 #include <algorithm>
 #include <atomic>

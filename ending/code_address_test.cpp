@@ -1,4 +1,4 @@
-#include "code_map/code_address.h"
+#include "ending/code_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "code_map/program_address.h"
+#include "ending/program_address.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "code_map/code_address.h"
+#include "ending/code_address.h"
 
 namespace quillet {
 namespace {
