@@ -6,23 +6,16 @@
 #include <cstdio>
 #include <string>
 
-#include "console/messenger.h"
-#include "console_seam/console_writer.h"
 #include "ending/ctrl_break.h"
 #include "engine/filter_engine.h"
+#include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/program_home.h"
+#include "testing/fake_console.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
 namespace {
-
-// Console text.
-class RecordingSink final : public TextSink {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  std::string text;
-};
 
 class BatchRunTest : public ::testing::Test {
  protected:
@@ -36,10 +29,8 @@ class BatchRunTest : public ::testing::Test {
     ProgramHome home;
     home.dir = dir_.path();
     UseProgramHome(home);
-    BindOutput(&sink_);
   }
   void TearDown() override {
-    BindOutput(nullptr);
     UseProgramHome(saved_home_);
     SetCtrlBreakCountForTesting(0);
   }
@@ -49,17 +40,16 @@ class BatchRunTest : public ::testing::Test {
     state.Jobs = jobs;
     state.InputName = dir_.File("in.txt");
     state.OutputName = dir_.File("out.txt");
-    Messenger messenger(false, false);
     FilterEngine engine;
-    const Settings settings;
-    RunBatch(state, messenger, engine, settings);
+    SetUpBatchEngine(engine, Settings{}, &console_.messenger);
+    RunBatch(state, console_.Services(), engine);
     ReleaseEngine(engine);
     return state;
   }
 
   testing::TempDir dir_;
   ProgramHome saved_home_;
-  RecordingSink sink_;
+  testing::FakeConsole console_;
 };
 
 TEST_F(BatchRunTest, APressCutsTheFilteringShortAndNothingOfItIsWritten) {
@@ -74,12 +64,12 @@ TEST_F(BatchRunTest, APressCutsTheFilteringShortAndNothingOfItIsWritten) {
   for (const std::size_t jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     (void)std::remove(dir_.File("out.txt").c_str());
-    sink_.text.clear();
+    console_.console.text.clear();
     SetCtrlBreakCountForTesting(1);
     RunState stopped = Run(jobs);
     EXPECT_TRUE(stopped.Stopped);
     EXPECT_EQ(dir_.Read("out.txt"), "\r\n");
-    EXPECT_NE(sink_.text.find("Process stopped by user!"), std::string::npos);
+    EXPECT_NE(console_.console.text.find("Process stopped by user!"), std::string::npos);
     EXPECT_EQ(CtrlBreakCount(), 0);  // the batch took the press
   }
 }
