@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.OutputName = output_name;
   quillet::FilterEngine engine;
   quillet::SetUpBatchEngine(engine, settings, &messenger);
-  quillet::RunBatch(state, quillet::ProgramBatchServices(messenger), engine);
+  quillet::BoundConsoleOutput console_output;
+  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine);
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
   quillet::FlushFileCache();

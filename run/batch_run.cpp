@@ -126,7 +126,8 @@ BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterE
 
 void BatchRun::Run() {
   (void)RunOrderedPipeline<MessageBatch>(
-      workers_, [this](MessageBatch& batch, const PipelineStop& stop) { return Produce(batch, stop); },
+      workers_,
+      [this](MessageBatch& batch, const PipelineStop& stop) { return Produce(batch, stop); },
       [this](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
         Work(worker, batch, stop);
       },

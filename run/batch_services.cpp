@@ -8,23 +8,22 @@
 #include "run/run_report.h"
 
 namespace quillet {
-namespace {
 
-class StartedConsoleOutput final : public ConsoleOutput {
- public:
-  void Flush() override { FlushConsole(); }
-  void Collect(bool on) override { CollectConsoleText(on); }
-  bool TextStream(platform::StandardStream& stream) override { return ConsoleTextStream(stream); }
-  bool IsTerminal() override { return StandardOutputIsTerminal(); }
-  bool Write(std::string_view text, Charset charset) override {
-    return WriteToStandardOutput(text, charset);
-  }
-};
+void BoundConsoleOutput::Flush() { FlushConsole(); }
 
-}  // namespace
+void BoundConsoleOutput::Collect(bool on) { CollectConsoleText(on); }
 
-BatchServices ProgramBatchServices(Messenger& messenger) {
-  static StartedConsoleOutput output;
+bool BoundConsoleOutput::TextStream(platform::StandardStream& stream) {
+  return ConsoleTextStream(stream);
+}
+
+bool BoundConsoleOutput::IsTerminal() { return StandardOutputIsTerminal(); }
+
+bool BoundConsoleOutput::Write(std::string_view text, Charset charset) {
+  return WriteToStandardOutput(text, charset);
+}
+
+BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger) {
   return {Device(), OutputStream(), ProgressSink(), output, messenger, RunReport()};
 }
 

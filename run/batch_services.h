@@ -55,9 +55,19 @@ struct BatchServices {
   RemovalReport* report;
 };
 
-// The console as start-up bound it (and /StdOut and --quiet after it), the
-// run's report as it stands now, and `messenger`.
-BatchServices ProgramBatchServices(Messenger& messenger);
+// ConsoleOutput over the console that start-up bound.
+class BoundConsoleOutput final : public ConsoleOutput {
+ public:
+  void Flush() override;
+  void Collect(bool on) override;
+  bool TextStream(platform::StandardStream& stream) override;
+  bool IsTerminal() override;
+  bool Write(std::string_view text, Charset charset) override;
+};
+
+// The console as start-up bound it (and /StdOut and --quiet after it) with
+// `output` over it, the run's report as it stands now, and `messenger`.
+BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger);
 
 }  // namespace quillet
 

@@ -128,8 +128,8 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
     UsageError("switch \"--report\" needs a file name");
   }
   if (!BatchAsked(options)) return options;
-  const std::string output = options.output.empty() ? std::string(kStandardStreamName)
-                                                    : options.output;
+  const std::string output =
+      options.output.empty() ? std::string(kStandardStreamName) : options.output;
   std::string problem = BatchProblem(options, options.input, output);
   if (problem.empty() && options.report) {
     problem = ReportProblem(options.input, output, *options.report, options.std_out);
@@ -173,7 +173,8 @@ void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& m
                       engine, messenger)) {
     state.InputOrOutputFailed = true;
   }
-  RunBatch(state, ProgramBatchServices(messenger), engine);
+  BoundConsoleOutput output;
+  RunBatch(state, ProgramBatchServices(output, messenger), engine);
   // A request to end the program that came while the batch was ending is
   // honoured before the report is ended, so that the report and the exit
   // code say the same; one that comes after it finds the work done.

@@ -21,8 +21,7 @@ struct OptionRow {
   std::optional<std::string> RunOptions::*argument = nullptr;
 };
 
-constexpr OptionRow Flag(std::string_view forms, std::string_view help,
-                         bool RunOptions::*given) {
+constexpr OptionRow Flag(std::string_view forms, std::string_view help, bool RunOptions::*given) {
   return {{forms, "", help}, given, nullptr};
 }
 

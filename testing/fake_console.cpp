@@ -39,7 +39,7 @@ void FakeMessenger::ProgressCount(std::int32_t current) {
 }
 
 BatchServices FakeConsole::Services(RemovalReport* report) {
-  return {device, console, shows_progress_ ? &progress_line : nullptr, output, messenger, report};
+  return {device, console, shows_progress ? &progress_line : nullptr, output, messenger, report};
 }
 
 std::vector<std::string> FakeConsole::ProgressLines() const {

@@ -78,13 +78,11 @@ class FakeMessenger final : public Messenger {
   TextSink& progress_;
 };
 
-// The whole console. `prepares`: the console text is taken prepared;
-// `progress`: the console shows a progress line.
+// The whole console. `prepares`: the console text is taken prepared.
 class FakeConsole {
  public:
-  explicit FakeConsole(bool prepares = false, bool progress = false)
-      : console(prepares), output(console), messenger(console, progress_line),
-        shows_progress_(progress) {}
+  explicit FakeConsole(bool prepares = false)
+      : console(prepares), output(console), messenger(console, progress_line) {}
   FakeConsole(const FakeConsole&) = delete;
   FakeConsole& operator=(const FakeConsole&) = delete;
 
@@ -98,9 +96,8 @@ class FakeConsole {
   TextRecorder progress_line;
   FakeConsoleOutput output;
   FakeMessenger messenger;
-
- private:
-  bool shows_progress_;
+  // Whether the console shows a progress line (on progress_line).
+  bool shows_progress = false;
 };
 
 }  // namespace quillet::testing
