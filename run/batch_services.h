@@ -49,7 +49,8 @@ struct BatchServices {
   // Where the progress line is drawn; nullptr when the console shows none.
   TextSink* progress;
   ConsoleOutput& output;
-  // The batch's messages, shown and logged. It draws on the same console.
+  // The batch's messages, shown and logged; it must show them on the
+  // console above (the program's messenger shows on the bound console).
   Messenger& messenger;
   // The run's removal report, begun; nullptr for a run without one.
   RemovalReport* report;
