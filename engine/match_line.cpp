@@ -29,10 +29,10 @@ std::string_view MatchLine::FoldedTwice() {
 
 void MatchLine::FindStarts() {
   if (starts_ready_) return;
-  FindWordStarts(line_,
-                 path_ == MatchPath::kScalarWordStarts ? WordStartFinder::kScalar
-                                                       : WordStartFinder::kVector,
-                 starts_, capitals_);
+  FindWordStarts(
+      line_,
+      path_ == MatchPath::kScalarWordStarts ? WordStartFinder::kScalar : WordStartFinder::kVector,
+      starts_, capitals_);
   starts_ready_ = true;
 }
 

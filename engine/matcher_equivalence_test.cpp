@@ -103,7 +103,9 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
 // positions to look from than the looks may cost), and long lines.
 TEST(MatcherEquivalenceTest, RuleShapesOfLargeListsPickWhatThePlainMatcherPicks) {
   std::vector<std::string> rules;
-  for (int i = 0; i < 300; ++i) rules.push_back(std::string("и @Num раз"_cp866) + std::to_string(i));
+  rules.reserve(310);
+  for (int i = 0; i < 300; ++i)
+    rules.push_back(std::string("и @Num раз"_cp866) + std::to_string(i));
   rules.emplace_back("и @Num раз"_cp866);
   rules.push_back("и @Num");
   rules.push_back("Page @Num of");
@@ -143,8 +145,8 @@ TEST(MatcherEquivalenceTest, RuleShapesOfLargeListsPickWhatThePlainMatcherPicks)
       for (const MatchPath path : kMatchPaths) {
         FirstOccurrences scan(path);
         ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
-            << "line '" << line.substr(0, 60) << "' sensitivity " << int{sensitivity}
-            << " path " << static_cast<int>(path);
+            << "line '" << line.substr(0, 60) << "' sensitivity " << int{sensitivity} << " path "
+            << static_cast<int>(path);
       }
     }
   }

@@ -111,7 +111,8 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
       std::vector<std::string> left;
       for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
       ASSERT_EQ(left, expected) << "round " << round << " path " << static_cast<int>(path);
-      ASSERT_EQ(recorder.Events(), expected_events) << "round " << round << " path " << static_cast<int>(path);
+      ASSERT_EQ(recorder.Events(), expected_events)
+          << "round " << round << " path " << static_cast<int>(path);
     }
 
     for (const testing::RecordedRemoval& event : expected_events) {

@@ -210,8 +210,8 @@ std::int32_t RuleSet::Decide(std::string_view line, std::uint8_t sensitivity,
       return first == 1;
     };
     const std::size_t length = table_.TextLength(id);
-    if (key.plain != 0 && key.plain < best &&
-        PassesLengthTest(length, line.size(), sensitivity) && first_here()) {
+    if (key.plain != 0 && key.plain < best && PassesLengthTest(length, line.size(), sensitivity) &&
+        first_here()) {
       best = key.plain;
     }
     const std::size_t after = at + length;
@@ -241,9 +241,10 @@ std::int32_t RuleSet::FirstMatch(MatchLine& line, std::uint8_t sensitivity,
   if (line.Path() != MatchPath::kFullScan) {
     std::int64_t work = kWorkPerByte * static_cast<std::int64_t>(text.size()) + kWorkPerLine;
     if (table_.ScanStarts(text, line.WordStarts(), scan, work)) {
-      const std::int32_t found = Decide(text, sensitivity, scan, work, [&](TextId id, std::size_t at) {
-        return !table_.OccursBefore(id, at, line.FoldedTwice(), work);
-      });
+      const std::int32_t found =
+          Decide(text, sensitivity, scan, work, [&](TextId id, std::size_t at) {
+            return !table_.OccursBefore(id, at, line.FoldedTwice(), work);
+          });
       if (work >= 0) return found;
     }
   }

@@ -68,8 +68,8 @@ class RuleSet {
   // The first rule of the found texts, given whether text `id` found at
   // `at` (0-based) has its first occurrence there.
   template <typename IsFirst>
-  std::int32_t Decide(std::string_view line, std::uint8_t sensitivity,
-                      const FirstOccurrences& scan, std::int64_t& work, IsFirst&& is_first) const;
+  std::int32_t Decide(std::string_view line, std::uint8_t sensitivity, const FirstOccurrences& scan,
+                      std::int64_t& work, IsFirst&& is_first) const;
   // The first of the rules "key @Num suffix" of `key` that passes, below
   // `best`, where the key's text ends before `after`; `best` when none.
   template <typename IsFirst>

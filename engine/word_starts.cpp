@@ -73,14 +73,14 @@ inline __m128i InRange(__m128i v, unsigned char lo, unsigned char hi) {
 // The word-byte and small-letter masks of 16 bytes.
 inline void Classify(__m128i v, unsigned& word, unsigned& small) {
   const __m128i latin_small = InRange(v, 'a', 'z');
-  const __m128i cyrillic_small = _mm_or_si128(
-      _mm_or_si128(InRange(v, 0xA0, 0xAF), InRange(v, 0xE0, 0xEF)),
-      _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF1))));
+  const __m128i cyrillic_small =
+      _mm_or_si128(_mm_or_si128(InRange(v, 0xA0, 0xAF), InRange(v, 0xE0, 0xEF)),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF1))));
   const __m128i small_letters = _mm_or_si128(latin_small, cyrillic_small);
-  const __m128i words = _mm_or_si128(
-      _mm_or_si128(small_letters, InRange(v, '0', '9')),
-      _mm_or_si128(_mm_or_si128(InRange(v, 'A', 'Z'), InRange(v, 0x80, 0x9F)),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
+  const __m128i words =
+      _mm_or_si128(_mm_or_si128(small_letters, InRange(v, '0', '9')),
+                   _mm_or_si128(_mm_or_si128(InRange(v, 'A', 'Z'), InRange(v, 0x80, 0x9F)),
+                                _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xF0)))));
   word = static_cast<unsigned>(_mm_movemask_epi8(words));
   small = static_cast<unsigned>(_mm_movemask_epi8(small_letters));
 }

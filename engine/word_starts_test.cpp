@@ -68,8 +68,7 @@ TEST(WordStartsTest, EveryByteValueIsClassedAsTheCharacterTablesClassIt) {
       line += 'a';
       const std::string marks = Marks(line, WordStartFinder::kVector);
       ASSERT_EQ(marks, Marks(line, WordStartFinder::kScalar)) << "byte " << b << " at " << place;
-      const char expected_next =
-          word_chars.Contains(byte) ? '.' : (IsUpperChar(byte) ? 'C' : 'w');
+      const char expected_next = word_chars.Contains(byte) ? '.' : (IsUpperChar(byte) ? 'C' : 'w');
       ASSERT_EQ(marks[place + 1], expected_next) << "byte " << b;
       ASSERT_EQ(marks[place + 2], word_chars.Contains(byte) ? '.' : 'w') << "byte " << b;
     }
