@@ -14,6 +14,7 @@
 
 namespace quillet {
 
+class LineAppender;
 class Messenger;
 class RemovalReport;
 
@@ -54,6 +55,10 @@ struct BatchServices {
   Messenger& messenger;
   // The run's removal report, begun; nullptr for a run without one.
   RemovalReport* report;
+  // The output the program opened for the batch (a fresh output, which
+  // takes the messages of several inputs), or nullptr: the batch appends to
+  // its OutputName itself.
+  LineAppender* output_file = nullptr;
 };
 
 // ConsoleOutput over the console that start-up bound.
@@ -67,8 +72,10 @@ class BoundConsoleOutput final : public ConsoleOutput {
 };
 
 // The console as start-up bound it (and /StdOut and --quiet after it) with
-// `output` over it, the run's report as it stands now, and `messenger`.
-BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger);
+// `output` over it, the run's report as it stands now, `messenger` and
+// `output_file` (may be null).
+BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger,
+                                   LineAppender* output_file = nullptr);
 
 }  // namespace quillet
 

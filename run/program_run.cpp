@@ -9,14 +9,18 @@
 #include "run/program_run.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
 #include "console/quiet_console.h"
+#include "console/screen_renderer.h"
 #include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
 #include "ending/error_report.h"
@@ -24,10 +28,12 @@
 #include "ending/map_lookup.h"
 #include "ending/termination.h"
 #include "engine/filter_engine.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "run/batch_run.h"
 #include "run/batch_services.h"
 #include "run/command_line.h"
+#include "run/fresh_output.h"
 #include "run/home_setup.h"
 #include "run/own_files.h"
 #include "run/program_texts.h"
@@ -35,6 +41,7 @@
 #include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
+#include "storage/file_operations.h"
 #include "storage/open_files.h"
 #include "storage/program_home.h"
 #include "text/number_text.h"
@@ -44,6 +51,9 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 constexpr int kOutputFailedExitCode = 1;
+// A run without arguments shows the help and filters nothing: a script
+// that lost its file names must not take it for a success.
+constexpr int kNothingFilteredExitCode = 2;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -108,6 +118,19 @@ bool BatchAsked(const RunOptions& options) {
   return !options.input.empty() && !options.dos_help && !options.about;
 }
 
+// The problem of a run from every input to `output`, the output the
+// command line names; empty when there is none.
+std::string BatchesProblem(const RunOptions& options, std::string_view output) {
+  for (const std::string& input : options.inputs) {
+    std::string problem = BatchProblem(options, input, output);
+    if (problem.empty() && options.report) {
+      problem = ReportProblem(input, output, *options.report, options.std_out);
+    }
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
+
 // Reads the command line. A usage problem, --help and --version end the
 // program here, before anything else happens.
 RunOptions ReadCommandLine(std::vector<std::string> arguments) {
@@ -119,7 +142,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
     UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
                std::to_string(kMostJobs));
   }
-  if (options.help) Answer(HelpLines());
+  if (options.help) Answer(HelpLines(HelpForm::kUnix));
   if (options.version) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
@@ -127,13 +150,15 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
   if (options.report && (options.report->empty() || *options.report == kStandardStreamName)) {
     UsageError("switch \"--report\" needs a file name");
   }
-  if (!BatchAsked(options)) return options;
-  const std::string output =
-      options.output.empty() ? std::string(kStandardStreamName) : options.output;
-  std::string problem = BatchProblem(options, options.input, output);
-  if (problem.empty() && options.report) {
-    problem = ReportProblem(options.input, output, *options.report, options.std_out);
+  if (options.fresh_output) {
+    if (options.fresh_output->empty()) UsageError("switch \"-o\" needs a file name");
+    if (options.inputs.empty()) UsageError("switch \"-o\" needs an INFILE to filter into it");
   }
+  if (!BatchAsked(options)) return options;
+  std::string output =
+      options.output.empty() ? std::string(kStandardStreamName) : options.output;
+  if (options.fresh_output) output = *options.fresh_output;
+  const std::string problem = BatchesProblem(options, output);
   if (!problem.empty()) UsageError(problem);
   return options;
 }
@@ -163,23 +188,98 @@ void StartModules() {
   LogStart();
 }
 
-// The batch with its report: the engine set up, the report begun once the
-// rules are loaded, the batch run, and the report ended.
+// The inputs of the run as the report names them.
+std::string InputsText(const RunOptions& options) {
+  std::string text;
+  for (const std::string& input : options.inputs) {
+    if (!text.empty()) text += ", ";
+    text += input;
+  }
+  return text;
+}
+
+// Whether the rules the run needs are there: a rule file that is there but
+// could not be read, or neither the line rules nor the names, fails the run
+// (it still filters with what it has).
+bool RulesComplete(const FilterEngine& engine) {
+  return !engine.RuleFileUnreadable &&
+         (EntryExists(engine.FileName(RuleFile::kLineRulesData)) ||
+          EntryExists(engine.FileName(RuleFile::kNamesData)));
+}
+
+// Runs the batch of every input in turn into the output: the OUTFILE, or
+// the fresh output (-o), which is put in place once every input was read
+// or reported and every message written. An input that cannot be read is
+// reported and the next one is filtered; a stop or a failed write ends the
+// run there, and a fresh output then stays as it was.
+void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger,
+                const FilterEngine& engine) {
+  std::unique_ptr<FreshOutput> fresh;
+  if (options.fresh_output && !state.DryRun) {
+    fresh = std::make_unique<FreshOutput>(*options.fresh_output);
+    if (const ResultCode code = fresh->Begin(); code != 0) {
+      state.ResultCode = code;
+      state.InputOrOutputFailed = true;
+      ShowFileError(messenger, kErrorWritingFile, *options.fresh_output, code);
+      return;
+    }
+  }
+  BoundConsoleOutput output;
+  // A failure before the batches (the report could not be begun) stays.
+  const bool failed_before = state.InputOrOutputFailed;
+  std::size_t unread = 0;
+  for (const std::string& input : options.inputs) {
+    state.InputName = input;
+    state.InputUnread = false;
+    state.InputOrOutputFailed = false;
+    RunBatch(state,
+             ProgramBatchServices(output, messenger, fresh != nullptr ? fresh->Appender() : nullptr),
+             engine);
+    if (state.InputUnread) {
+      ++unread;
+      continue;
+    }
+    if (state.Stopped || state.InputOrOutputFailed) break;
+  }
+  const bool written = !state.Stopped && !state.InputOrOutputFailed;
+  // The report says that nothing was read only when nothing was.
+  state.InputUnread = unread == options.inputs.size();
+  if (unread > 0 || failed_before) state.InputOrOutputFailed = true;
+  if (fresh == nullptr) return;
+  if (!written) {
+    fresh->Abandon();
+    return;
+  }
+  if (const ResultCode code = fresh->Finish(); code != 0) {
+    state.ResultCode = code;
+    state.InputOrOutputFailed = true;
+    ShowFileError(messenger, kErrorWritingFile, *options.fresh_output, code);
+  }
+}
+
+// The batches with their report: the engine set up, the report begun once
+// the rules are loaded, the batches run, and the report ended.
 void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& messenger,
                         FilterEngine& engine, const Settings& settings) {
   SetUpBatchEngine(engine, settings, &messenger);
+  if (!RulesComplete(engine)) state.RulesFailed = true;
   if (options.report &&
-      !StartRunReport(*options.report, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
-                      engine, messenger)) {
+      !StartRunReport(*options.report, InputsText(options),
+                      state.DryRun ? DryRun::kYes : DryRun::kNo, engine, messenger)) {
     state.InputOrOutputFailed = true;
   }
-  BoundConsoleOutput output;
-  RunBatch(state, ProgramBatchServices(output, messenger), engine);
+  RunBatches(state, options, messenger, engine);
   // A request to end the program that came while the batch was ending is
   // honoured before the report is ended, so that the report and the exit
   // code say the same; one that comes after it finds the work done.
   HonourEndRequest();
   if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
+}
+
+// The lines the terminal's history skipped, said once more at the end.
+void ShowLinesNotShown(Messenger& messenger) {
+  const std::int64_t lines = ConsoleLinesNotShown();
+  if (lines > 0) messenger.ShowPlain(LinesNotShownNote(lines));
 }
 
 }  // namespace
@@ -204,14 +304,16 @@ void RunProgram(std::vector<std::string> arguments) {
   ShowBanner(*messenger);
 
   state.InputName = options.input;
-  // "-" as OUTFILE is standard output, as no OUTFILE is.
-  state.OutputName = options.output == kStandardStreamName ? std::string() : options.output;
+  // "-" as OUTFILE is standard output, as no OUTFILE is; so is "-o -".
+  state.OutputName = options.fresh_output.value_or(options.output);
+  if (state.OutputName == kStandardStreamName) state.OutputName.clear();
   state.DryRun = options.dry_run;
   Settings& settings = ProgramSettings();
   MakeHomeOnFirstUse(*messenger);
   state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
+  const bool no_arguments = options.inputs.empty() && !options.dos_help && !options.about;
   if (state.InputName.empty() || state.HelpSwitch) {
     ShowHelp(*messenger);
     HonourEndRequest();
@@ -226,11 +328,24 @@ void RunProgram(std::vector<std::string> arguments) {
   if (!state.DryRun) (void)SaveSettings(settings, *messenger);
   Device().UseArea(ScreenArea::kBelowScreen);
   messenger->ShowPlain("");
+  ShowLinesNotShown(*messenger);
   ReleaseEngine(engine);
   messenger->ShowPlain("Result=" + RealToStr(state.ResultCode, 1));
   messenger->ShowPlain("Work done.");
   messenger.reset();
-  Halt(state.InputOrOutputFailed ? 1 : state.Stopped ? kStoppedExitCode : 0);
+  // A stop by Ctrl-C ends by SIGINT, so that a shell loop stops too.
+  if (state.Stopped && InterruptTaken()) HaltBySignal(platform::StopSignal::kInterrupt);
+  int exit_code = 0;
+  if (state.InputOrOutputFailed || state.RulesFailed) {
+    exit_code = kOutputFailedExitCode;
+  } else if (state.Stopped) {
+    exit_code = kStoppedExitCode;
+  } else if (no_arguments) {
+    exit_code = kNothingFilteredExitCode;
+  }
+  // Quiet and successful: not a word, so that cron mails nothing.
+  if (options.quiet && exit_code == 0) ErrorShowOnConsole = false;
+  Halt(exit_code);
 }
 
 }  // namespace quillet

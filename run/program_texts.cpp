@@ -39,8 +39,15 @@ void ShowBanner(Messenger& messenger) {
   messenger.WriteLn("");
 }
 
-std::vector<std::string> HelpLines() {
-  std::vector<std::string> lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
+std::vector<std::string> HelpLines(HelpForm form) {
+  std::vector<std::string> lines;
+  if (form == HelpForm::kUnix) {
+    lines = {"Usage: jestsift [OPTION]... INFILE [OUTFILE]",
+             "  or:  jestsift [OPTION]... -o OUTFILE INFILE...",
+             "Clean Fidonet echomail of what is not content.", ""};
+  } else {
+    lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
+  }
   for (std::string& line : SwitchHelpLines(SwitchTable())) lines.push_back(std::move(line));
   lines.insert(lines.end(),
                {"", "", "You must have names.dat and filter.dat to work!",
@@ -57,7 +64,7 @@ std::vector<std::string> VersionLines() {
 
 void ShowHelp(Messenger& messenger) {
   Device().SetTextColor(kBlue);
-  for (const std::string& line : HelpLines()) messenger.WriteLn(line);
+  for (const std::string& line : HelpLines(HelpForm::kDos)) messenger.WriteLn(line);
   Device().SetTextColor(kLightGray);
 }
 

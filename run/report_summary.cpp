@@ -4,6 +4,9 @@
 // most removing first, then those that removed nothing, in file order.
 #include "run/report_summary.h"
 
+#include "ending/termination.h"
+#include "platform/signals.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -69,8 +72,12 @@ std::string_view EndText(ReportEnd end) {
 
 std::string EndedEarlyText(int exit_code) {
   std::string why = "exit code " + std::to_string(exit_code);
-  if (exit_code == 255) why += ": SIGTERM or SIGHUP";
-  if (exit_code >= 200 && exit_code < 255) why += ": a run-time error";
+  if (platform::StopSignal signal{}; EndingBySignal(signal)) {
+    why += ": ";
+    why += platform::StopSignalName(signal);
+  } else if (exit_code >= 200 && exit_code < 255) {
+    why += ": a run-time error";
+  }
   return "Run: ENDED early (" + why +
          "); the messages after the last one counted here were not filtered.";
 }

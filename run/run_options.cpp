@@ -43,6 +43,9 @@ constexpr OptionRow kOptions[] = {
     WithArgument("--home", "DIR", "keep rule files, settings and logs in DIR", &RunOptions::home),
     WithArgument("-j, --jobs", "N", "filter on N threads (default: one per core)",
                  &RunOptions::jobs),
+    WithArgument("-o, --output", "FILE",
+                 "write a new FILE (replacing it whole at the end) from every file named",
+                 &RunOptions::fresh_output),
     WithArgument("--report", "FILE", "write every removal line and a summary of the rules to FILE",
                  &RunOptions::report),
     Flag("--dry-run", "filter, show and report, but write no output and no settings",
@@ -65,11 +68,19 @@ std::string_view FirstForm(const SwitchRow& row) {
 std::span<const SwitchRow> SwitchTable() { return kSwitches; }
 
 RunOptions ReadRunOptions(std::vector<std::string> arguments) {
-  SetCommandLineArguments(std::move(arguments), kSwitches);
+  // With -o every file name is an INFILE; without it a third one is a
+  // problem, found where it stands among the others.
+  SetCommandLineArguments(arguments, kSwitches, kAnyFileNames);
+  const bool fresh = SwitchPresent("-o");
+  if (!fresh) SetCommandLineArguments(std::move(arguments), kSwitches);
   RunOptions options;
   options.problem = CommandLineProblem();
+  options.inputs = FileParams();
   options.input = FileParam(1);
-  options.output = FileParam(2);
+  if (!fresh) {
+    options.output = FileParam(2);
+    if (options.inputs.size() > 1) options.inputs.resize(1);
+  }
   for (const OptionRow& option : kOptions) {
     const std::string_view name = FirstForm(option.row);
     if (option.given != nullptr) options.*option.given = SwitchPresent(name);

@@ -106,7 +106,7 @@ void FlushFileCache() {
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
       if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
-        if (!failed) WriteOut(kCrLf);
+        if (!failed) WriteOutLn("");
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));
         message += RealToStr(code, 1);

@@ -26,6 +26,8 @@ int SignalNumber(SignalToSend signal) {
       return SIGTERM;
     case SignalToSend::kHangup:
       return SIGHUP;
+    case SignalToSend::kQuit:
+      return SIGQUIT;
   }
   return SIGTERM;
 }

@@ -13,7 +13,7 @@
 
 namespace quillet::testing {
 
-enum class SignalToSend { kInterrupt, kTerminate, kHangup };
+enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit };
 
 struct SignalPlan {
   // Sent once standard error (the plain console) shows this text.
