@@ -134,7 +134,9 @@ void ScreenRenderer::DrawLeftRow(const LeftRow& row, int screen_row, std::string
   for (const Cell& cell : row.cells) {
     if (column > columns_) break;
     const Cell visible = Visible(cell);
-    UseAttr(visible.attr, out);
+    // A blank looks the same in any colours on the default background.
+    const bool plain_blank = IsPlainBlank(visible) && sgr_attr_ >= 0 && (sgr_attr_ & 0xF0) == 0;
+    if (!plain_blank) UseAttr(visible.attr, out);
     encoder_.AppendGlyph(out, visible.glyph);
     ShownAt(column, screen_row) = Shown{visible, true};
     ++column;

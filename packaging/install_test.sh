@@ -102,7 +102,9 @@ grep -q -x -F "Home: $config_home/ (the user's, as the program is installed)" <<
   fail "--version does not name the home: $version"
 [ ! -e "$config_home" ] || fail "--version made the home"
 
-# First run: the home is made in ~/.config and seeded with the samples.
+# First run: the home is made in ~/.config and seeded with the samples. The
+# environment names no locale, plain ASCII: the samples are copied as UTF-8
+# with LF, as the user's own tools there write the lines added to them.
 run "$program" "$samples/messages.txt" "$work/out/first.txt" >/dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "first run ended with $status: $(cat "$work/console")"
@@ -110,7 +112,9 @@ status=$?
   fail "first run did not say once where it made the home: $(cat "$work/console")"
 for sample in "$samples"/*.dat; do
   copy=$config_home/$(basename "$sample")
-  if [ -L "$copy" ] || ! cmp -s "$sample" "$copy"; then fail "not copied into the home: $sample"; fi
+  if [ -L "$copy" ] || ! cmp -s <(iconv -f CP866 -t UTF-8 "$sample" | tr -d '\r') "$copy"; then
+    fail "not copied into the home as UTF-8 with LF: $sample"
+  fi
 done
 cmp -s "$work/out/first.txt" "$work/out/reference.txt" ||
   fail "the installed program cleaned the sample messages differently from the build's"
@@ -124,9 +128,12 @@ run "$program" "$samples/messages.txt" "$work/out/second.txt" >/dev/null ||
 [ "$(console_has "Made the home")" = 0 ] || fail "second run made the home again"
 cmp -s "$work/out/second.txt" "$work/out/reference.txt" || fail "second run cleaned differently"
 
-# XDG_CONFIG_HOME moves the installed program's home.
+# XDG_CONFIG_HOME moves the installed program's home. A run without
+# arguments shows the help, writes the settings and says that it filtered
+# nothing.
 user_dir "$work/xdg"
-run XDG_CONFIG_HOME="$work/xdg" "$program" >/dev/null || fail "run with XDG_CONFIG_HOME failed"
+run XDG_CONFIG_HOME="$work/xdg" "$program" >/dev/null
+[ $? -eq 2 ] || fail "run with XDG_CONFIG_HOME and no arguments did not end with 2"
 [ -f "$work/xdg/quillet/filter.dat" ] && [ -f "$work/xdg/quillet/jestsift.ini" ] ||
   fail "XDG_CONFIG_HOME did not take the home"
 
@@ -141,12 +148,14 @@ run QUILLET_HOME="$env_home" "$program" --help | grep -q -x -F "Home: $env_home/
 cmp -s "$work/out/env.txt" "$work/out/reference.txt" || fail "QUILLET_HOME run cleaned differently"
 
 # --home wins over QUILLET_HOME. An existing empty home is not seeded: the
-# missing rule files are looked for under their fallback names in it.
+# missing rule files are looked for under their fallback names in it, and
+# a run without filter.dat and names.dat ends with exit code 1.
 option_home=$work/option-home
 user_dir "$option_home"
 before=$(ls "$env_home")
 run QUILLET_HOME="$env_home" "$program" --home "$option_home" "$samples/messages.txt" \
-  "$work/out/option.txt" >/dev/null || fail "run with --home failed"
+  "$work/out/option.txt" >/dev/null
+[ $? -eq 1 ] || fail "run with --home in an empty home did not end with 1"
 [ -f "$option_home/jestsift.ini" ] || fail "--home not used"
 [ "$(ls "$env_home")" = "$before" ] || fail "--home run wrote into QUILLET_HOME"
 [ "$(console_has "\"$option_home/jestsift.flt\" #-2!")" = 1 ] ||

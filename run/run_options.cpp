@@ -43,12 +43,11 @@ constexpr OptionRow kOptions[] = {
     WithArgument("--home", "DIR", "keep rule files, settings and logs in DIR", &RunOptions::home),
     WithArgument("-j, --jobs", "N", "filter on N threads (default: one per core)",
                  &RunOptions::jobs),
-    WithArgument("-o, --output", "FILE",
-                 "write a new FILE (replacing it whole at the end) from every file named",
+    WithArgument("-o, --output", "FILE", "filter every INFILE into a new FILE, put in place at last",
                  &RunOptions::fresh_output),
-    WithArgument("--report", "FILE", "write every removal line and a summary of the rules to FILE",
+    WithArgument("--report", "FILE", "write every removal line and a rule summary to FILE",
                  &RunOptions::report),
-    Flag("--dry-run", "filter, show and report, but write no output and no settings",
+    Flag("--dry-run", "filter, show and report; write no output and no settings",
          &RunOptions::dry_run),
 };
 
