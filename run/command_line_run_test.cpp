@@ -657,6 +657,20 @@ TEST_F(StandardStreamRunTest, QuietRunsShowOnlyErrorLinesAndTheFinalMessage) {
                               not_found + "\nNormal shutdown. Exit code: 1.\n"));
 }
 
+// Error lines name standard output as such, not as a file of an empty
+// name.
+TEST_F(StandardStreamRunTest, ErrorLinesNameStandardOutput) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
+  Put("in.txt", Lines({"text"}));
+  testing::ProgramRun run = RunOf({"in.txt"});
+  run.output_file = "/dev/full";
+  run.environment.emplace_back("QUILLET_HOME=");
+  const auto full = testing::RunProgram(run);
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_NE(full.err.find(Shown("Error writing standard output #-101!\n")), std::string::npos)
+      << full.err;
+}
+
 TEST_F(StandardStreamRunTest, AnAnswerThatCannotBeWrittenEndsWithExitCodeOne) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
   testing::ProgramRun run;
