@@ -59,7 +59,8 @@ samples=$prefix/share/quillet
 for file in bin/jestsift share/quillet/messages.txt share/quillet/filter.dat \
   share/quillet/names.dat share/quillet/jestsift.ini share/quillet/README.md \
   share/man/man1/jestsift.1.gz share/doc/quillet/README.md share/doc/quillet/copyright \
-  share/doc/quillet/changelog.gz; do
+  share/doc/quillet/changelog.gz share/bash-completion/completions/jestsift \
+  share/zsh/vendor-completions/_jestsift; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 if [ -f "$build/jestsift.map" ]; then
