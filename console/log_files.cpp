@@ -22,8 +22,8 @@
 #include "storage/line_appender.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "text/cp866_literal.h"
 #include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 #include "text/short_text.h"
 #include "text/text_bytes.h"
 
@@ -97,7 +97,8 @@ std::string FileHead(std::string_view name) {
   std::size_t size = 0;
   while (size < head.size()) {
     std::size_t got = 0;
-    if (platform::ReadHostFile(file, head.data() + size, head.size() - size, got) != 0 || got == 0) {
+    if (platform::ReadHostFile(file, head.data() + size, head.size() - size, got) != 0 ||
+        got == 0) {
       break;
     }
     size += got;

@@ -10,8 +10,8 @@
 #include "ending/exit_registry.h"
 #include "storage/path_names.h"
 #include "storage/program_home.h"
-#include "testing/temp_dir.h"
 #include "testing/crlf_lines.h"
+#include "testing/temp_dir.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 

@@ -11,8 +11,8 @@
 #include "console/plain_console.h"
 #include "console_seam/console_device.h"
 #include "storage/file_cache.h"
-#include "testing/fake_clock.h"
 #include "testing/crlf_lines.h"
+#include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
@@ -83,15 +83,19 @@ TEST_F(MessengerTest, EachKindHasItsColourFormAndRecords) {
   };
   const std::string stamp = "05-03-1999 09:05:06 ";
   const std::vector<Case> cases = {
-      {"info", &Messenger::ShowInfo, "ready", ConsoleNl("ready\n"), kWhite, ConsoleNl(stamp + "ready\n"), ""},
-      {"detail", &Messenger::ShowDetail, "step", ConsoleNl("   step\n"), kLightGray, ConsoleNl(stamp + "step\n"), ""},
-      {"warning", &Messenger::ShowWarning, "odd", ConsoleNl("odd\n"), kYellow, ConsoleNl(stamp + "odd\n"), ""},
-      {"error", &Messenger::ShowError, "bad", ConsoleNl("bad\n"), kLightRed, ConsoleNl(stamp + "bad\n"),
-       ConsoleNl(stamp + "bad\n")},
+      {"info", &Messenger::ShowInfo, "ready", ConsoleNl("ready\n"), kWhite,
+       ConsoleNl(stamp + "ready\n"), ""},
+      {"detail", &Messenger::ShowDetail, "step", ConsoleNl("   step\n"), kLightGray,
+       ConsoleNl(stamp + "step\n"), ""},
+      {"warning", &Messenger::ShowWarning, "odd", ConsoleNl("odd\n"), kYellow,
+       ConsoleNl(stamp + "odd\n"), ""},
+      {"error", &Messenger::ShowError, "bad", ConsoleNl("bad\n"), kLightRed,
+       ConsoleNl(stamp + "bad\n"), ConsoleNl(stamp + "bad\n")},
       {"empty info", &Messenger::ShowInfo, "", ConsoleNl("\n"), kWhite, "", ""},
       {"empty detail", &Messenger::ShowDetail, "", ConsoleNl("   \n"), kLightGray, "", ""},
       {"empty warning", &Messenger::ShowWarning, "", ConsoleNl("\n"), kYellow, "", ""},
-      {"empty error", &Messenger::ShowError, "", ConsoleNl("\n"), kLightRed, ConsoleNl(stamp + "\n"), ConsoleNl(stamp + "\n")},
+      {"empty error", &Messenger::ShowError, "", ConsoleNl("\n"), kLightRed,
+       ConsoleNl(stamp + "\n"), ConsoleNl(stamp + "\n")},
       {"plain", &Messenger::ShowPlain, "Work done.", ConsoleNl("Work done.\n"), kLightGray, "", ""},
       {"write", &Messenger::Write, "x", "x", kYellow, "", ""},
       {"write line", &Messenger::WriteLn, "x", ConsoleNl("x\n"), kYellow, "", ""},
@@ -218,7 +222,8 @@ TEST_F(MessengerTest, BreakNoticeIsAPlainEmptyLineThenTheCataloguedError) {
   EXPECT_EQ(console_.pieces[0].attr, kLightGray);
   EXPECT_EQ(console_.pieces[1].text, ConsoleNl("Нажат Ctrl-Break; стоп\n"_cp866));
   EXPECT_EQ(console_.pieces[1].attr, kLightRed);
-  EXPECT_EQ(Logs().second, ConsoleNl(InNewLog("05-03-1999 09:05:06 Нажат Ctrl-Break; стоп\n"_cp866)));
+  EXPECT_EQ(Logs().second,
+            ConsoleNl(InNewLog("05-03-1999 09:05:06 Нажат Ctrl-Break; стоп\n"_cp866)));
   SetCatalogueBasePath("");
   FlushFileCache();
 }

@@ -66,8 +66,7 @@ TEST(PlainConsoleTest, TextGoesToStandardErrorPlainlyInTheLocalesCharset) {
     EXPECT_NE(err.find(ConsoleNl("Console demo\n\nFiltering...\nDeleted (demo) line 1\n")),
               std::string::npos);
     EXPECT_NE(err.find(ConsoleNl("Deleted (demo) line 7\nError at line 7\n")), std::string::npos);
-    EXPECT_NE(err.find(In(locale.charset, ConsoleNl("Привет, мир! ■∙\n"_cp866))),
-              std::string::npos)
+    EXPECT_NE(err.find(In(locale.charset, ConsoleNl("Привет, мир! ■∙\n"_cp866))), std::string::npos)
         << err;
     // A part in UTF-8 shows its characters where the charset has them.
     const std::string part = locale.charset == Charset::kUtf8

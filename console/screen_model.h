@@ -54,8 +54,7 @@ struct ScrollHint {
 
   // Whether the row that left `index`-th (0-based, below `count`) is kept.
   bool Kept(int index) const {
-    return index < static_cast<int>(first.size()) ||
-           index >= count - static_cast<int>(last.size());
+    return index < static_cast<int>(first.size()) || index >= count - static_cast<int>(last.size());
   }
   // That row; call only when Kept(index).
   const LeftRow& Left(int index) const {
@@ -94,8 +93,8 @@ class ScreenModel {
   // text), so that a terminal keeps them in its history.
   void ScrollWindowClear(std::uint8_t attr);
   // Shows code page 866 `bytes` in `attr` at the cursor. CR, LF and BS move
-  // the cursor (LF to the start of the next row); BEL is counted in bells() and not shown; every other byte
-  // is its PC glyph.
+  // the cursor (LF to the start of the next row); BEL is counted in bells() and not shown; every
+  // other byte is its PC glyph.
   void Write(std::string_view bytes, std::uint8_t attr);
   // The same for text in `charset`: each character takes one cell (one that
   // would not fit one cell shows as '?'), an invalid byte of UTF-8 shows as

@@ -200,8 +200,8 @@ int ScreenRenderer::ReplayScrolls(ScreenModel& model, std::string& out, int rows
     // be followed by the model's region as it is now.
     int printed = 0;
     if (h + 1 == hints.size()) {
-      printed = std::min({unseen, std::max(rows_allowed - written, 0),
-                          static_cast<int>(hint.last.size())});
+      printed = std::min(
+          {unseen, std::max(rows_allowed - written, 0), static_cast<int>(hint.last.size())});
     }
     std::int64_t skipped_lines = hint.line_starts;
     for (int i = 0; i < shown; ++i) skipped_lines -= hint.Left(i).continues ? 0 : 1;
@@ -219,7 +219,8 @@ int ScreenRenderer::ReplayScrolls(ScreenModel& model, std::string& out, int rows
     LeftRow note;
     if (skipped_lines > 0) {
       for (const char c : LinesNotShownNote(skipped_lines)) {
-        note.cells.push_back(Cell{static_cast<char32_t>(static_cast<unsigned char>(c)), kPlainAttr});
+        note.cells.push_back(
+            Cell{static_cast<char32_t>(static_cast<unsigned char>(c)), kPlainAttr});
       }
       rows.push_back(&note);
     }

@@ -356,7 +356,8 @@ TEST_F(ScrollbackTest, LinesBeyondTheBurstAreSkippedAndCounted) {
   EXPECT_TRUE(std::equal(first.begin(), first.end(), log.begin()));
   // Every line shown is in its place; one note tells how many are not.
   const auto note = std::find_if(log.begin(), log.end(), [](const std::string& line) {
-    return line.starts_with("... ") && line.ends_with(" lines not shown: --report FILE keeps them all");
+    return line.starts_with("... ") &&
+           line.ends_with(" lines not shown: --report FILE keeps them all");
   });
   ASSERT_NE(note, log.end());
   const std::int64_t skipped = console_->lines_not_shown();

@@ -104,10 +104,10 @@ std::string FinalMessage(const FinalTexts& texts, int exit_code, std::uint32_t a
               std::string(texts.at) + AddressToStr(address) + " !";
     std::string module;
     const std::int32_t line = MapLineOf("", address, module);
-    message += std::string(platform::HostLineEnd()) + std::string(texts.line) +
-               RealToStr(line, 1) + std::string(texts.in) + module;
-  } else if (platform::StopSignal signal{}; EndingBySignal(signal) &&
-                                            signal != platform::StopSignal::kInterrupt) {
+    message += std::string(platform::HostLineEnd()) + std::string(texts.line) + RealToStr(line, 1) +
+               std::string(texts.in) + module;
+  } else if (platform::StopSignal signal{};
+             EndingBySignal(signal) && signal != platform::StopSignal::kInterrupt) {
     // An end request names its signal and the status the shell sees.
     message = std::string(texts.stopped_by) + platform::StopSignalName(signal) + "." +
               std::string(texts.exit_code) + RealToStr(exit_code, 1) + ".";

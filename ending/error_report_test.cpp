@@ -52,6 +52,8 @@ class ErrorReportTest : public ::testing::Test {
     console_.OnWrite([this](std::string_view bytes) { log_ += bytes; });
     clock_.SetLocal(1999, 12, 31, 23, 59, 58);
     SetErrorReportFile(dir_.File("program.err"));
+    // The form the log files have not told yet: code page 866 and CR LF.
+    SetErrorReportForm(Charset::kCp866, "\r\n");
     SetDefaultMapFile(dir_.File("program.map"));
     ErrorUseEnglish = true;
   }
@@ -135,15 +137,26 @@ TEST_F(ErrorReportTest, TheRussianRunTimeErrorMessage) {
   SetExitCode(200);
   SetErrorAddress(0x00020000);  // no map file: line -2, no module
   ErrorDone();
-  EXPECT_EQ(log_,
-            ConsoleNl("\nОШИБКА 200: \"Деление на ноль\" по адресу 0002:0000 !\n"
-                      "Строка # -2 в модуле \n"
-                      "[color 4]Пожалуйста, сообщите об ошибке автору программы!\n"
-                      "[color 15]ОШИБКА! Нажмите <Enter> для выхода...\n[color 7]"_cp866) +
-                ReadLineIfTerminal());
+  EXPECT_EQ(log_, ConsoleNl("\nОШИБКА 200: \"Деление на ноль\" по адресу 0002:0000 !\n"
+                            "Строка # -2 в модуле \n"
+                            "[color 4]Пожалуйста, сообщите об ошибке автору программы!\n"
+                            "[color 15]ОШИБКА! Нажмите <Enter> для выхода...\n[color 7]"_cp866) +
+                      ReadLineIfTerminal());
   EXPECT_NE(Report().find("WHERE: сообщено ErrorDone из модуля Error\r\n"
                           "Line # -2 in module \r\n"_cp866),
             std::string::npos);
+}
+
+// The report takes the form of the file the log files write it into.
+TEST_F(ErrorReportTest, TheReportIsWrittenInTheFormOfTheErrorLog) {
+  SetErrorReportForm(Charset::kUtf8, "\n");
+  ErrorUseEnglish = false;
+  ReportError(2, "", "место"_cp866, 0);
+  EXPECT_EQ(Report().substr(19),
+            ", ERROR #   2 : \"Файл не найден\"\nWHERE: место\n"
+            "Line # -2 in module \n" +
+                Report().substr(Report().find("FreeMem")));
+  EXPECT_TRUE(Report().ends_with(std::string(80, '-') + "\n"));
 }
 
 TEST_F(ErrorReportTest, SettingsSwitchTheConsoleTheReportAndTheAddressOff) {

@@ -109,9 +109,9 @@ class FaultProbeTest : public ::testing::Test {
   // gives them in the locale's charset (UTF-8 for the C locale of the tests)
   // with the host's line end.
   static ProgramResult AsRead(ProgramResult result) {
-    std::string text =
-        DetectCharset(result.err) == Charset::kUtf8 ? Cp866Form(result.err, Charset::kUtf8)
-                                                    : result.err;
+    std::string text = DetectCharset(result.err) == Charset::kUtf8
+                           ? Cp866Form(result.err, Charset::kUtf8)
+                           : result.err;
     result.err.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result.err += '\r';

@@ -41,9 +41,9 @@ class RuleLoadingTest : public ::testing::Test {
   // A missing file is named as the user knows it, then the fallback name
   // that was looked for too.
   Lines NotFound(std::string_view what, std::string_view file, std::string_view fallback) const {
-    return {std::string(what) + "\"" + dir_.File(file) + "\" or \"" + dir_.File(fallback) +
-                "\" #-2!",
-            "(" + ErrorText(2) + ")"};
+    return {
+        std::string(what) + "\"" + dir_.File(file) + "\" or \"" + dir_.File(fallback) + "\" #-2!",
+        "(" + ErrorText(2) + ")"};
   }
 
   testing::TempDir dir_;
@@ -114,10 +114,9 @@ TEST_F(RuleLoadingTest, EachEntryKnowsItsFileAndLine) {
 TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   Load();
   Lines expected;
-  for (const auto& [file, fallback] : {std::pair{"filter.dat", "jestsift.flt"},
-                                       std::pair{"filter2.dat", "jestsift.fl2"},
-                                       std::pair{"filter31.dat", "jestsift.f31"},
-                                       std::pair{"filter32.dat", "jestsift.f32"}}) {
+  for (const auto& [file, fallback] :
+       {std::pair{"filter.dat", "jestsift.flt"}, std::pair{"filter2.dat", "jestsift.fl2"},
+        std::pair{"filter31.dat", "jestsift.f31"}, std::pair{"filter32.dat", "jestsift.f32"}}) {
     for (std::string& line : NotFound("Error reading filter file ", file, fallback)) {
       expected.push_back(line);
     }

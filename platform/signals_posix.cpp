@@ -32,8 +32,8 @@
 namespace quillet::platform {
 namespace {
 
-constexpr int kSavedSignals[] = {SIGFPE, SIGSEGV, SIGBUS,  SIGILL,  SIGINT,
-                                 SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXFSZ};
+constexpr int kSavedSignals[] = {SIGFPE,  SIGSEGV, SIGBUS,  SIGILL,  SIGINT,
+                                 SIGTERM, SIGHUP,  SIGQUIT, SIGALRM, SIGXFSZ};
 constexpr int kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
 struct sigaction saved_dispositions[kSavedCount];
 bool dispositions_saved = false;
@@ -359,7 +359,7 @@ void EndBySignal(StopSignal signal) {
   sigemptyset(&only);
   sigaddset(&only, number);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(number);
+  (void)raise(number);
   _exit(StopSignalStatus(signal));
 }
 

@@ -29,9 +29,9 @@
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_console.h"
 #include "testing/program_runner.h"
-#include "testing/crlf_lines.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {

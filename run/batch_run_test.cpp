@@ -14,8 +14,8 @@
 #include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/program_home.h"
-#include "testing/fake_console.h"
 #include "testing/crlf_lines.h"
+#include "testing/fake_console.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {

@@ -282,15 +282,18 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        1,
        "",
        kBanner + kFiltering + kFiltering +
-           Shown("Error reading file \"missing.txt\" #-2!\n(Файл не найден)\n"_cp866) +
-           kFiltering + kFiltering +
-           Shown("\nResult=0\nWork done.\n\nNormal shutdown. Exit code: 1.\n"),
+           Shown("Error reading file \"missing.txt\" #-2!\n(Файл не найден)\n"_cp866) + kFiltering +
+           kFiltering + Shown("\nResult=0\nWork done.\n\nNormal shutdown. Exit code: 1.\n"),
        {"run/jestsift.err", "run/jestsift.ini", "run/jestsift.log", "run/out.txt"},
        "",
        "",
        "stale\r\n",
        2},
-      {"-o - to standard output", {"-o", "-", "in.txt"}, 0, kCleaned, kBatchConsole,
+      {"-o - to standard output",
+       {"-o", "-", "in.txt"},
+       0,
+       kCleaned,
+       kBatchConsole,
        {"run/jestsift.ini"}},
       {"-o as the input",
        {"-o", "in.txt", "a.txt", "in.txt"},
@@ -596,8 +599,9 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
     EXPECT_EQ(testing::Changes(before, after), c.written);
     if (after.contains("run/out.txt") && !c.written.empty()) {
       // A fresh output replaces what was there; an OUTFILE is appended to.
-      const bool fresh = std::find(c.arguments.begin(), c.arguments.end(), "-o") != c.arguments.end() ||
-                         std::find(c.arguments.begin(), c.arguments.end(), "--output") != c.arguments.end();
+      const bool fresh =
+          std::find(c.arguments.begin(), c.arguments.end(), "-o") != c.arguments.end() ||
+          std::find(c.arguments.begin(), c.arguments.end(), "--output") != c.arguments.end();
       std::string cleaned = fresh ? "" : c.out_before;
       for (int copy = 0; copy < c.out_copies; ++copy) cleaned += kCleaned;
       EXPECT_EQ(run.Get("out.txt"), cleaned);

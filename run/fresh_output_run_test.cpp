@@ -119,7 +119,9 @@ TEST_F(FreshOutputRunTest, AnInterruptedRunLeavesTheOldOutputAsItWas) {
     EXPECT_EQ(Get("out.txt"), "the old output\r\n");
     std::vector<std::string> changed = testing::Changes(before, testing::Snapshot(dir_.path()));
     std::erase_if(changed, [](const std::string& name) { return name.starts_with("jestsift."); });
-    if (!c.leaves_new_file) EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
+    if (!c.leaves_new_file) {
+      EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
+    }
   }
   ASSERT_EQ(Run({"-o", "out.txt", "some.txt"}).exit_code, 0);
   EXPECT_TRUE(Get("out.txt") == Get("reference.txt"));

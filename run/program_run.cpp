@@ -155,8 +155,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
     if (options.inputs.empty()) UsageError("switch \"-o\" needs an INFILE to filter into it");
   }
   if (!BatchAsked(options)) return options;
-  std::string output =
-      options.output.empty() ? std::string(kStandardStreamName) : options.output;
+  std::string output = options.output.empty() ? std::string(kStandardStreamName) : options.output;
   if (options.fresh_output) output = *options.fresh_output;
   const std::string problem = BatchesProblem(options, output);
   if (!problem.empty()) UsageError(problem);
@@ -202,9 +201,8 @@ std::string InputsText(const RunOptions& options) {
 // could not be read, or neither the line rules nor the names, fails the run
 // (it still filters with what it has).
 bool RulesComplete(const FilterEngine& engine) {
-  return !engine.RuleFileUnreadable &&
-         (EntryExists(engine.FileName(RuleFile::kLineRulesData)) ||
-          EntryExists(engine.FileName(RuleFile::kNamesData)));
+  return !engine.RuleFileUnreadable && (EntryExists(engine.FileName(RuleFile::kLineRulesData)) ||
+                                        EntryExists(engine.FileName(RuleFile::kNamesData)));
 }
 
 // Runs the batch of every input in turn into the output: the OUTFILE, or
@@ -232,9 +230,10 @@ void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger
     state.InputName = input;
     state.InputUnread = false;
     state.InputOrOutputFailed = false;
-    RunBatch(state,
-             ProgramBatchServices(output, messenger, fresh != nullptr ? fresh->Appender() : nullptr),
-             engine);
+    RunBatch(
+        state,
+        ProgramBatchServices(output, messenger, fresh != nullptr ? fresh->Appender() : nullptr),
+        engine);
     if (state.InputUnread) {
       ++unread;
       continue;

@@ -52,8 +52,7 @@ std::string Help(const std::string& dir) {
 
 std::string End(int result, int exit_code) {
   return Shown("\nResult=" + std::to_string(result) +
-                              "\nWork done.\n\nNormal shutdown. Exit code: " +
-                              std::to_string(exit_code) + ".\n");
+               "\nWork done.\n\nNormal shutdown. Exit code: " + std::to_string(exit_code) + ".\n");
 }
 
 const std::string kFiltering = Shown("\nFiltering...\n");
@@ -163,7 +162,7 @@ TEST_F(ProgramRunTest, SensitivityBeyondItsByteIsTheStrictest) {
     ASSERT_EQ(result.exit_code, 0);
     EXPECT_EQ(Get("out.txt"), Lines({"", "Remove me! and the rest", "Remove me!", "\f"}));
     EXPECT_NE(result.err.find(Shown(std::string("Setting \"Sensitivity=") + sensitivity +
-                                      "\" is out of range: 255 is used.\n")),
+                                    "\" is out of range: 255 is used.\n")),
               std::string::npos)
         << result.err;
     // The file keeps what the user wrote.
@@ -190,17 +189,17 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
   EXPECT_EQ(result.err,
             kBanner + kFiltering +
                 Shown("Deleted (hh)\"Subj : Test\" cause of \"Subj :\"!\n"
-                        "Deleted (hh)\"From : Petr 1:234/5\" cause in hard header!\n"
-                        "Deleted (ob) 3 lines cause of \"One blank line\" mode!\n"
-                        "Deleted (hf)\"With best regards, Petr.\" cause of \"With best regards\"!\n"
-                        "Deleted (hf)\"Petr\" cause in hard footer!\n"
-                        "Deleted (hf)\"\" cause in hard footer!\n"
-                        "Stopped (hf)\"PS. Call me.\" cause of \"Stop string\"!\n"
-                        "Deleted (f)\"Hello, All!\" cause of \"Hello, All\"!\n"
-                        "Deleted (nm)\"Hi, Ivan!\" cause of \"Ivan\"!\n"
-                        "Deleted (ob) 1 lines cause of \"One blank line\" mode!\n"
-                        "Deleted (si)\"--- Editor 1.0\" as a service info!\n"
-                        "Deleted (si)\" * Origin: Station (1:234/5)\" as a service info!\n") +
+                      "Deleted (hh)\"From : Petr 1:234/5\" cause in hard header!\n"
+                      "Deleted (ob) 3 lines cause of \"One blank line\" mode!\n"
+                      "Deleted (hf)\"With best regards, Petr.\" cause of \"With best regards\"!\n"
+                      "Deleted (hf)\"Petr\" cause in hard footer!\n"
+                      "Deleted (hf)\"\" cause in hard footer!\n"
+                      "Stopped (hf)\"PS. Call me.\" cause of \"Stop string\"!\n"
+                      "Deleted (f)\"Hello, All!\" cause of \"Hello, All\"!\n"
+                      "Deleted (nm)\"Hi, Ivan!\" cause of \"Ivan\"!\n"
+                      "Deleted (ob) 1 lines cause of \"One blank line\" mode!\n"
+                      "Deleted (si)\"--- Editor 1.0\" as a service info!\n"
+                      "Deleted (si)\" * Origin: Station (1:234/5)\" as a service info!\n") +
                 End(0, 0));
   // A run without errors leaves no log files.
   EXPECT_FALSE(Exists("jestsift.log"));
@@ -240,8 +239,8 @@ TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
   EXPECT_EQ(removed.exit_code, 0);
   EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
   EXPECT_NE(removed.err.find(Shown("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\n"
-                                     "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\n"
-                                     "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\n")),
+                                   "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\n"
+                                   "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\n")),
             std::string::npos)
       << removed.err;
 
@@ -351,8 +350,8 @@ TEST_F(ProgramRunTest, AnUnwritableOutputIsReportedOnceAndEndsTheBatch) {
   Put("out.txt/keep", "");  // out.txt is a directory
   const auto result = Run({"in.txt", "out.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  const std::string failure = "Error writing file \"out.txt\" #-5!\n(" +
-                              std::string("Это каталог"_cp866) + ")\n";
+  const std::string failure =
+      "Error writing file \"out.txt\" #-5!\n(" + std::string("Это каталог"_cp866) + ")\n";
   EXPECT_EQ(result.err, kBanner + Shown(failure) + End(-5, 1));
 }
 
@@ -365,9 +364,9 @@ TEST_F(ProgramRunTest, MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRu
   EXPECT_EQ(result.exit_code, 1);
   const std::string not_found = "(" + std::string("Файл не найден"_cp866) + ")\n";
   std::string expected;
-  for (const auto& [file, ext] : {std::pair{"filter.dat", "flt"}, std::pair{"filter2.dat", "fl2"},
-                                  std::pair{"filter31.dat", "f31"},
-                                  std::pair{"filter32.dat", "f32"}}) {
+  for (const auto& [file, ext] :
+       {std::pair{"filter.dat", "flt"}, std::pair{"filter2.dat", "fl2"},
+        std::pair{"filter31.dat", "f31"}, std::pair{"filter32.dat", "f32"}}) {
     expected += "Error reading filter file \"" + File(file) + "\" or \"" +
                 File(std::string("jestsift.") + ext) + "\" #-2!\n" + not_found;
   }
@@ -385,13 +384,13 @@ TEST_F(ProgramRunTest, AnUnreadableRuleFileAndAnOutOfRangeSettingAreReportedAsTh
   Put("in.txt", Lines({"text"}));
   const auto result = Run({"in.txt", "out.txt"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.err,
-            kBanner +
-                Shown("Setting \"Max header size=70000\" is out of range: 32767 is used.\n"
-                        "Error reading filter file \"" +
-                        File("filter2.dat") + "\" #-5!\n(" +
-                        std::string("Это каталог"_cp866) + ")\n") +
-                kFiltering + End(0, 1));
+  EXPECT_EQ(
+      result.err,
+      kBanner +
+          Shown("Setting \"Max header size=70000\" is out of range: 32767 is used.\n"
+                "Error reading filter file \"" +
+                File("filter2.dat") + "\" #-5!\n(" + std::string("Это каталог"_cp866) + ")\n") +
+          kFiltering + End(0, 1));
   EXPECT_NE(Get("jestsift.ini").find("Max header size=32767\r\n"), std::string::npos);
   EXPECT_EQ(Get("out.txt"), Lines({"", "text", "\f"}));
 }
@@ -431,8 +430,9 @@ TEST_F(ProgramRunTest, ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes) {
     run.environment = locale.environment;
     const testing::ProgramResult result = testing::RunProgram(run);
     ASSERT_EQ(result.exit_code, 0);
-    std::string console = "\n>>>  Quillet, v1.02 dd 20000512  <<<\n"
-                          "{ Using Quillet engine, v1.11 dd 20000709 }\n\n";
+    std::string console =
+        "\n>>>  Quillet, v1.02 dd 20000512  <<<\n"
+        "{ Using Quillet engine, v1.11 dd 20000709 }\n\n";
     console += "Error reading names file \"" + File("names.dat") + "\" or \"" +
                File("jestsift.nam") + "\" #-2!\n";
     console += not_found + "\n";
@@ -465,7 +465,8 @@ TEST_F(ProgramRunTest, MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirB
   };
   std::vector<std::pair<Charset, std::vector<std::string>>> locales = {
       {Charset::kUtf8, {"LC_ALL=C.UTF-8"}}};
-  if (!testing::Cp866Locale().empty()) locales.emplace_back(Charset::kCp866, testing::Cp866Locale());
+  if (!testing::Cp866Locale().empty())
+    locales.emplace_back(Charset::kCp866, testing::Cp866Locale());
   for (const auto& [console, environment] : locales) {
     SCOPED_TRACE(console == Charset::kUtf8 ? "C.UTF-8" : "ru_RU.IBM866");
     for (const char* file : {"filter2.dat", "filter31.dat", "filter32.dat", "skipdel.dat"}) {

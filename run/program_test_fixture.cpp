@@ -17,9 +17,9 @@ void ProgramTest::SetUp() {
 }
 
 std::string Shown(std::string_view text) {
-  std::string utf8;
-  AppendFromCp866(text, Charset::kUtf8, utf8);
-  return testing::ConsoleNl(utf8);
+  std::string shown;
+  AppendFromCp866(text, testing::ChildConsoleCharset(), shown);
+  return testing::ConsoleNl(shown);
 }
 
 bool ProgramTest::Exists(std::string_view name) const {

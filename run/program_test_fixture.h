@@ -17,7 +17,8 @@
 namespace quillet {
 
 // Console text as the program shows it in the tests' C locale: the code page
-// 866 `text`, written with LF, in UTF-8 with the host's line end.
+// 866 `text`, written with LF, in the charset of a child's console text
+// (UTF-8 on POSIX) with the host's line end.
 std::string Shown(std::string_view text);
 
 class ProgramTest : public ::testing::Test {

@@ -43,9 +43,9 @@ struct RunOptions {
 
   // The switches with an argument: the argument given with the last one
   // (empty when it was given empty); none when the switch is not given.
-  std::optional<std::string> home;    // --home DIR
-  std::optional<std::string> jobs;    // -j, --jobs N, as written
-  std::optional<std::string> report;  // --report FILE
+  std::optional<std::string> home;          // --home DIR
+  std::optional<std::string> jobs;          // -j, --jobs N, as written
+  std::optional<std::string> report;        // --report FILE
   std::optional<std::string> fresh_output;  // -o, --output FILE: a new output
 
   bool operator==(const RunOptions&) const = default;

@@ -82,7 +82,7 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   EXPECT_EQ(EngineSensitivity(settings_), 255);
   EXPECT_TRUE(settings_.skip_blanks);
   EXPECT_EQ(settings_.max_header_size, 32767);  // clamped, never wrapped
-  EXPECT_EQ(settings_.max_footer_size, 12);             // malformed: the default
+  EXPECT_EQ(settings_.max_footer_size, 12);     // malformed: the default
   EXPECT_EQ(settings_.filtering_level, 16);
   EXPECT_FALSE(settings_.use_macros);
   EXPECT_TRUE(settings_.keep_control_lines);
@@ -105,9 +105,8 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
 // The engine takes the nearest sensitivity it can: the loosest value never
 // stands for a high one.
 TEST_F(SettingsTest, TheEngineGetsTheSensitivityClampedToItsByte) {
-  const std::pair<std::int16_t, std::uint8_t> cases[] = {{7, 7},    {255, 255},  {256, 255},
-                                                         {300, 255}, {-1, 0},    {-32768, 0},
-                                                         {32767, 255}, {0, 0}};
+  const std::pair<std::int16_t, std::uint8_t> cases[] = {
+      {7, 7}, {255, 255}, {256, 255}, {300, 255}, {-1, 0}, {-32768, 0}, {32767, 255}, {0, 0}};
   for (const auto& [sensitivity, engine] : cases) {
     settings_.sensitivity = sensitivity;
     EXPECT_EQ(EngineSensitivity(settings_), engine) << sensitivity;
@@ -115,9 +114,8 @@ TEST_F(SettingsTest, TheEngineGetsTheSensitivityClampedToItsByte) {
 }
 
 TEST_F(SettingsTest, NumbersAreClampedToSixteenBitsAndWrittenBackClamped) {
-  dir_.Write("jestsift.ini",
-             CrLfText({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
-                       "Max footer size=2147483647", "Filtering level=-70000"}));
+  dir_.Write("jestsift.ini", CrLfText({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
+                                       "Max footer size=2147483647", "Filtering level=-70000"}));
   Run();
   EXPECT_EQ(settings_.sensitivity, -32768);
   EXPECT_EQ(settings_.max_header_size, 32767);

@@ -58,10 +58,10 @@ std::size_t MessagesIn(const std::string& output) {
 // The report of a run that ended with the status `status` (0, or that of
 // the signal that stopped it) and wrote `output`.
 void ExpectReportOf(int status, const std::string& output, const std::string& report) {
-  const std::string run_line = status == 0     ? "\nRun: complete.\n"
-                               : status == 130 ? "\nRun: STOPPED by the user"
-                                               : "\nRun: ENDED early (exit code " +
-                                                     std::to_string(status);
+  const std::string run_line = status == 0 ? "\nRun: complete.\n"
+                               : status == 130
+                                   ? "\nRun: STOPPED by the user"
+                                   : "\nRun: ENDED early (exit code " + std::to_string(status);
   EXPECT_NE(report.find(run_line), std::string::npos) << report.substr(0, 300);
   const std::string messages = "\nMessages: ";
   const std::size_t at = report.find(messages);

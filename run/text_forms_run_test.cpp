@@ -247,8 +247,9 @@ TEST_F(TextFormsRunTest, AUtf8LineInACp866RuleFileIsNamedOnceAndTheFileReadAsItI
   Put("in.txt", Lines({"Привет, Вася!"_cp866.data(), "Text.", "\f", "Чмоки всем", "Текст."}));
   const auto result = Run({"in.txt", "out.txt"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  const std::string report = Shown("Line 3 of \"" + File("filter.dat") +
-                                   "\" is UTF-8 in a cp866 file: re-save the file in one charset\n");
+  const std::string report =
+      Shown("Line 3 of \"" + File("filter.dat") +
+            "\" is UTF-8 in a cp866 file: re-save the file in one charset\n");
   EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find(report), result.err.rfind(report));
   EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f", "Чмоки всем", "Текст.", "\f"}));

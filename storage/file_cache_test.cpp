@@ -179,7 +179,8 @@ TEST_F(FileCacheTest, AFailedWriteBackIsShownAndTheOthersAreStillWritten) {
   FlushFileCache();
   EXPECT_EQ(dir_.Read("good.ini"), "v\r\n");
   const std::string failed(std::string_view("Ошибка #-3 при сохранении файла "_cp866));
-  EXPECT_EQ(console_.text, testing::ConsoleNl("\n" + failed + bad2 + "!\n" + failed + bad1 + "!\n"));
+  EXPECT_EQ(console_.text,
+            testing::ConsoleNl("\n" + failed + bad2 + "!\n" + failed + bad1 + "!\n"));
 }
 
 TEST_F(FileCacheTest, AfterTheFlushFilesAreUsedOnDisk) {
