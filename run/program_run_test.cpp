@@ -339,7 +339,7 @@ TEST_F(ProgramRunTest, MissingInputIsReportedLoggedAndEndsWithExitCodeOne) {
     const std::vector<std::string> records = testing::ConsoleLines(Get(log));
     ASSERT_EQ(records.size(), 2u) << log;
     EXPECT_EQ(records[0].substr(20), first) << log;
-    EXPECT_EQ(records[1].substr(20) + "\n", Shown(second + "\n")) << log;
+    EXPECT_EQ(records[1].substr(20), Shown(second)) << log;
   }
 }
 
