@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "platform/durable_files.h"
+#include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "platform/wide_text_windows.h"
 
@@ -60,6 +61,10 @@ std::int16_t CreateFileBeside(std::string_view target, std::string_view permissi
   DWORD error = NO_ERROR;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = TemporaryName(target, attempt);
+    // A new entry changes the directory: a test may deny it as the host would.
+    if (FileAccessDenied(name, FileAccess::kChange)) {
+      return OsErrorCode(ERROR_ACCESS_DENIED, OsAction::kOpen);
+    }
     handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
