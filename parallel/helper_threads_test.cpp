@@ -48,6 +48,19 @@ struct AtWork {
 
 std::thread::id main_flow;
 
+// A part of parallel work in the main flow waits until a helper has begun
+// one too, so that the helpers get parts however slowly they start.
+std::atomic<bool> helper_part_begun{false};
+void ShareThePartsWithTheHelpers() {
+  if (OnHelperThread()) {
+    helper_part_begun = true;
+    return;
+  }
+  for (int wait = 0; wait < 10000 && !helper_part_begun; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // The first exit procedure to run says on which thread the end runs and
 // what is still at work then.
 void SayWhereTheEndRuns() {
@@ -131,10 +144,10 @@ struct ErrorCase {
   int code;
 };
 
-// Parts that each take a moment, so that every thread gets some; those on
-// a helper fail.
+// Parts that each take a moment; those on a helper fail.
 void FailingPart(Failure failure) {
   const AtWork part;
+  ShareThePartsWithTheHelpers();
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (!OnHelperThread()) return;
   if (failure == Failure::kRange) throw std::out_of_range("part");
@@ -207,6 +220,7 @@ TEST(HelperThreadsTest, MemoryThatRunsOutWhileHelpersMakeListsEndsWith203) {
               0, 64,
               [](std::size_t, std::size_t) {
                 const AtWork part;
+                ShareThePartsWithTheHelpers();
                 std::vector<LineListVar> lists(50);
                 for (LineListVar& list : lists) {
                   NewList(list);
