@@ -16,6 +16,7 @@
 #include "engine/skip_set.h"
 #include "lists/line_list.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "testing/reference_matcher.h"
 #include "testing/text_generator.h"
 #include "text/cp866_literal.h"

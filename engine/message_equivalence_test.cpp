@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
+#include "testing/line_lists.h"
 #include "testing/reference_matcher.h"
 #include "testing/reference_passes.h"
 #include "testing/removal_recorder.h"

@@ -5,23 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const auto& line : lines) list->AddLine(line);
-  return list;
-}
-
-std::vector<std::string> LinesOf(LineList& list) {
-  std::vector<std::string> out;
-  for (std::int32_t p = 1; p <= list.Count(); ++p) out.emplace_back(list.GetLine(p));
-  return out;
-}
+using testing::LinesOf;
+using testing::ListOf;
 
 TEST(LineListTest, NewListIsEmptyAndLookupSetsEmptyError) {
   LineListVar list;
@@ -61,23 +52,23 @@ TEST(LineListTest, InsertBelowOneStoresNothing) {
   auto list = ListOf({"a"});
   list->InsertLine("z", 0);
   EXPECT_EQ(list->LastError(), kListBelowBase);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a"}));
 }
 
 TEST(LineListTest, InsertBeyondCountPlusOneLandsCyclically) {
   auto list = ListOf({"a", "b", "c"});
   list->InsertLine("z", 6);           // after item ((6 - 2) mod 3) + 1 = 2
   EXPECT_EQ(list->CursorIndex(), 3);  // before LinesOf walks the cursor on
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "z", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a", "b", "z", "c"}));
 }
 
 TEST(LineListTest, ReplaceAtCountPlusOneAppendsAndAtZeroChangesNothing) {
   auto list = ListOf({"a", "b"});
   list->ReplaceLine("c", 3);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a", "b", "c"}));
   list->ReplaceLine("z", 0);
   EXPECT_EQ(list->LastError(), kListBelowBase);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(LineListTest, LinesAreKeptWholeAndViewsOutliveDeletion) {
@@ -116,14 +107,14 @@ TEST(LineListTest, CopyRangeClampsAndCopiesSurviveTheSource) {
   CopyRange(list.get(), copy, 2, 99);
   FreeList(list);
   EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(LinesOf(*copy), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(LinesOf(copy.get()), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST(LineListTest, CopyRangeIntoTheVariableOfItsSourceKeepsTheCopy) {
   auto list = ListOf({"a", "b", "c"});
   CopyRange(list.get(), list, 2, 3);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST(LineListTest, CyclicInsertsStayExactBeyondSixteenBitPositions) {
@@ -151,11 +142,11 @@ TEST(LineListTest, InsertListCopyPutsSourceInFrontAndCreatesTheDestination) {
   auto source = ListOf({"u1", "u2"});
   auto dest = ListOf({"d1"});
   InsertListCopy(source.get(), dest, 1);
-  EXPECT_EQ(LinesOf(*dest), (std::vector<std::string>{"u1", "u2", "d1"}));
+  EXPECT_EQ(LinesOf(dest.get()), (std::vector<std::string>{"u1", "u2", "d1"}));
   LineListVar fresh;
   InsertListCopy(source.get(), fresh, 1);
   ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(LinesOf(*fresh), (std::vector<std::string>{"u1", "u2"}));
+  EXPECT_EQ(LinesOf(fresh.get()), (std::vector<std::string>{"u1", "u2"}));
 }
 
 TEST(LineListTest, CheckListKnowsLiveListsOnly) {

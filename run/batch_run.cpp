@@ -54,7 +54,7 @@ constexpr ResultCode kTooLittleMemory = 203;
 ResultCode OpenInput(const std::string& name, FileVar& file) {
   if (MemoryBelowReserve()) return kTooLittleMemory;
   const std::string opened = name == kStandardStreamName ? std::string() : name;
-  const ResultCode code = OpenFile(file, 0, opened, kOpenRead | kTextFile);
+  const ResultCode code = OpenFile(file, 0, opened, OpenMode::kRead, kTextFile);
   return static_cast<ResultCode>(-code);
 }
 

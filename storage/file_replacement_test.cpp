@@ -40,7 +40,8 @@ class FileReplacementTest : public ::testing::Test {
     LineListVar list;
     NewList(list);
     for (const std::string& text : texts) list->AddLine(text);
-    return WriteAllLines(name_, list.get(), "", kOpenRewrite | kKeepBackup | kNoCache, line_end);
+    return WriteAllLines(name_, list.get(),
+                         {.mode = OpenMode::kReplace, .options = kNoCache, .line_end = line_end});
   }
 
   // The names in the directory besides the file and its backup.

@@ -169,7 +169,7 @@ TEST(MessageStreamTest, FileLinesAreCountedAsTheReaderSplitsThem) {
     if (round == 3) bytes = std::string(1 << 20, '\n') + "\x1a";
     dir.Write("in.txt", bytes);
     FileVar file;
-    ASSERT_EQ(OpenFile(file, 0, dir.File("in.txt"), kOpenRead), 0);
+    ASSERT_EQ(OpenFile(file, 0, dir.File("in.txt"), OpenMode::kRead, kUntypedFile), 0);
     std::uint64_t lines = 0;
     EXPECT_EQ(CountFileLines(file, lines), 0);
     (void)CloseFile(file);
