@@ -69,7 +69,7 @@ class MessageFormTest : public ::testing::Test {
     engine_.LineRules = ListOf({"Привет, All"_cp866, "Всего доброго"_cp866});
     engine_.WholeRules = ListOf({"Часть @Num из"_cp866});
     engine_.NamesList = ListOf({"Николай,Коля"_cp866, "Ника"_cp866, "Федор"_cp866, "Олег"_cp866,
-                                  "Дмитрий,Дима"_cp866, "Михаил"_cp866, "Kostya"});
+                                "Дмитрий,Дима"_cp866, "Михаил"_cp866, "Kostya"});
     engine_.SkipList = ListOf({"2:5020/1"});
     PrepareLists(engine_);
   }

@@ -55,7 +55,8 @@ TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
   dir_.Write("skipdel.dat", "1:2/3\r\n");
   dir_.Write("skipdel.usr", "4:5/6\r\n");
   Load();
-  EXPECT_EQ(LinesOf(engine_.LineRules.get()), (Lines{"User 1", "User 2", "Data 1", "", "  Data 3  "}));
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()),
+            (Lines{"User 1", "User 2", "Data 1", "", "  Data 3  "}));
   EXPECT_EQ(LinesOf(engine_.WholeRules.get()), (Lines{"Whole"}));
   EXPECT_EQ(LinesOf(engine_.HardHeaderRules.get()), (Lines{"Head"}));
   EXPECT_EQ(LinesOf(engine_.HardFooterRules.get()), (Lines{"Foot user", "Foot"}));

@@ -44,8 +44,7 @@ CachedFile* FindCachedFile(std::string_view name);
 // as `mode` says; the entry exists afterwards even when the read failed.
 // Result: the read's; 204 and nullptr when the cache does not exist (before
 // FileCacheStart, after FlushFileCache).
-[[nodiscard]] ResultCode OpenCachedFile(std::string_view name, OpenMode mode,
-                                        CachedFile*& record);
+[[nodiscard]] ResultCode OpenCachedFile(std::string_view name, OpenMode mode, CachedFile*& record);
 ResultCode CacheFile(std::string_view name, OpenMode mode);
 // Writes the entry back when modified (the file written anew with the
 // cached lines, replaced whole with a backup for kReplace) and removes

@@ -107,8 +107,8 @@ ItemList<OpenFileRecord>& OpenFiles() {
   return *OpenFilesVar();
 }
 
-ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
-                    OpenMode mode, OpenFlags flags) {
+ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name, OpenMode mode,
+                    OpenFlags flags) {
   file = FileVar{};
   file.name = std::string(name);
   file.mode = mode;

@@ -303,7 +303,8 @@ ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
     if (CachedFile* entry = FindCachedFile(name)) return WriteIntoCache(*entry, *lines, range, how);
   }
   if (BelowReserve()) return kTooLittleMemory;
-  if (how.mode == OpenMode::kReplace && !name.empty()) return ReplaceWhole(name, *lines, range, how);
+  if (how.mode == OpenMode::kReplace && !name.empty())
+    return ReplaceWhole(name, *lines, range, how);
   return WriteThrough(name, *lines, range, how);
 }
 

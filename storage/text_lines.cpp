@@ -204,7 +204,8 @@ LineEnd AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_
                      LineOptions options, LastLine last) {
   LineEndCounter counter;
   counter.Add(buffer.get(), size);
-  return AddScannedLines(lines, ScannedText{std::move(buffer), size, counter.count()}, options, last);
+  return AddScannedLines(lines, ScannedText{std::move(buffer), size, counter.count()}, options,
+                         last);
 }
 
 LineEnd AddScannedLines(LineList& lines, ScannedText text, LineOptions options, LastLine last) {
