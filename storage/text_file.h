@@ -50,7 +50,7 @@ namespace quillet {
 struct LineWriting {
   OpenMode mode = OpenMode::kAppend;
   LineOptions options = kLinesAsIs;
-  std::string_view prefix;
+  std::string_view prefix = {};
   std::string_view line_end = kCrLf;
 };
 
