@@ -61,7 +61,6 @@ TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
   EXPECT_EQ(LinesOf(engine_.HardHeaderRules.get()), (Lines{"Head"}));
   EXPECT_EQ(LinesOf(engine_.HardFooterRules.get()), (Lines{"Foot user", "Foot"}));
   EXPECT_EQ(LinesOf(engine_.NamesList.get()), (Lines{"Petr", "Ivan"}));
-  EXPECT_EQ(LinesOf(engine_.MacroList.get()), (Lines{"M"}));
   EXPECT_EQ(LinesOf(engine_.SkipList.get()), (Lines{"4:5/6", "1:2/3"}));
   EXPECT_TRUE(messenger_.errors.empty());
   EXPECT_TRUE(engine_.DataRulesLoaded);
@@ -131,6 +130,7 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
   }
   std::filesystem::create_directory(dir_.File("filter.dat"));
   std::filesystem::create_directory(dir_.File("names.usr"));
+  std::filesystem::create_directory(dir_.File("macro.usr"));
   std::filesystem::create_directory(dir_.File("skipdel.dat"));
   const bool refused_by_permissions = !testing::RunningAsRoot();
   if (refused_by_permissions) {
@@ -150,6 +150,9 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
       expected.push_back(line);
     }
   }
+  for (std::string& line : denied("Error reading macro file ", "macro.usr")) {
+    expected.push_back(line);
+  }
   for (std::string& line : denied("Error reading skip file ", "skipdel.dat")) {
     expected.push_back(line);
   }
@@ -157,6 +160,7 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
   EXPECT_EQ(engine_.FileName(RuleFile::kLineRulesData), dir_.File("filter.dat"));
   EXPECT_FALSE(engine_.DataRulesLoaded);
   EXPECT_FALSE(engine_.NamesLoaded);
+  EXPECT_FALSE(engine_.MacrosLoaded);
   EXPECT_FALSE(engine_.SkipListLoaded);
 }
 
