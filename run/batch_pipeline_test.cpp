@@ -62,11 +62,11 @@ std::string ReadSample(const char* name) {
 class TextSource final : public ByteSource {
  public:
   explicit TextSource(std::string text) : text_(std::move(text)) {}
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override {
+  ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override {
     got = std::min(size, text_.size() - at_);
     std::memcpy(buffer, text_.data() + at_, got);
     at_ += got;
-    return 0;
+    return {};
   }
 
  private:
@@ -280,7 +280,7 @@ TEST_F(BatchPipelineTest, TheWriterStopsBeforeAMessageThatAPressCutShort) {
     TextSource bytes(text);
     MessageStream stream(bytes);
     auto batch = std::make_unique<MessageBatch>();
-    EXPECT_EQ(stream.Next(batch->text), 0);
+    EXPECT_TRUE(stream.Next(batch->text).ok());
     batch->input_line_end = stream.FirstLineEnd();
     return batch;
   };

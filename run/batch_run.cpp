@@ -137,8 +137,9 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
         } else {
           source.SetWaiting([&stop] { return stop.Requested(); });
         }
-        batch.read_error = stream.Next(batch.text);
-        if (batch.read_error == kReadAbandoned) return false;
+        const ReadResult read = stream.Next(batch.text);
+        if (read.abandoned) return false;
+        batch.read_error = read.error;
         batch.input_line_end = stream.FirstLineEnd();
         input_done = batch.read_error != 0 || batch.text.Last();
         return true;
