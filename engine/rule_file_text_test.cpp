@@ -14,7 +14,7 @@
 #include "storage/text_file.h"
 #include "testing/console_recorder.h"
 #include "testing/line_lists.h"
-#include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
@@ -60,9 +60,7 @@ class RuleFileTextTest : public ::testing::Test {
     }
   }
 
-  static std::string Sample(std::string_view name) {
-    return testing::SourceDir() + "/examples/" + std::string(name);
-  }
+  static std::string Sample(std::string_view name) { return testing::SamplePath(name).string(); }
 
   // Every message of the sample messages filtered: the removal lines and
   // what survives.

@@ -126,8 +126,8 @@ void LoadRules(FilterEngine& engine, std::uint32_t mask) {
     // read all the same, so that one that cannot be read is reported as
     // every rule file is.
     LineListVar macros;
-    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, macros, Kind::kMacroFile,
-                                     Report::kWhenPresent);
+    ResultCode result =
+        LoadDataFile(engine, RuleFile::kMacroData, macros, Kind::kMacroFile, Report::kWhenPresent);
     KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, macros, Kind::kMacroFile));
     engine.MacrosLoaded = result == 0;
   }

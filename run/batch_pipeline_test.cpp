@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,7 +26,7 @@
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
-#include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -52,12 +49,6 @@ class PreparedSink final : public TextSink {
   std::string text;
 };
 
-std::string ReadSample(const char* name) {
-  std::ifstream file(std::filesystem::path(testing::SourceDir()) / "examples" / name,
-                     std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The bytes of a text, read at once.
 class TextSource final : public ByteSource {
  public:
@@ -77,10 +68,7 @@ class TextSource final : public ByteSource {
 class BatchPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
-                             "filter32.dat", "skipdel.dat"}) {
-      dir_.Write(name, ReadSample(name));
-    }
+    testing::CopySampleRules(dir_.path());
     saved_home_ = Home();
     ProgramHome home;
     home.dir = dir_.path();
@@ -184,7 +172,7 @@ class BatchPipelineTest : public ::testing::Test {
 // end padding, a separator first or last, and messages larger than a
 // batch.
 std::vector<std::string> Inputs() {
-  const std::string sample = ReadSample("messages.txt");
+  const std::string sample = testing::ReadSample("messages.txt");
   std::vector<std::string> messages;
   for (std::size_t at = 0; at < sample.size();) {
     std::size_t next = sample.find("\r\n\f", at + 1);
