@@ -102,9 +102,7 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
     recorder.Clear();
     (void)ProcessMessage(engine, *lines, InPlace::kYes, recorder);
 
-    std::vector<std::string> left;
-    for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
-    ASSERT_EQ(left, expected) << "round " << round;
+    ASSERT_EQ(testing::LinesOf(lines.get()), expected) << "round " << round;
     ASSERT_EQ(recorder.Events(), expected_events) << "round " << round;
 
     for (const testing::RecordedRemoval& event : expected_events) {
