@@ -42,11 +42,11 @@ namespace quillet {
 [[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, LineOptions options,
                                            LineEnd& first_end);
 
-// How the writer writes: the file appended to (created when missing),
-// created anew (kRewrite), or replaced whole (kReplace,
+// How the writer writes: the file appended to (kAppend, created when
+// missing), created anew (kRewrite), or replaced whole (kReplace,
 // storage/file_replacement.h) and then not at all when it already holds
-// exactly these bytes; each line changed by `options`, with `prefix` in
-// front and `line_end` after it.
+// exactly these bytes (kRead writes nothing: -105); each line changed by
+// `options`, with `prefix` in front and `line_end` after it.
 struct LineWriting {
   OpenMode mode = OpenMode::kAppend;
   LineOptions options = kLinesAsIs;
