@@ -51,7 +51,7 @@ constexpr ResultCode kTooLittleMemory = 203;
 ResultCode OpenInput(const std::string& name, FileVar& file) {
   if (MemoryBelowReserve()) return kTooLittleMemory;
   const std::string opened = name == kStandardStreamName ? std::string() : name;
-  const ResultCode code = OpenFile(file, 0, opened, kOpenRead | kTextFile);
+  const ResultCode code = OpenFile(file, 0, opened, OpenMode::kRead, kTextFile);
   return static_cast<ResultCode>(-code);
 }
 
@@ -145,8 +145,9 @@ bool BatchRun::Produce(MessageBatch& batch, const PipelineStop& stop) {
   } else {
     source_.SetWaiting([&stop] { return stop.Requested(); });
   }
-  batch.read_error = stream_.Next(batch.text);
-  if (batch.read_error == kReadAbandoned) return false;
+  const ReadResult read = stream_.Next(batch.text);
+  if (read.abandoned) return false;
+  batch.read_error = read.error;
   batch.input_line_end = stream_.FirstLineEnd();
   input_done_ = batch.read_error != 0 || batch.text.Last();
   return true;
