@@ -56,23 +56,30 @@ HelperGroup::~HelperGroup() {
 bool HelperGroup::Start(std::function<void()> body) {
   if (started_ == most_) return false;
   Helper& helper = helpers_[started_];
+  // Counted before the thread runs, which may end at once.
   ++helpers_at_work;
-  const bool started =
-      platform::StartThread(helper.thread, [this, &helper, body = std::move(body)] {
-        {
-          const HelperThreadScope scope(&helper.parked);
-          try {
-            body();
-          } catch (...) {
-            HandOverCaughtError();
-            failed_.store(true, std::memory_order_release);
-          }
+  bool started = false;
+  try {
+    started = platform::StartThread(helper.thread, [this, &helper, body = std::move(body)] {
+      {
+        const HelperThreadScope scope(&helper.parked);
+        try {
+          body();
+        } catch (...) {
+          HandOverCaughtError();
+          failed_.store(true, std::memory_order_release);
         }
-        const std::lock_guard<std::mutex> lock(mutex_);
-        --helpers_at_work;
-        helper.ended.store(true);
-        ended_.notify_all();
-      });
+      }
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --helpers_at_work;
+      helper.ended.store(true);
+      ended_.notify_all();
+    });
+  } catch (...) {
+    // Memory for the thread ran out on a helper: that helper unwinds.
+    --helpers_at_work;
+    throw;
+  }
   if (started) {
     ++started_;
   } else {
