@@ -32,13 +32,27 @@ enum class HostOpen {
   kAppend,       // for writing at its end, created when missing; whatever
                  // the file holds stays (nothing is ever truncated)
   kCreate,       // created anew, empty (an existing file is replaced)
+  kWriteInto,    // an existing file of any kind, write-only, as it stands (a
+                 // FIFO, a device); a FIFO without a reader fails at once
+                 // instead of waiting for one
 };
 
 // What kReadRegular gives for a name that is no regular file: the code of
 // invalid data in a file.
 inline constexpr std::int16_t kNotARegularFile = 106;
 
-// 0 or the error code.
+// What kAppend and kWriteInto give for a name that someone else may have
+// planted: another user's file or FIFO in a sticky directory that everyone
+// may write into (the directory's owner excepted). The code of access
+// denied.
+inline constexpr std::int16_t kPlantedName = 5;
+
+// 0 or the error code. With kAppend, a name that is no regular file (a
+// FIFO, a device) is opened as kWriteInto opens it: write-only, never as a
+// reader of its own FIFO, so that a vanished reader fails the writes. The
+// empty name for writing is standard output, for reading standard input:
+// one that was closed when the program started (OpenClosedStandardStreams)
+// gives 6, invalid handle.
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file);
 // Reads up to `size` bytes; `got` 0 at the end of the file.
 std::int16_t ReadHostFile(HostFile file, char* buffer, std::size_t size, std::size_t& got);

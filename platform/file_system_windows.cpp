@@ -87,8 +87,11 @@ bool IsDirectoryHandle(HANDLE handle) {
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   file = HostFile{};
   if (name.empty()) {
-    const HANDLE standard =
-        ::GetStdHandle(how == HostOpen::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
+    if (StandardStreamWasClosed(reading ? StandardStream::kInput : StandardStream::kOutput)) {
+      return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
+    }
+    const HANDLE standard = ::GetStdHandle(reading ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
     if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
       return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
     }
@@ -115,6 +118,9 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     case HostOpen::kCreate:
       access = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
+      break;
+    case HostOpen::kWriteInto:
+      access = GENERIC_WRITE;
       break;
   }
   const HANDLE handle = OpenPath(name, access, disposition);
@@ -159,7 +165,9 @@ std::int16_t WriteHostFile(HostFile file, std::string_view bytes) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk);
     if (::WriteFile(HandleOf(file), bytes.data(), size, &written, nullptr) == 0) {
-      return OsErrorCode(LastError(), OsAction::kWrite);
+      const int error = LastError();
+      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) NoteBrokenPipe(file.descriptor);
+      return OsErrorCode(error, OsAction::kWrite);
     }
     if (written == 0) return OsErrorCode(ERROR_WRITE_FAULT, OsAction::kWrite);
     bytes.remove_prefix(written);
