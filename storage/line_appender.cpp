@@ -1,6 +1,5 @@
 #include "storage/line_appender.h"
 
-#include "ending/ctrl_break.h"
 #include "platform/file_system.h"
 #include "storage/file_cache.h"
 
@@ -33,11 +32,7 @@ ResultCode LineAppender::Open() {
 }
 
 ResultCode LineAppender::Write(std::string_view bytes) {
-  ResultCode code = 0;
-  {
-    const ForcedEndHold hold;
-    code = platform::AppendWhole(file_.host, bytes);
-  }
+  const ResultCode code = platform::AppendWhole(file_.host, bytes);
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};
@@ -66,11 +61,7 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
   if (ends.empty()) return 0;
   const std::string_view all = bytes.substr(0, ends.back());
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
-  ResultCode code = 0;
-  {
-    const ForcedEndHold hold;
-    code = platform::AppendWhole(file_.host, all);
-  }
+  const ResultCode code = platform::AppendWhole(file_.host, all);
   if (code == 0) {
     written = ends.size();
     return 0;
