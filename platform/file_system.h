@@ -81,9 +81,29 @@ void UnlockHostFile(HostFile file);
 // 2 (file not found), with nothing written, for a file that has been
 // removed since it was opened (no name leads to it any more).
 std::int16_t AppendWhole(HostFile file, std::string_view bytes);
+// As AppendWhole, for a caller that holds the file's lock already.
+std::int16_t AppendLocked(HostFile file, std::string_view bytes);
 
 // Whether `file` is a regular file (reads from it never wait for a writer).
 bool IsRegularHostFile(HostFile file);
+
+// Whether `name` still leads to the open `file` (the same device and inode,
+// through links): false once the file was removed, renamed away or
+// replaced by another under the name.
+bool NameLeadsTo(std::string_view name, HostFile file);
+
+// The device and inode of the open `file` (on Windows its volume and file
+// index); false when the host cannot tell.
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode);
+
+// A small file of the program's own bookkeeping beside another (a record
+// of a write in progress). WritePrivateFile replaces whatever of the user's
+// own is under `name` with a new file holding `bytes`, never following a
+// link; ReadPrivateFile reads one back, only when it is a regular file of
+// the user's own of at most `most` bytes (2 when there is none, 5 for
+// someone else's or a link, 106 for anything else). Codes as everywhere.
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes);
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes);
 // Waits up to `timeout_ms` for `file` to have bytes to read (or to reach
 // its end); true when a read would not wait.
 bool WaitForInput(HostFile file, int timeout_ms);

@@ -299,20 +299,25 @@ void UnlockHostFile(HostFile file) {
 }
 
 std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
-  std::int16_t code = LockHostFile(file);
+  const std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
+  const std::int16_t append_code = AppendLocked(file, bytes);
+  UnlockHostFile(file);
+  return append_code;
+}
+
+std::int16_t AppendLocked(HostFile file, std::string_view bytes) {
   struct stat info {};
   const bool known = ::fstat(file.descriptor, &info) == 0;
   const bool regular = known && S_ISREG(info.st_mode);
   if (regular && info.st_nlink == 0) {
     // Whatever went on into it would be lost with it.
-    UnlockHostFile(file);
     return OsErrorCode(ENOENT, OsAction::kWrite);
   }
   const off_t start = !regular         ? -1
                       : file.appending ? info.st_size
                                        : ::lseek(file.descriptor, 0, SEEK_CUR);
-  code = WriteHostFile(file, bytes);
+  const std::int16_t code = WriteHostFile(file, bytes);
   if (code != 0 && start >= 0) {
     // Bytes that lay beyond the position stay: only what this write added
     // goes.
@@ -321,13 +326,71 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     }
     if (!file.appending) (void)::lseek(file.descriptor, start, SEEK_SET);
   }
-  UnlockHostFile(file);
   return code;
 }
 
 bool IsRegularHostFile(HostFile file) {
   struct stat info {};
   return ::fstat(file.descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NameLeadsTo(std::string_view name, HostFile file) {
+  const std::string path(name);
+  struct stat named {};
+  struct stat opened {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(file.descriptor, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
+  struct stat info {};
+  if (::fstat(file.descriptor, &info) != 0) return false;
+  device = static_cast<std::uint64_t>(info.st_dev);
+  inode = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  const std::string path(name);
+  // Whatever stands under the name goes first, so that the new file is
+  // made by this process and a planted link leads nowhere.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return PathErrorCode(errno, path, OsAction::kOpen);
+  }
+  const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = fd;
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  const std::string path(name);
+  const int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    return errno == ELOOP ? kPlantedName : PathErrorCode(errno, path, OsAction::kOpen);
+  }
+  HostFile file;
+  file.descriptor = fd;
+  struct stat info {};
+  std::int16_t code = 0;
+  if (::fstat(fd, &info) != 0) {
+    code = OsErrorCode(errno, OsAction::kRead);
+  } else if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > most) {
+    code = kNotARegularFile;
+  } else if (info.st_uid != ::geteuid()) {
+    code = kPlantedName;
+  } else {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    code = ReadHostFileAt(file, 0, bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+  }
+  (void)CloseHostFile(file);
+  return code;
 }
 
 bool WaitForInput(HostFile file, int timeout_ms) {

@@ -268,13 +268,18 @@ void UnlockHostFile(HostFile file) {
 }
 
 std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
-  std::int16_t code = LockHostFile(file);
+  const std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
+  const std::int16_t append_code = AppendLocked(file, bytes);
+  UnlockHostFile(file);
+  return append_code;
+}
+
+std::int16_t AppendLocked(HostFile file, std::string_view bytes) {
   const HANDLE handle = HandleOf(file);
   const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK;
   if (regular && DeletedSinceOpened(handle)) {
     // Whatever went on into it would be lost with it.
-    UnlockHostFile(file);
     return OsErrorCode(ERROR_FILE_NOT_FOUND, OsAction::kWrite);
   }
   LARGE_INTEGER size{};
@@ -285,7 +290,7 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     known = file.appending || ::SetFilePointerEx(handle, zero, &start, FILE_CURRENT) != 0;
     if (file.appending) start = size;
   }
-  code = WriteHostFile(file, bytes);
+  const std::int16_t code = WriteHostFile(file, bytes);
   if (code != 0 && known) {
     // Bytes that lay beyond the position stay: only what this write added
     // goes.
@@ -293,13 +298,74 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     (void)TruncateHostFile(file, static_cast<std::uint64_t>(cut));
     if (!file.appending) (void)::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   }
-  UnlockHostFile(file);
   return code;
 }
 
 bool IsRegularHostFile(HostFile file) {
   const HANDLE handle = HandleOf(file);
   return ::GetFileType(handle) == FILE_TYPE_DISK && !IsDirectoryHandle(handle);
+}
+
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(HandleOf(file), &info) == 0) return false;
+  device = info.dwVolumeSerialNumber;
+  inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool NameLeadsTo(std::string_view name, HostFile file) {
+  const HANDLE named = ::CreateFileW(HostPath(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  HostFile other;
+  other.descriptor = DescriptorOf(named);
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t other_device = 0;
+  std::uint64_t other_inode = 0;
+  const bool same = HostFileKey(file, device, inode) &&
+                    HostFileKey(other, other_device, other_inode) && device == other_device &&
+                    inode == other_inode;
+  ::CloseHandle(named);
+  return same;
+}
+
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  const HANDLE handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  const std::wstring path = HostPath(name);
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return kPlantedName;
+  }
+  const HANDLE handle = OpenPath(name, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  std::uint64_t size = 0;
+  std::int16_t code = HostFileSize(file, size);
+  if (code == 0 && (::GetFileType(handle) != FILE_TYPE_DISK || size > most)) {
+    code = kNotARegularFile;
+  }
+  if (code == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    code = ReadHostFileAt(file, 0, bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+  }
+  (void)CloseHostFile(file);
+  return code;
 }
 
 bool WaitForInput(HostFile file, int timeout_ms) {
