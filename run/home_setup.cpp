@@ -2,6 +2,7 @@
 
 #include "console/messenger.h"
 #include "ending/error_text.h"
+#include "storage/file_replacement.h"
 #include "storage/home_seeding.h"
 #include "storage/program_home.h"
 
@@ -12,6 +13,8 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
   const HomeMaking making = MakeHome(home);
   switch (making.outcome) {
     case HomeMade::kExisted:
+      // What a killed run left of its settings' write-back goes.
+      RemoveAbandonedFilesOnce(home.dir);
       return;
     case HomeMade::kMade:
       if (making.files_copied > 0) {

@@ -151,5 +151,69 @@ TEST_F(KillRunTest, TwoInstancesOneKilledAtRandomLeaveOnlyWholeMessagesAfterTheN
   EXPECT_GT(killed, kRounds / 2);
 }
 
+// The settings and the report are written back at the end of a run; strace
+// kills the run at every call of the system that the write-back makes (and
+// at every one before it), one run per call.
+TEST_F(KillRunTest, AWriteBackKilledAtAnyStepLeavesNoTemporaryFileAfterTheNextRun) {
+  const std::string strace = "/usr/bin/strace";
+  if (!fs::exists(strace)) GTEST_SKIP() << "strace is not installed";
+  Put("in.txt", Input(Messages("M", 3, 100)));
+  const std::vector<std::string> program = {File("jestsift"), "-j", "1", "--report", "r.txt",
+                                            "in.txt", "out.txt"};
+  const auto traced = [&](const std::string& what, const std::string& out) {
+    testing::ProgramRun run = RunOf({"-f", "-qq", "-o", out, "-e", "trace=" + what});
+    run.program = strace;
+    return run;
+  };
+  // The whole run, untouched: its report and settings.
+  const testing::ProgramResult plain = Run({"-j", "1", "--report", "r.txt", "in.txt", "out.txt"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  const std::string report = Get("r.txt");
+  const std::string settings = Get("jestsift.ini");
+  ASSERT_FALSE(settings.empty());
+  testing::ProgramRun probe = traced("openat", "/dev/null");
+  probe.arguments.insert(probe.arguments.end(), program.begin(), program.end());
+  if (testing::RunProgram(probe).exit_code != 0) GTEST_SKIP() << "strace cannot trace here";
+
+  int kills = 0;
+  int left = 0;  // kills that left a temporary file for the next run
+  for (const char* call : {"openat", "write", "fcntl", "fchmod", "fsync", "rename", "close",
+                           "unlink"}) {
+    testing::ProgramRun count = traced(call, File("calls.txt"));
+    count.arguments.insert(count.arguments.end(), program.begin(), program.end());
+    fs::remove(File("jestsift.ini"));
+    ASSERT_EQ(testing::RunProgram(count).exit_code, 0);
+    const std::string trace = Get("calls.txt");
+    const auto calls = static_cast<std::size_t>(std::count(trace.begin(), trace.end(), '\n'));
+    for (std::size_t n = 1; n <= calls; ++n) {
+      SCOPED_TRACE(std::string(call) + " #" + std::to_string(n));
+      // No settings file: the write-back makes one.
+      fs::remove(File("jestsift.ini"));
+      testing::ProgramRun killed = traced(call, "/dev/null");
+      killed.arguments.insert(killed.arguments.end(),
+                              {"-e", "inject=" + std::string(call) +
+                                         ":signal=SIGKILL:when=" + std::to_string(n)});
+      killed.arguments.insert(killed.arguments.end(), program.begin(), program.end());
+      (void)testing::RunProgram(killed);
+      ++kills;
+      if (!ProgramTemporaries().empty()) ++left;
+      // Whatever the kill left: no settings or whole ones, the old report or
+      // the new one.
+      EXPECT_TRUE(!Exists("jestsift.ini") || Get("jestsift.ini") == settings);
+      EXPECT_EQ(Get("r.txt"), report);
+      const testing::ProgramResult next =
+          Run({"-j", "1", "--report", "r.txt", "in.txt", "out.txt"});
+      ASSERT_EQ(next.exit_code, 0) << next.err;
+      EXPECT_EQ(Get("jestsift.ini"), settings);
+      EXPECT_EQ(Get("r.txt"), report);
+      const std::vector<std::string> temporaries = ProgramTemporaries();
+      ASSERT_TRUE(temporaries.empty()) << temporaries.front();
+    }
+  }
+  std::cout << "[ figures  ] " << kills << " runs killed by strace at one call each, " << left
+            << " of them leaving a temporary file\n";
+  EXPECT_GT(left, 0);
+}
+
 }  // namespace
 }  // namespace quillet
