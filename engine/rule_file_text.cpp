@@ -12,7 +12,8 @@ namespace quillet {
 namespace {
 
 // Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
+// A rule file is a regular file: a FIFO or a device is refused under its name.
+constexpr TextFileMode kPlainRead = kOpenRead | kRegularOnly;
 
 // Whether `line` of `file` is a comment, never applied.
 bool IsComment(RuleFile file, std::string_view line) {

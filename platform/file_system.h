@@ -112,6 +112,7 @@ bool WaitForInput(HostFile file, int timeout_ms);
 bool SharesTarget(HostFile file, StandardStream stream);
 
 // Whole-file helpers for the lower layers (error report, map lookup).
+// ReadWholeFile reads a regular file only (kReadRegular: 106 for any other).
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes);
 // Appends `bytes` as AppendWhole does, creating the file when missing.
 std::int16_t AppendToFile(std::string_view name, std::string_view bytes);

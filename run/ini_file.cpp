@@ -25,9 +25,10 @@ namespace {
 // The cache writes the settings file back by replacing it whole, keeping the
 // previous version as a backup, with the line end of its own first line; a
 // fresh copy is written back the same way.
-constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup;
+constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup | kRegularOnly;
 // Lines are read as they stand: no case change, no trimming.
-constexpr TextFileMode kIniRead = kOpenRead;
+// A settings file is a regular file: a FIFO or a device is refused under its name.
+constexpr TextFileMode kIniRead = kOpenRead | kRegularOnly;
 
 struct BoolWords {
   std::string_view false_word;

@@ -117,9 +117,10 @@ ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view n
   if ((mode & kOpenRead) != 0 || mode == 0) {
     // Untyped files are read-only only for a mode of exactly kOpenRead.
     const bool read_only = file.text || mode == kOpenRead;
-    code = platform::OpenHostFile(
-        file.name, read_only ? platform::HostOpen::kRead : platform::HostOpen::kReadWrite,
-        file.host);
+    const platform::HostOpen how = !read_only                   ? platform::HostOpen::kReadWrite
+                                   : (mode & kRegularOnly) != 0 ? platform::HostOpen::kReadRegular
+                                                                : platform::HostOpen::kRead;
+    code = platform::OpenHostFile(file.name, how, file.host);
   } else if ((mode & kOpenAppend) != 0) {
     code = OpenForAppend(file);
   } else if ((mode & kOpenRewrite) != 0) {

@@ -28,6 +28,9 @@ inline constexpr TextFileMode kMakeDirs = 8192;
 inline constexpr TextFileMode kTextFile = 16384;
 inline constexpr TextFileMode kKeepBackup = 32768;
 inline constexpr TextFileMode kLanguageExt = 65536;
+// Read only a regular file: a FIFO or a device (a name linked to /dev/zero)
+// is refused with 106 at once, never waited for or read without end.
+inline constexpr TextFileMode kRegularOnly = 131072;
 
 }  // namespace quillet
 
