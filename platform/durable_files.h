@@ -40,6 +40,11 @@ struct ReplaceTarget {
 // look-up.
 std::int16_t FindReplaceTarget(std::string_view name, ReplaceTarget& target);
 
+// Whether `name` is another user's file, FIFO or link in a sticky directory
+// that everyone may write into, the directory's owner excepted: a name that
+// someone may have planted for the program to write through.
+bool IsPlantedName(std::string_view name);
+
 // Creates a new, empty file for writing in the directory of `target`, under
 // a name that no other file has and that marks it as the program's own
 // temporary file (".NAME.quillet-PID.tmp" for the target NAME);

@@ -140,6 +140,14 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+bool IsPlantedName(std::string_view name) {
+  const std::string path(name);
+  struct stat entry {};
+  struct stat dir {};
+  return ::lstat(path.c_str(), &entry) == 0 && !S_ISDIR(entry.st_mode) &&
+         ::stat(DirOf(path).c_str(), &dir) == 0 && PlantedIn(dir, entry.st_uid);
+}
+
 std::int16_t FindReplaceTarget(std::string_view name, ReplaceTarget& target) {
   target = ReplaceTarget{};
   const std::string given(name);

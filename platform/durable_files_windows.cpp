@@ -128,6 +128,9 @@ std::int16_t SyncDirectoryOf(std::string_view /*name*/) {
   return 0;
 }
 
+// Windows has no sticky directories that everyone shares this way.
+bool IsPlantedName(std::string_view /*name*/) { return false; }
+
 std::int16_t FindReplaceTarget(std::string_view name, ReplaceTarget& target) {
   target = ReplaceTarget{};
   target.path = std::string(name);

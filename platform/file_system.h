@@ -16,6 +16,13 @@
 
 namespace quillet::platform {
 
+// The characters that separate the directories of a path on this host.
+#if defined(_WIN32)
+inline constexpr std::string_view kHostSeparators = "/\\";
+#else
+inline constexpr std::string_view kHostSeparators = "/";
+#endif
+
 // An open file of the host; -1 when none. The empty name stands for standard
 // input (reading) or standard output (writing); such handles are not closed.
 struct HostFile {

@@ -24,6 +24,9 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
         messenger.ShowInfo("Made the home " + home.dir);
       }
       return;
+    case HomeMade::kNoBase:
+      ReportHomeBaseMissing();
+      return;
     case HomeMade::kFailed:
       if (!home.sample_dir.empty() && making.failed_name.starts_with(home.sample_dir)) {
         messenger.ShowError("Cannot read the sample rules " + making.failed_name + " (" +

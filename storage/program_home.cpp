@@ -15,6 +15,7 @@
 #include "ending/error_text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "storage/file_operations.h"
 #include "storage/path_names.h"
 
 #ifndef QUILLET_INSTALLED_BIN_NAME
@@ -168,10 +169,14 @@ ProgramHome ChooseHome(const HomeInputs& inputs) {
              !inputs.sample_dir.empty() && !inputs.user_config.empty()) {
     home.dir = JoinDir(AddBackslash(inputs.user_config), "quillet", rules);
     home.source = HomeSource::kUserConfig;
+    home.base = inputs.config_base;
+    home.base_source = inputs.config_base_source;
   } else if (inputs.convention == platform::HomeConvention::kOwnFolder &&
              !inputs.program_dir_holds_files && !inputs.user_config.empty()) {
     home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
     home.source = HomeSource::kUserFolder;
+    home.base = inputs.config_base;
+    home.base_source = inputs.config_base_source;
   } else {
     home.dir = inputs.program_dir;
     home.source = HomeSource::kProgramDir;
@@ -192,6 +197,7 @@ void SetProgramHome(std::string_view option) {
   inputs.program_dir = ProgramDir();
   inputs.sample_dir = InstalledSampleDir(inputs.program_dir);
   inputs.user_config = platform::UserConfigDirectory();
+  inputs.config_base = platform::UserConfigBase(inputs.config_base_source);
   inputs.current_dir = CurrentDir();
   inputs.convention = platform::HostHomeConvention();
   if (inputs.convention == platform::HomeConvention::kOwnFolder) {
@@ -203,6 +209,7 @@ void SetProgramHome(std::string_view option) {
 void UseProgramHome(ProgramHome home) {
   program_home = std::move(home);
   unwritable_reported = false;
+  if (!program_home->base.empty()) NeverMakeDirectory(program_home->base);
 }
 
 const ProgramHome& Home() {
@@ -253,6 +260,15 @@ bool HomeWriteFailed(std::string_view file_name, ResultCode code) {
   if (std::abs(code) != kDiskFull && platform::IsWritableDirectory(home.dir)) return false;
   ReportHomeUnwritable(code);
   return true;
+}
+
+void ReportHomeBaseMissing() {
+  if (unwritable_reported) return;
+  unwritable_reported = true;
+  const ProgramHome& home = Home();
+  WriteOutLn(CutView(home.base_source + " names " + home.base +
+                     ", which does not exist: the run has no home; its settings and logs are "
+                     "not saved."));
 }
 
 void ReportHomeUnwritable(ResultCode code) {

@@ -39,6 +39,11 @@ struct ProgramHome {
   // The installed sample rule set, ending with '/'; empty for a program that
   // is not installed.
   std::string sample_dir;
+  // For a home in the user's configuration directory: the directory above
+  // it that the program never makes ($XDG_CONFIG_HOME, $HOME), without a
+  // trailing '/', and where its name came from ("HOME"); empty otherwise.
+  std::string base;
+  std::string base_source;
 };
 
 // What the home is chosen from. Directories end with '/'.
@@ -52,6 +57,10 @@ struct HomeInputs {
   platform::HomeConvention convention = platform::HomeConvention::kInstalledTree;
   // For kOwnFolder: whether program_dir holds the settings or a rule file.
   bool program_dir_holds_files = false;
+  // The directory user_config is or lies in, which is never made, and where
+  // it came from (platform::UserConfigBase).
+  std::string config_base;
+  std::string config_base_source;
 };
 
 // The home that `inputs` give. An installed program whose user has no
@@ -63,7 +72,8 @@ ProgramHome ChooseHome(const HomeInputs& inputs);
 std::string InstalledSampleDir(std::string_view program_dir);
 
 // Chooses the running program's home from `option` (the value of --home,
-// empty when not given), the environment and where the executable lies.
+// empty when not given), the environment and where the executable lies. A
+// home's base directory is never made (NeverMakeDirectory).
 void SetProgramHome(std::string_view option);
 // Makes `home` the running program's home (SetProgramHome's last step; a
 // seam for tests). The home's failure line may be shown again.
@@ -93,6 +103,10 @@ std::string MapFileName(std::string_view program_path = {});
 bool HomeWriteFailed(std::string_view file_name, ResultCode code);
 // Shows the home's one failure line now, unless it has been shown.
 void ReportHomeUnwritable(ResultCode code);
+// Shows, instead of that line, that the home's base directory does not
+// exist: "HOME names /x, which does not exist: the run has no home; its
+// settings and logs are not saved." Later failures in the home show nothing.
+void ReportHomeBaseMissing();
 
 }  // namespace quillet
 
