@@ -130,6 +130,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
       std::string& sink = fds[i].fd == out_fd ? result.out : result.err;
       if (r > 0) {
         sink.append(buffer, static_cast<std::size_t>(r));
+        if (fds[i].fd == out_fd && run.output_read_limit != 0 &&
+            sink.size() >= run.output_read_limit) {
+          CloseQuietly(out_fd);
+          out_fd = -1;
+        }
       } else {
         if (fds[i].fd == out_fd) {
           CloseQuietly(out_fd);

@@ -41,6 +41,9 @@ struct ProgramRun {
   int group_id = -1;
   // A cgroup directory the child joins before it starts (empty: none).
   std::string cgroup;
+  // When not 0, the reading end of captured standard output is closed once
+  // this many bytes have come, as `| head -c N` does.
+  std::size_t output_read_limit = 0;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);
