@@ -232,8 +232,12 @@ TEST_F(HostileRunTest, SignalsThatUsedToTearOrCoreAreTakenCalmly) {
 }
 
 TEST_F(HostileRunTest, AnOutputRenamedAwayDuringTheRunIsAnOutputFailure) {
+  // Many batches, so that the run is caught between two of them.
+  std::string big;
+  for (int i = 0; i < 40; ++i) big += Get("in.txt");
+  Put("big.txt", big);
   const testing::ProgramResult result = testing::RunProgramAndMeddle(
-      RunOf({"-j", "1", "in.txt", "out.txt"}), File("out.txt"), 2000,
+      RunOf({"-j", "1", "big.txt", "out.txt"}), File("out.txt"), 2000,
       [this] { fs::rename(File("out.txt"), File("moved.txt")); });
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(Contains(result.err, "Error writing file \"out.txt\" #-2!")) << result.err;
