@@ -13,6 +13,10 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
   const HomeMaking making = MakeHome(home);
   switch (making.outcome) {
     case HomeMade::kExisted:
+      if (!home.looked_in.empty()) {
+        messenger.ShowInfo("No rule files beside the program or in " + home.looked_in +
+                           ": put them into " + home.dir);
+      }
       // What a killed run left of its settings' write-back goes.
       RemoveAbandonedFilesOnce(home.dir);
       return;

@@ -14,6 +14,18 @@ std::set<std::string>& NeverMade() {
   return dirs;
 }
 
+// Whether `dir` is a directory never to be made, or one above it.
+bool MayNotMake(const std::string& dir) {
+  for (const std::string& never : NeverMade()) {
+    if (never.starts_with(dir) &&
+        (never.size() == dir.size() || platform::kHostSeparators.find(never[dir.size()]) !=
+                                           std::string_view::npos)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void NeverMakeDirectory(std::string_view dir) { NeverMade().insert(RemoveBackslash(dir)); }
@@ -45,7 +57,7 @@ void MakePath(std::string_view dir) {
   for (;;) {
     const std::string built = path.substr(0, end);
     if (!built.empty() && !platform::IsDirectory(built)) {
-      if (NeverMade().contains(built)) return;
+      if (MayNotMake(built)) return;
       (void)platform::MakeHostDirectory(built);
     }
     if (end == std::string::npos) return;

@@ -125,10 +125,8 @@ std::string GivenDir(std::string_view given, std::string_view current_dir, PathR
   return JoinDir(current_dir, given, rules);
 }
 
-// Whether the directory `dir` holds the settings of the program at
-// `program_path` or a rule file.
-bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
-  if (platform::IsReadableFile(ChangeExt(program_path, ".ini"))) return true;
+// Whether the directory `dir` holds a rule file (".dat").
+bool HoldsRuleFiles(std::string_view dir) {
   std::vector<std::string> files;
   if (platform::ListDirectoryFiles(dir, files) != 0) return false;
   for (const std::string& file : files) {
@@ -139,6 +137,12 @@ bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
     if (ext == ".dat") return true;
   }
   return false;
+}
+
+// Whether the directory `dir` holds the settings of the program at
+// `program_path` or a rule file.
+bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
+  return platform::IsReadableFile(ChangeExt(program_path, ".ini")) || HoldsRuleFiles(dir);
 }
 
 // Whether `dir` (ending with '/') is the installation's bin directory.
@@ -173,10 +177,19 @@ ProgramHome ChooseHome(const HomeInputs& inputs) {
     home.base_source = inputs.config_base_source;
   } else if (inputs.convention == platform::HomeConvention::kOwnFolder &&
              !inputs.program_dir_holds_files && !inputs.user_config.empty()) {
-    home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
-    home.source = HomeSource::kUserFolder;
-    home.base = inputs.config_base;
-    home.base_source = inputs.config_base_source;
+    const std::string user_folder = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
+    if (inputs.user_folder_holds_rules) {
+      home.dir = user_folder;
+      home.source = HomeSource::kUserFolder;
+      home.base = inputs.config_base;
+      home.base_source = inputs.config_base_source;
+    } else {
+      // A lone copy of the program: its rules go beside it, where the user
+      // put it, rather than into an empty folder the user never sees.
+      home.dir = inputs.program_dir;
+      home.source = HomeSource::kProgramDir;
+      home.looked_in = user_folder;
+    }
   } else {
     home.dir = inputs.program_dir;
     home.source = HomeSource::kProgramDir;
@@ -202,6 +215,9 @@ void SetProgramHome(std::string_view option) {
   inputs.convention = platform::HostHomeConvention();
   if (inputs.convention == platform::HomeConvention::kOwnFolder) {
     inputs.program_dir_holds_files = HoldsOwnFiles(inputs.program_dir, ProgramPath());
+    inputs.user_folder_holds_rules =
+        !inputs.user_config.empty() &&
+        HoldsRuleFiles(JoinDir(AddBackslash(inputs.user_config), "Quillet"));
   }
   UseProgramHome(ChooseHome(inputs));
 }
@@ -236,7 +252,10 @@ std::string HomeDescription() {
       text += " (the user's, as the program's folder holds no settings or rules)";
       break;
     case HomeSource::kProgramDir:
-      text += " (the program's own directory)";
+      text += home.looked_in.empty()
+                  ? " (the program's own directory)"
+                  : " (the program's own directory, as neither it nor " + home.looked_in +
+                        " holds rules)";
       break;
   }
   return text;

@@ -10,7 +10,8 @@
 // the executable's own directory (a portable copy anywhere, the build
 // directory). On Windows the third step differs: a program whose folder
 // holds neither its settings nor a rule file (".dat") keeps its home in
-// the user's application data, %APPDATA%\Quillet. An empty option or
+// the user's application data, %APPDATA%\Quillet, when that holds a rule
+// file; else in its own folder, saying where it looked. An empty option or
 // variable counts as not given. Paths may begin with a drive ("C:/") or
 // a server ("//server/share/"); '\' separates as '/' does.
 #ifndef QUILLET_STORAGE_PROGRAM_HOME_H_
@@ -44,6 +45,9 @@ struct ProgramHome {
   // trailing '/', and where its name came from ("HOME"); empty otherwise.
   std::string base;
   std::string base_source;
+  // The user's folder (Windows) that was looked in for rules and held none,
+  // so that the program's own directory is the home; empty otherwise.
+  std::string looked_in;
 };
 
 // What the home is chosen from. Directories end with '/'.
@@ -55,8 +59,11 @@ struct HomeInputs {
   std::string sample_dir;   // the installed sample rule set; empty: not installed
   std::string current_dir;  // a relative option or variable is taken against it
   platform::HomeConvention convention = platform::HomeConvention::kInstalledTree;
-  // For kOwnFolder: whether program_dir holds the settings or a rule file.
+  // For kOwnFolder: whether program_dir holds the settings or a rule file,
+  // and whether the user's folder (user_config's "Quillet") holds a rule
+  // file.
   bool program_dir_holds_files = false;
+  bool user_folder_holds_rules = false;
   // The directory user_config is or lies in, which is never made, and where
   // it came from (platform::UserConfigBase).
   std::string config_base;
