@@ -113,7 +113,16 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   writer_setup.prepared_for = filter_setup.console;
   writer_setup.terminal_output = terminal_output;
 
-  const std::size_t workers = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  const std::size_t batch_bytes =
+      state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes;
+  const std::size_t wanted = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  // As many workers as the memory the process may use takes, so that a
+  // limit ends no run without a word.
+  const std::size_t workers = WorkersThatFit(wanted, batch_bytes);
+  if (workers < wanted) {
+    messenger.ShowInfo("Memory for " + std::to_string(workers) + " of " + std::to_string(wanted) +
+                       " filter threads: filtering on " + std::to_string(workers));
+  }
   std::vector<std::unique_ptr<BatchFilter>> filters;
   for (std::size_t i = 0; i < workers; ++i) {
     filters.push_back(std::make_unique<BatchFilter>(filter_setup));
@@ -121,8 +130,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   LineAppender output(state.OutputName);
   BatchWriter writer(state, messenger, output, writer_setup);
   FileSource source(input);
-  MessageStream stream(source,
-                       state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes);
+  MessageStream stream(source, batch_bytes);
   bool input_done = false;
 
   (void)RunOrderedPipeline<MessageBatch>(
