@@ -122,14 +122,14 @@ TEST_F(MemoryRunTest, AMemoryLimitTakesWorkersAwayInsteadOfEndingTheRun) {
   }
   Put("in.txt", input);
   ASSERT_EQ(Run({"-j", "1", "in.txt", "one.txt"}).exit_code, 0);
-  const MemoryCgroup cgroup(std::uint64_t{50} << 20);
+  const MemoryCgroup cgroup(std::uint64_t{30} << 20);
   struct Case {
     const char* what;
     bool in_cgroup;
     std::uint64_t address_space;
   };
   const Case cases[] = {
-      {"a memory cgroup of 50 MB", true, 0},
+      {"a memory cgroup of 30 MB", true, 0},
       {"an address-space limit of 600 MB", false, std::uint64_t{600} << 20},
   };
   for (const Case& c : cases) {
