@@ -260,8 +260,7 @@ std::size_t WorkersThatFit(std::size_t wanted, std::uint64_t batch_bytes) {
     const std::uint64_t batches = PipelineSlots(workers) * kSlotBytesPerInputByte * batch_bytes;
     // The workers and the producer are threads of their own.
     const std::uint64_t threads = (workers + 1) * per_thread;
-    if (batches <= resident && batches <= address_space &&
-        threads <= address_space - batches) {
+    if (batches <= resident && batches <= address_space && threads <= address_space - batches) {
       return workers;
     }
   }

@@ -188,7 +188,8 @@ std::int16_t FindReplaceTarget(std::string_view name, ReplaceTarget& target) {
       continue;
     }
     if (S_ISDIR(entry.st_mode)) return kAccessDenied;
-    target.kind = S_ISREG(entry.st_mode) ? ReplaceTarget::Kind::kRegular : ReplaceTarget::Kind::kOther;
+    target.kind =
+        S_ISREG(entry.st_mode) ? ReplaceTarget::Kind::kRegular : ReplaceTarget::Kind::kOther;
     target.path = path;
     return 0;
   }

@@ -93,8 +93,8 @@ TEST_F(DurableFilesTest, TemporaryFilesAreMarkedAndOnlyThoseOfEndedWritersAreSwe
   ASSERT_EQ(CreateFileBeside(dir_.File("s.ini"), "", file, temporary), 0);
   EXPECT_EQ(fs::path(temporary).filename().string().rfind(".s.ini.quillet-", 0), 0u) << temporary;
   EXPECT_TRUE(IsTemporaryName(temporary));
-  for (const char* name : {"s.ini", ".s.ini.quillet-12.txt", ".quillet-12.tmp",
-                           ".s.quillet-x.tmp", "s.ini.quillet-12.tmp"}) {
+  for (const char* name : {"s.ini", ".s.ini.quillet-12.txt", ".quillet-12.tmp", ".s.quillet-x.tmp",
+                           "s.ini.quillet-12.tmp"}) {
     EXPECT_FALSE(IsTemporaryName(name)) << name;
   }
   // Another process's: one that has ended, one that still holds its file,
@@ -104,9 +104,9 @@ TEST_F(DurableFilesTest, TemporaryFilesAreMarkedAndOnlyThoseOfEndedWritersAreSwe
   dir_.Write(".c.ini.quillet-4000003.tmp", "another user's");
   int other = -1;
   int other_group = -1;
-  const bool two_users = testing::OtherUser(other, other_group) &&
-                         testing::GiveTo(dir_.File(".c.ini.quillet-4000003.tmp"), other,
-                                         other_group);
+  const bool two_users =
+      testing::OtherUser(other, other_group) &&
+      testing::GiveTo(dir_.File(".c.ini.quillet-4000003.tmp"), other, other_group);
   const testing::LockHolder live(dir_.File(".b.ini.quillet-4000002-3.tmp"));
   ASSERT_TRUE(live.Ready());
   int removed = 0;

@@ -77,7 +77,9 @@ bool Planted(int fd, const std::string& path) {
   const std::string real = RealPath(path);
   const std::string& where = real.empty() ? path : real;
   const std::size_t slash = where.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : where.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : where.substr(0, slash);
   struct stat holder {};
   if (::stat(dir.c_str(), &holder) != 0) return false;
   return (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
@@ -94,9 +96,9 @@ void ClearNonBlocking(int fd) {
 // errno of the failure.
 int OpenForAppend(const std::string& path, HostOpen how, int& fd) {
   struct stat info {};
-  const bool other = how == HostOpen::kWriteInto ||
-                     (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
-                      !S_ISDIR(info.st_mode));
+  const bool other =
+      how == HostOpen::kWriteInto ||
+      (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
   if (!other) {
     // O_NONBLOCK in case the name became a FIFO in the meantime.
     fd = OpenRetrying(path, OpenFlags(HostOpen::kAppend) | O_NONBLOCK);

@@ -32,7 +32,7 @@
 namespace quillet::platform {
 namespace {
 
-constexpr int kSavedSignals[] = {SIGFPE, SIGSEGV, SIGBUS,  SIGILL,  SIGINT,  SIGTERM,
+constexpr int kSavedSignals[] = {SIGFPE, SIGSEGV, SIGBUS,  SIGILL,  SIGINT, SIGTERM,
                                  SIGHUP, SIGQUIT, SIGALRM, SIGXFSZ, SIGPIPE};
 constexpr int kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
 struct sigaction saved_dispositions[kSavedCount];

@@ -42,9 +42,7 @@ void OpenClosedStandardStreams() {
   }
 }
 
-bool StandardStreamWasClosed(StandardStream stream) {
-  return closed_at_start[Descriptor(stream)];
-}
+bool StandardStreamWasClosed(StandardStream stream) { return closed_at_start[Descriptor(stream)]; }
 
 bool StandardOutputReaderGone() { return output_reader_gone.load(); }
 

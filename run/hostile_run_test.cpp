@@ -39,8 +39,8 @@ class HostileRunTest : public ProgramTest {
     // A directory everyone may write into, as the system's temporary one.
     fs::permissions(File("shared"), fs::perms::all | fs::perms::sticky_bit);
     // The program's directory must be reachable for a second user.
-    fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_exec |
-                                     fs::perms::group_exec);
+    fs::permissions(dir_.path(),
+                    fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
   }
 
   // Whether the test can show a second user, else the reason it cannot.
@@ -70,8 +70,10 @@ TEST_F(HostileRunTest, NamesOfAnotherUserInASharedDirectoryAreRefusedBeforeTheRu
     bool fifo;
   };
   const Case cases[] = {
-      {"a link as the report", {"--report", "shared/review.txt", "in.txt", "out.txt"},
-       "shared/review.txt", false},
+      {"a link as the report",
+       {"--report", "shared/review.txt", "in.txt", "out.txt"},
+       "shared/review.txt",
+       false},
       {"a link as the output", {"in.txt", "shared/out.txt"}, "shared/out.txt", false},
       {"a file as the output", {"in.txt", "shared/out.txt"}, "shared/out.txt", false},
       {"a FIFO as the output", {"in.txt", "shared/out.txt"}, "shared/out.txt", true},
@@ -89,8 +91,9 @@ TEST_F(HostileRunTest, NamesOfAnotherUserInASharedDirectoryAreRefusedBeforeTheRu
     ASSERT_TRUE(testing::GiveTo(File(c.planted), other_user_, other_group_));
     const testing::ProgramResult result = Run(c.arguments);
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_TRUE(Contains(result.err, "belongs to another user, in a directory where anyone may "
-                                     "make names: it is not written"))
+    EXPECT_TRUE(Contains(result.err,
+                         "belongs to another user, in a directory where anyone may "
+                         "make names: it is not written"))
         << result.err;
     EXPECT_EQ(Get("secret.txt"), "the victim's own\n");
     fs::remove(File(c.planted));
@@ -236,9 +239,9 @@ TEST_F(HostileRunTest, AnOutputRenamedAwayDuringTheRunIsAnOutputFailure) {
   std::string big;
   for (int i = 0; i < 40; ++i) big += Get("in.txt");
   Put("big.txt", big);
-  const testing::ProgramResult result = testing::RunProgramAndMeddle(
-      RunOf({"-j", "1", "big.txt", "out.txt"}), File("out.txt"), 2000,
-      [this] { fs::rename(File("out.txt"), File("moved.txt")); });
+  const testing::ProgramResult result =
+      testing::RunProgramAndMeddle(RunOf({"-j", "1", "big.txt", "out.txt"}), File("out.txt"), 2000,
+                                   [this] { fs::rename(File("out.txt"), File("moved.txt")); });
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(Contains(result.err, "Error writing file \"out.txt\" #-2!")) << result.err;
   EXPECT_FALSE(Exists("out.txt"));

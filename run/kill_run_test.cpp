@@ -158,8 +158,8 @@ TEST_F(KillRunTest, AWriteBackKilledAtAnyStepLeavesNoTemporaryFileAfterTheNextRu
   const std::string strace = "/usr/bin/strace";
   if (!fs::exists(strace)) GTEST_SKIP() << "strace is not installed";
   Put("in.txt", Input(Messages("M", 3, 100)));
-  const std::vector<std::string> program = {File("jestsift"), "-j", "1", "--report", "r.txt",
-                                            "in.txt", "out.txt"};
+  const std::vector<std::string> program = {File("jestsift"), "-j",     "1",      "--report",
+                                            "r.txt",          "in.txt", "out.txt"};
   const auto traced = [&](const std::string& what, const std::string& out) {
     testing::ProgramRun run = RunOf({"-f", "-qq", "-o", out, "-e", "trace=" + what});
     run.program = strace;
@@ -177,8 +177,8 @@ TEST_F(KillRunTest, AWriteBackKilledAtAnyStepLeavesNoTemporaryFileAfterTheNextRu
 
   int kills = 0;
   int left = 0;  // kills that left a temporary file for the next run
-  for (const char* call : {"openat", "write", "fcntl", "fchmod", "fsync", "rename", "close",
-                           "unlink"}) {
+  for (const char* call :
+       {"openat", "write", "fcntl", "fchmod", "fsync", "rename", "close", "unlink"}) {
     testing::ProgramRun count = traced(call, File("calls.txt"));
     count.arguments.insert(count.arguments.end(), program.begin(), program.end());
     fs::remove(File("jestsift.ini"));
@@ -190,9 +190,9 @@ TEST_F(KillRunTest, AWriteBackKilledAtAnyStepLeavesNoTemporaryFileAfterTheNextRu
       // No settings file: the write-back makes one.
       fs::remove(File("jestsift.ini"));
       testing::ProgramRun killed = traced(call, "/dev/null");
-      killed.arguments.insert(killed.arguments.end(),
-                              {"-e", "inject=" + std::string(call) +
-                                         ":signal=SIGKILL:when=" + std::to_string(n)});
+      killed.arguments.insert(
+          killed.arguments.end(),
+          {"-e", "inject=" + std::string(call) + ":signal=SIGKILL:when=" + std::to_string(n)});
       killed.arguments.insert(killed.arguments.end(), program.begin(), program.end());
       (void)testing::RunProgram(killed);
       ++kills;

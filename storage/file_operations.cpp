@@ -18,8 +18,8 @@ std::set<std::string>& NeverMade() {
 bool MayNotMake(const std::string& dir) {
   for (const std::string& never : NeverMade()) {
     if (never.starts_with(dir) &&
-        (never.size() == dir.size() || platform::kHostSeparators.find(never[dir.size()]) !=
-                                           std::string_view::npos)) {
+        (never.size() == dir.size() ||
+         platform::kHostSeparators.find(never[dir.size()]) != std::string_view::npos)) {
       return true;
     }
   }

@@ -35,8 +35,8 @@ ResultCode LineAppender::Open() {
 }
 
 ResultCode LineAppender::Write(std::string_view bytes) {
-  const ResultCode code = file_.host.standard ? platform::AppendWhole(file_.host, bytes)
-                                              : WriteNamed(bytes);
+  const ResultCode code =
+      file_.host.standard ? platform::AppendWhole(file_.host, bytes) : WriteNamed(bytes);
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};
@@ -90,8 +90,8 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
   if (ends.empty()) return 0;
   const std::string_view all = bytes.substr(0, ends.back());
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
-  const ResultCode code = file_.host.standard ? platform::AppendWhole(file_.host, all)
-                                              : WriteNamed(all);
+  const ResultCode code =
+      file_.host.standard ? platform::AppendWhole(file_.host, all) : WriteNamed(all);
   if (code == 0) {
     written = ends.size();
     return 0;

@@ -252,10 +252,9 @@ std::string HomeDescription() {
       text += " (the user's, as the program's folder holds no settings or rules)";
       break;
     case HomeSource::kProgramDir:
-      text += home.looked_in.empty()
-                  ? " (the program's own directory)"
-                  : " (the program's own directory, as neither it nor " + home.looked_in +
-                        " holds rules)";
+      text += home.looked_in.empty() ? " (the program's own directory)"
+                                     : " (the program's own directory, as neither it nor " +
+                                           home.looked_in + " holds rules)";
       break;
   }
   return text;
