@@ -175,7 +175,7 @@ std::int16_t FindReplaceTarget(std::string_view name, ReplaceTarget& target) {
       }
       std::string next = ReadLinkText(path);
       if (next.empty()) return OsErrorCode(ENOENT, OsAction::kOpen);
-      if (next.front() != '/') next = DirOf(path) + "/" + next;
+      if (next.front() != '/') next.insert(0, DirOf(path) + "/");
       if (path.starts_with(kProcessFiles) || next.starts_with(kProcessFiles)) {
         // A link into the process's own table of open files (/dev/stdout,
         // /dev/fd/1) stands for a file that is open already: it is written

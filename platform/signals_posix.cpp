@@ -348,7 +348,7 @@ void EndByBrokenPipe(int /*code*/) {
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
-  raise(SIGPIPE);
+  (void)raise(SIGPIPE);
   _exit(128 + SIGPIPE);
 }
 

@@ -174,6 +174,7 @@ ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path
 std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,
                                               std::size_t victim, int kill_after_us) {
   std::vector<PipedChild> children;
+  children.reserve(runs.size());
   for (const ProgramRun& run : runs) children.push_back(StartPiped(run));
   std::this_thread::sleep_for(std::chrono::microseconds(kill_after_us));
   if (victim < children.size()) ::kill(children[victim].pid, SIGKILL);
