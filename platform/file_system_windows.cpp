@@ -315,6 +315,8 @@ bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
 }
 
 bool NameLeadsTo(std::string_view name, HostFile file) {
+  // A device or a pipe has no file index to compare: its name stands.
+  if (::GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return true;
   const HANDLE named = ::CreateFileW(HostPath(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;

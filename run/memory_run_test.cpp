@@ -135,7 +135,9 @@ TEST_F(MemoryRunTest, AMemoryLimitTakesWorkersAwayInsteadOfEndingTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.in_cgroup && cgroup.dir().empty()) continue;  // root only
-    if (c.address_space != 0 && testing::kAddressSanitizer) continue;
+    // The sanitizer's own memory (its shadow, its quarantine) fits neither
+    // limit.
+    if (testing::kAddressSanitizer) continue;
     std::filesystem::remove(File("out.txt"));
     testing::ProgramRun run = RunOf({"-j", "15", "in.txt", "out.txt"});
     run.environment.emplace_back("QUILLET_HOME=");

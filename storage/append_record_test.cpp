@@ -93,6 +93,9 @@ TEST_F(AppendRecordTest, OnlyATearThatTheRecordProvesIsCut) {
   }
 }
 
+// A process that surely runs (init) and links of the user's own are POSIX
+// things.
+#if !defined(_WIN32)
 TEST_F(AppendRecordTest, TheRecordOfALiveWriterIsLeftAlone) {
   TornWrite(100, 40);
   // The test's parent process runs, and is not this one.
@@ -109,6 +112,7 @@ TEST_F(AppendRecordTest, ARecordThatIsNoPlainFileOfTheUsersIsNoRecord) {
   EXPECT_EQ(RepairTornAppend(output_, file_), 0);
   EXPECT_EQ(dir_.Read("out.txt").size(), 40u);
 }
+#endif
 
 TEST(GroupedCountTest, GroupsThousands) {
   EXPECT_EQ(GroupedCount(0), "0");
