@@ -29,6 +29,7 @@
 #include "fuzz/fuzz_files.h"
 #include "lists/line_list.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
 #include "storage/path_names.h"
@@ -141,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.InputName = (Dir() / "in.txt").string();
   state.OutputName = output_name;
   quillet::FilterEngine engine;
-  quillet::RunBatch(state, messenger, engine, settings);
+  quillet::SetUpBatchEngine(engine, settings, &messenger);
+  quillet::BoundConsoleOutput console_output;
+  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine);
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
   quillet::FlushFileCache();
