@@ -174,10 +174,12 @@ TEST_F(HostileRunTest, AClosedStreamThatTheRunNeedsIsAnError) {
     const char* what;
     int stream;
     std::vector<std::string> arguments;
+    const char* shown;
   };
   const Case cases[] = {
-      {"the messages to a closed standard output", 1, {"in.txt"}},
-      {"the messages from a closed standard input", 0, {"-", "out.txt"}},
+      {"the messages to a closed standard output", 1, {"in.txt"}, "#-6!"},
+      {"the messages from a closed standard input", 0, {"-", "out.txt"}, "#-6!"},
+      {"the help to a closed standard output", 1, {"--help"}, "standard output cannot be written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,7 +188,7 @@ TEST_F(HostileRunTest, AClosedStreamThatTheRunNeedsIsAnError) {
     run.closed_streams = {c.stream};
     const testing::ProgramResult result = testing::RunProgram(run);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_TRUE(Contains(result.err, "#-6!")) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.shown)) << result.err;
   }
 }
 
