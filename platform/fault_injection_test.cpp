@@ -83,6 +83,7 @@ TEST_F(FaultInjectionTest, TheFileFunctionsAnswerAccessDeniedForADeniedPath) {
     EXPECT_FALSE(IsReadableFile(File("file.txt")));
     std::string bytes;
     EXPECT_EQ(ReadWholeFile(File("file.txt"), bytes), 5);
+    EXPECT_EQ(ReadPrivateFile(File("file.txt"), 100, bytes), 5);
     EXPECT_EQ(Open(File("dir/inner.txt"), HostOpen::kRead), 0);
   }
   EXPECT_TRUE(IsReadableFile(File("file.txt")));
@@ -103,6 +104,7 @@ TEST_F(FaultInjectionTest, TheFileFunctionsAnswerAccessDeniedForADeniedPath) {
     HostFile file;
     std::string temporary;
     EXPECT_EQ(CreateFileBeside(File("dir/inner.txt"), "", file, temporary), 5);
+    EXPECT_EQ(WritePrivateFile(File("dir/record"), "r"), 5);
     EXPECT_FALSE(IsWritableDirectory(File("dir/")));
     EXPECT_FALSE(IsWritableDirectory(File("dir")));
     EXPECT_TRUE(IsWritableDirectory(dir_.path()));
