@@ -98,6 +98,7 @@ class BatchPipelineTest : public ::testing::Test {
     SetLimits(engine, settings.max_header_size, settings.max_footer_size,
               EngineSensitivity(settings), settings.ps_list, kDefaultFilterFlags);
     engine.KeepControlLines = settings.keep_control_lines;
+    engine.ContentGuards = settings.content_guards;
     LoadAllRules(engine);
   }
 

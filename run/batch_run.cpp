@@ -75,6 +75,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.ContentGuards = settings.content_guards;
   engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
   if (!state.ReportName.empty() &&

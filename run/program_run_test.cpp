@@ -86,13 +86,14 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTwelveKeys) {
   ASSERT_EQ(Run({}).exit_code, 0);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No",
+                   "Content guards=Yes"}));
   // The sample settings are these.
   testing::TempDir sample;
   std::filesystem::copy_file(
@@ -129,7 +130,8 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
             Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
                    "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
                    "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
+                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No",
+                   "Content guards=Yes"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
@@ -212,7 +214,7 @@ TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
   EXPECT_EQ(removed.exit_code, 0);
   EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
   EXPECT_NE(removed.err.find("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\r\n"
-                             "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\r\n"
+                             "Deleted (kl)\"^APID: Ed 1.0\" as a control line!\r\n"
                              "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\r\n"),
             std::string::npos)
       << removed.err;
