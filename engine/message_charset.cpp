@@ -45,7 +45,30 @@ bool KludgeCharset(std::string_view line, Charset& charset) {
   return CharsetByName(value.substr(0, value.find_first_of(kBlanks)), charset);
 }
 
-Charset MessageCharset(LineList& message, Charset fallback) {
+Utf8Count CountUtf8(LineList& message) {
+  Utf8Count count;
+  for (std::int32_t i = 1; i <= message.Count(); ++i) {
+    const std::string_view line = message.GetLine(i);
+    for (std::size_t at = 0; at < line.size();) {
+      if (static_cast<unsigned char>(line[at]) < 0x80) {
+        ++at;
+        continue;
+      }
+      if (DecodeUtf8(line, at) == kInvalidUtf8) {
+        ++count.stray;
+      } else {
+        ++count.multibyte;
+      }
+    }
+  }
+  return count;
+}
+
+Charset MessageCharset(LineList& message, Charset fallback, CharsetOrder order) {
+  if (order == CharsetOrder::kBytesFirst) {
+    const Utf8Count bytes = CountUtf8(message);
+    if (bytes.multibyte > bytes.stray) return Charset::kUtf8;
+  }
   const std::int32_t count = message.Count();
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::string_view line = message.GetLine(i);

@@ -123,16 +123,16 @@ void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   }
   if (HasFlags(mask, kLoadMacros)) {
     ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList,
-                                     Kind::kMacroFile, Report::kWhenPresent);
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList, Kind::kMacroFile));
+                                     Kind::kMacroFile, Report::kWhenPresent, &engine.MacroOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList,
+                                         Kind::kMacroFile, &engine.MacroOrigins));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {
     ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Kind::kSkipFile,
-                                     Report::kWhenPresent);
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList, Kind::kSkipFile));
+                                     Report::kWhenPresent, &engine.SkipOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList,
+                                         Kind::kSkipFile, &engine.SkipOrigins));
     engine.SkipListLoaded = result == 0;
   }
   PrepareLists(engine);
