@@ -26,6 +26,7 @@ ResultCode RemovalReport::Begin(std::string_view name, std::string_view input_na
   catalogue_ = CatalogueOf(engine);
   tally_ = RemovalTally(ListLines(catalogue_));
   AppendReportTitle(input_name, dry_run, pending_);
+  AppendRunSettings(engine, catalogue_, pending_);
   return 0;
 }
 
