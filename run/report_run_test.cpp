@@ -239,6 +239,49 @@ TEST_F(ReportRunTest, TheLinesOfEveryCharsetAreReportedInUtf8) {
                 removed + " (line 6)\n");
 }
 
+TEST_F(ReportRunTest, UnderEachEntryItsFirstTwentyRemovalsAndTheLinesKeptFromIt) {
+  // 25 greetings, one of them inside a sentence, which the names' guard
+  // keeps.
+  Put("names.dat", Lines({"Ivan"}));
+  Put("filter.usr", Lines({}));
+  const std::string sentence = "the author, Ivan Dell, said so";
+  std::vector<std::string> input;
+  for (int m = 1; m <= 25; ++m) {
+    input.insert(input.end(), {"\f", m == 3 ? sentence : "Hi, Ivan!", "Text."});
+  }
+  Put("in.txt", Lines(input));
+  ASSERT_EQ(Run({"--dry-run", "--report", "r.txt", "in.txt"}).exit_code, 0);
+  const std::string report = Get("r.txt");
+  std::string expected = "       24  line 1: \"Ivan\"  (kept 1)\n";
+  for (int m = 1; m <= 20; ++m) {
+    const std::string at = "message " + std::to_string(m) + ", line " + std::to_string(3 * m - 1);
+    expected += "             " + at + (m == 3 ? ": kept \"" + sentence : ": \"Hi, Ivan!") + "\"\n";
+  }
+  expected += "             and 5 lines more\n";
+  EXPECT_NE(report.find("\nNames, \"" + File("names.dat") + "\": 1 entry, 1 removed 24 lines, "
+                        "0 removed nothing\n" + expected),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nMessage 3, input lines 7-9: 3 lines in, 3 out\nKept (nm)\"" + sentence +
+                        "\" as text! (line 8)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Lines a content guard kept as the writer's text: 1 (nm 1)\n"),
+            std::string::npos);
+}
+
+TEST_F(ReportRunTest, AControlSequenceOfARemovedLineActsNeitherOnTheConsoleNorInTheReport) {
+  Put("filter.usr", Lines({"Hello"}));
+  Put("in.txt", Lines({"\f", "Hello \x1B[31mAll\x1B[0m!", "Text."}));
+  const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
+  ASSERT_EQ(result.exit_code, 0);
+  const std::string shown = "Deleted (f)\"Hello ^[[31mAll^[[0m!\" cause of \"Hello\"!";
+  EXPECT_NE(result.err.find(shown + "\r\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1B'), std::string::npos);
+  EXPECT_NE(Get("r.txt").find(shown + " (line 2)\n"), std::string::npos) << Get("r.txt");
+  EXPECT_EQ(Get("r.txt").find('\x1B'), std::string::npos);
+}
+
 TEST_F(ReportRunTest, ADryRunChangesNoFileButTheReport) {
   // Every file a real run may write, present with bytes of its own; the
   // settings lack keys that a real run would add.
