@@ -144,7 +144,7 @@ bool HasTimeOrNumber(std::string_view line) {
 
 // N4: an operator of a program's text.
 bool HoldsProgramText(std::string_view text) {
-  constexpr std::string_view kOperators[] = {":=", "==", "!=", "+=", "-=", "->"};
+  constexpr std::string_view kOperators[] = {":=", "==", "!=", "+=", "-="};
   return std::any_of(std::begin(kOperators), std::end(kOperators),
                      [&](std::string_view op) { return text.find(op) != std::string_view::npos; });
 }

@@ -22,9 +22,10 @@
 //       between, and at least two words of text follow it ("Tim knows
 //       that."); or
 //   N4  the line holds an operator of a program's text (":=", "==", "!=",
-//       "+=", "-=", "->"): "Roman := TempStr;".
+//       "+=", "-="): "Roman := TempStr;".
 // A line rule or a hard footer rule that matched stays (kKeptLineRule,
-// kKeptHardFooter) when
+// kKeptHardFooter; a whole-message rule names a mail editor's stamp, which
+// no sentence holds, and is not guarded) when
 //   R1  the rule begins with a letter or a digit (a rule that begins with a
 //       mark, "-!-", "* Forwarded by", stands for a reader's mark, which no
 //       sentence holds), and

@@ -60,7 +60,7 @@ class ContentGuardPassTest : public ::testing::Test {
 };
 
 TEST_F(ContentGuardPassTest, EachGuardKeepsItsLinesOnlyWithTheKeyOn) {
-  enum class List { kHardHeader, kHardFooter, kLineRules, kNames };
+  enum class List { kHardHeader, kHardFooter, kLineRules, kWholeRules, kNames };
   struct Case {
     const char* what;
     List list;
@@ -111,6 +111,9 @@ TEST_F(ContentGuardPassTest, EachGuardKeepsItsLinesOnlyWithTheKeyOn) {
       // What the guards still leave to the tests.
       {"a greeting with a name", List::kNames, "Ivan", {"Hi, Ivan!", "text", "Ivan Petrov"},
        {"text"}, {"text"}, {}},
+      {"a mail editor's stamp, wherever it stands", List::kWholeRules, "Message was edited",
+       {"text", "Message was edited by the author 10 Mar 01 14:02", "more text"},
+       {"text", "more text"}, {"text", "more text"}, {}},
       {"a header block", List::kHardHeader, "Subj :",
        {"\f", "= RU.LINUX ======", " From : Ivan", " Subj : Test", equals, "text"},
        {equals, "text"}, {equals, "text"}, {}},
@@ -130,6 +133,9 @@ TEST_F(ContentGuardPassTest, EachGuardKeepsItsLinesOnlyWithTheKeyOn) {
         break;
       case List::kLineRules:
         list = &engine_.LineRules;
+        break;
+      case List::kWholeRules:
+        list = &engine_.WholeRules;
         break;
       case List::kNames:
         list = &engine_.NamesList;

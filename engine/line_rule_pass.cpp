@@ -251,7 +251,10 @@ LinePass::Outcome LinePass::TestLineRule() {
   if (!line_rules_) return Outcome::kStays;
   const std::int32_t rule = MatchingRule();
   if (rule <= 0) return Outcome::kStays;
-  if (guards_ && RuleMatchReadsAsText(line_, options_.rules->RuleText(rule))) {
+  // Whole-message rules name the stamps of mail editors, wherever they
+  // stand: no sentence holds one.
+  if (guards_ && report_.source != RuleSource::kWholeRules &&
+      RuleMatchReadsAsText(line_, options_.rules->RuleText(rule))) {
     LogKeptRule(Removal::kKeptLineRule, current_, rule);
     return Outcome::kStays;
   }

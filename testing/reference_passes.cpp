@@ -226,7 +226,7 @@ class Passes {
       const std::int32_t rule = rules.empty() ? 0 : ReferenceFirstRule(rules, line, s);
       const std::string rule_text = rule > 0 ? rules[static_cast<std::size_t>(rule - 1)] : "";
       if (HasFlags(flags, kLineRuleTest) && rule > 0) {
-        if (guards_ && RuleMatchReadsAsText(line, rule_text)) {
+        if (guards_ && source != RuleSource::kWholeRules && RuleMatchReadsAsText(line, rule_text)) {
           LogKept(Event(Removal::kKeptLineRule, text, rule_text, source, rule), current);
         } else {
           Log(Event(Removal::kLineRule, text, rule_text, source, rule), Where(current));
