@@ -117,8 +117,7 @@ void ReadCommandLine(std::vector<std::string> arguments) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
-  if (SwitchPresent("--report") &&
-      (SwitchArgument("--report").empty() || SwitchArgument("--report") == kStandardStreamName)) {
+  if (SwitchPresent("--report") && SwitchArgument("--report").empty()) {
     UsageError("switch \"--report\" needs a file name");
   }
   const bool batch = !FileParam(1).empty() && !SwitchPresent("/Help") && !SwitchPresent("/About");
@@ -126,8 +125,11 @@ void ReadCommandLine(std::vector<std::string> arguments) {
   const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
   std::string problem = BatchProblem(FileParam(1), output);
   if (problem.empty() && SwitchPresent("--report")) {
-    problem =
-        ReportProblem(FileParam(1), output, SwitchArgument("--report"), SwitchPresent("/StdOut"));
+    problem = SwitchArgument("--report") == kStandardStreamName
+                  ? ReportOnOutputProblem(output, SwitchPresent("--dry-run"),
+                                          SwitchPresent("/StdOut"))
+                  : ReportProblem(FileParam(1), output, SwitchArgument("--report"),
+                                  SwitchPresent("/StdOut"));
   }
   if (!problem.empty()) UsageError(problem);
 }

@@ -216,6 +216,20 @@ TEST_F(ReportRunTest, EveryFormOfTheRunGivesTheSameReport) {
   }
 }
 
+TEST_F(ReportRunTest, TheReportGoesToStandardOutputWhenTheMessagesDoNot) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--report", "-", "in.txt", "out.txt"},
+        std::vector<std::string>{"--dry-run", "--report=-", "in.txt"}}) {
+    SCOPED_TRACE(arguments.front());
+    const auto result = Run(arguments);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string dry =
+        arguments.front() == "--dry-run" ? " (dry run: no output was written)" : "";
+    EXPECT_EQ(result.out, "Removal report of \"in.txt\"" + dry + "\n" + Body());
+  }
+  EXPECT_FALSE(Exists("-"));
+}
+
 TEST_F(ReportRunTest, TheLinesOfEveryCharsetAreReportedInUtf8) {
   // The same greeting in a UTF-8 message and in a KOI8-R one, removed by a
   // rule of code page 866.
