@@ -22,9 +22,7 @@ constexpr std::size_t kMostFieldWords = 3;
 constexpr std::size_t kMostFieldName = 24;
 
 // Where the text of `line` begins: after its quote prefix, if any.
-std::size_t TextStart(std::string_view line) {
-  return line.size() - StripQuotePrefix(line).size();
-}
+std::size_t TextStart(std::string_view line) { return line.size() - StripQuotePrefix(line).size(); }
 
 std::size_t TextWordCount(const std::vector<LineWord>& words, std::size_t begin, std::size_t end) {
   return static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [&](const LineWord& w) {
@@ -32,8 +30,7 @@ std::size_t TextWordCount(const std::vector<LineWord>& words, std::size_t begin,
   }));
 }
 
-std::size_t SmallWordCount(const std::vector<LineWord>& words, std::size_t begin,
-                           std::size_t end) {
+std::size_t SmallWordCount(const std::vector<LineWord>& words, std::size_t begin, std::size_t end) {
   return static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [&](const LineWord& w) {
     return w.OfText() && w.lower && w.begin >= begin && w.end <= end;
   }));
@@ -172,11 +169,10 @@ bool NameReadsAsText(std::string_view line, std::string_view name) {
   const std::size_t end = NameWordsEnd(line, words);
   const std::size_t left = TextWordCount(words, from, std::min(at, end));
   const std::size_t right = TextWordCount(words, group_end, end);
-  const std::size_t small = SmallWordCount(words, from, std::min(at, end)) +
-                            SmallWordCount(words, group_end, end);
+  const std::size_t small =
+      SmallWordCount(words, from, std::min(at, end)) + SmallWordCount(words, group_end, end);
   if (left >= 1 && right >= 1 && small >= 1) return true;  // N1
-  if (left + right >= kNameTextWords ||
-      (left + right + 1 >= kNameTextWords && small >= 1)) {
+  if (left + right >= kNameTextWords || (left + right + 1 >= kNameTextWords && small >= 1)) {
     return true;  // N2
   }
   if (next != words.end() && next->end <= end && next->lower && next->OfText() && right >= 2 &&
@@ -207,8 +203,8 @@ bool IsCodeOpener(std::string_view line) {
 
 bool ReadsAsHeaderLine(std::string_view line) {
   if (IsCodeOpener(line)) return false;
-  if (line.find_first_not_of(" \t\f") == std::string_view::npos) return true;  // H1
-  if (IsRuleLine(line) || IsFieldLine(line)) return true;                        // H2, H3
+  if (line.find_first_not_of(" \t\f") == std::string_view::npos) return true;          // H1
+  if (IsRuleLine(line) || IsFieldLine(line)) return true;                              // H2, H3
   if (HasTimeOrNumber(line) && WordsOf(line).size() <= kHeaderLineWords) return true;  // H4
   return IsControlLine(line) || HasKludgeForm(line);                                   // H5
 }
@@ -225,7 +221,7 @@ bool EllipsisReadsAsText(std::string_view line) {
   if (!text.starts_with("...")) return true;  // E1
   std::size_t dots = 0;
   while (dots < text.size() && text[dots] == '.') ++dots;
-  if (dots > 3) return true;  // E3
+  if (dots > 3) return true;                                                                   // E3
   return dots < text.size() && kLetterChars.Contains(text[dots]) && !IsUpperChar(text[dots]);  // E2
 }
 

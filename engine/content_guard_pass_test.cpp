@@ -73,50 +73,108 @@ TEST_F(ContentGuardPassTest, EachGuardKeepsItsLinesOnlyWithTheKeyOn) {
   const std::string rule(30, '-');
   const std::string equals(30, '=');
   const std::string sentence = "gave up, and the arrangements with the author, Thomas Dell, to";
-  const std::string quite = "I was quite pleased & surprised to see your name pop up in the userlog";
-  const std::string john = "John, here is exact copy as your test msg got tossed to my net msg base;";
+  const std::string quite =
+      "I was quite pleased & surprised to see your name pop up in the userlog";
+  const std::string john =
+      "John, here is exact copy as your test msg got tossed to my net msg base;";
   const std::string paragraph = "Here is the writer's own paragraph of text, above the header.";
   const std::string regards = "I send you and your family with best regards all my love and wishes";
   const std::string recipe = "---------- Recipe via Meal-Master (tm) v7.04";
   const Case cases[] = {
-      {"a name inside a sentence (N1)", List::kNames, "Thomas", {"text", sentence, "Hi, Thomas!"},
-       {"text"}, {"text", sentence}, {"Kept (nm)\"" + sentence + "\" as text!"}},
-      {"a line rule that matches part of a sentence (R2)", List::kLineRules, "See you",
-       {quite, "text", "See you!"}, {"text"}, {quite, "text"},
+      {"a name inside a sentence (N1)",
+       List::kNames,
+       "Thomas",
+       {"text", sentence, "Hi, Thomas!"},
+       {"text"},
+       {"text", sentence},
+       {"Kept (nm)\"" + sentence + "\" as text!"}},
+      {"a line rule that matches part of a sentence (R2)",
+       List::kLineRules,
+       "See you",
+       {quite, "text", "See you!"},
+       {"text"},
+       {quite, "text"},
        {"Kept (f)\"" + quite + "\" as text!"}},
-      {"a divider below the writer's opening lines", List::kHardHeader, rule,
-       {"From : Ivan", rule, john, rule, "text"}, {"text"}, {john, rule, "text"},
+      {"a divider below the writer's opening lines",
+       List::kHardHeader,
+       rule,
+       {"From : Ivan", rule, john, rule, "text"},
+       {"text"},
+       {john, rule, "text"},
        // The tearline test then finds a rule of dashes too.
        {"Kept (hh)\"" + rule + "\" as text!", "Kept (si)\"" + rule + "\" as text!"}},
-      {"dividers in the comment of a program", List::kHardHeader, equals,
-       {"{", equals, " Unit Foo", equals, "}"}, {"}"}, {"{", equals, " Unit Foo", equals, "}"},
+      {"dividers in the comment of a program",
+       List::kHardHeader,
+       equals,
+       {"{", equals, " Unit Foo", equals, "}"},
+       {"}"},
+       {"{", equals, " Unit Foo", equals, "}"},
        {"Kept (hh)\"" + equals + "\" as text!", "Kept (hh)\"" + equals + "\" as text!"}},
-      {"a paragraph above a header block", List::kHardHeader, "Subj :",
-       {paragraph, "From : Ivan", "Subj : Test", "text"}, {"text"}, {paragraph, "text"},
+      {"a paragraph above a header block",
+       List::kHardHeader,
+       "Subj :",
+       {paragraph, "From : Ivan", "Subj : Test", "text"},
+       {"text"},
+       {paragraph, "text"},
        {"Kept (hh)\"" + paragraph + "\" as text!"}},
-      {"a farewell inside a sentence (R2)", List::kHardFooter, "With best regards",
-       {"text", regards, "Ivan"}, {"text"}, {"text", regards, "Ivan"},
+      {"a farewell inside a sentence (R2)",
+       List::kHardFooter,
+       "With best regards",
+       {"text", regards, "Ivan"},
+       {"text"},
+       {"text", regards, "Ivan"},
        {"Kept (hf)\"" + regards + "\" as text!"}},
-      {"a rule of dashes, not a tearline (T1)", List::kLineRules, "", {"text", recipe, "--- Ed"},
-       {"text"}, {"text", recipe}, {"Kept (si)\"" + recipe + "\" as text!"}},
-      {"an indented ellipsis (E1)", List::kLineRules, "", {"text", "  ...on entry", "... Tagline"},
-       {"text"}, {"text", "  ...on entry"}, {"Kept (si)\"  ...on entry\" as text!"}},
+      {"a rule of dashes, not a tearline (T1)",
+       List::kLineRules,
+       "",
+       {"text", recipe, "--- Ed"},
+       {"text"},
+       {"text", recipe},
+       {"Kept (si)\"" + recipe + "\" as text!"}},
+      {"an indented ellipsis (E1)",
+       List::kLineRules,
+       "",
+       {"text", "  ...on entry", "... Tagline"},
+       {"text"},
+       {"text", "  ...on entry"},
+       {"Kept (si)\"  ...on entry\" as text!"}},
       // The tests see what a reader sees.
-      {"a header line padded to 80 columns", List::kHardHeader, "Subj :",
+      {"a header line padded to 80 columns",
+       List::kHardHeader,
+       "Subj :",
        {" From : Ivan", " Subj : Test" + std::string(68, ' '), "text"},
-       {" From : Ivan", " Subj : Test" + std::string(68, ' '), "text"}, {"text"}, {}},
-      {"tearlines behind colour sequences", List::kLineRules, "",
+       {" From : Ivan", " Subj : Test" + std::string(68, ' '), "text"},
+       {"text"},
+       {}},
+      {"tearlines behind colour sequences",
+       List::kLineRules,
+       "",
        {"text", "\x1B[37m--- RiBBS v2.10", "[37m--- RiBBS v2.10[36m"},
-       {"text", "\x1B[37m--- RiBBS v2.10", "[37m--- RiBBS v2.10[36m"}, {"text"}, {}},
+       {"text", "\x1B[37m--- RiBBS v2.10", "[37m--- RiBBS v2.10[36m"},
+       {"text"},
+       {}},
       // What the guards still leave to the tests.
-      {"a greeting with a name", List::kNames, "Ivan", {"Hi, Ivan!", "text", "Ivan Petrov"},
-       {"text"}, {"text"}, {}},
-      {"a mail editor's stamp, wherever it stands", List::kWholeRules, "Message was edited",
+      {"a greeting with a name",
+       List::kNames,
+       "Ivan",
+       {"Hi, Ivan!", "text", "Ivan Petrov"},
+       {"text"},
+       {"text"},
+       {}},
+      {"a mail editor's stamp, wherever it stands",
+       List::kWholeRules,
+       "Message was edited",
        {"text", "Message was edited by the author 10 Mar 01 14:02", "more text"},
-       {"text", "more text"}, {"text", "more text"}, {}},
-      {"a header block", List::kHardHeader, "Subj :",
+       {"text", "more text"},
+       {"text", "more text"},
+       {}},
+      {"a header block",
+       List::kHardHeader,
+       "Subj :",
        {"\f", "= RU.LINUX ======", " From : Ivan", " Subj : Test", equals, "text"},
-       {equals, "text"}, {equals, "text"}, {}},
+       {equals, "text"},
+       {equals, "text"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,13 +214,17 @@ TEST_F(ContentGuardPassTest, AKeptLineIsReportedOnceWhereBothWindowsTestIt) {
   engine_.LineRules = ListOf({"See you"});
   const std::string line = "glad to see you, Thomas, and the folks of the club at last";
   EXPECT_EQ(Filter({line, "text"}, true), (Lines{line, "text"}));
-  EXPECT_EQ(Kept(), (Lines{"Kept (f)\"" + line + "\" as text!", "Kept (nm)\"" + line + "\" as text!"}));
+  EXPECT_EQ(Kept(),
+            (Lines{"Kept (f)\"" + line + "\" as text!", "Kept (nm)\"" + line + "\" as text!"}));
 }
 
 TEST_F(ContentGuardPassTest, AUtf8MessageIsFilteredAsUtf8WhateverItsKludgeSays) {
   // Converted to UTF-8 with its kludge left as it was.
   engine_.LineRules = ListOf({std::string("Привет"_cp866)});
-  const Lines message = {"\x01" "CHRS: CP866 2", "Привет, All!", "text"};  // UTF-8 in this source
+  const Lines message = {
+      "\x01"
+      "CHRS: CP866 2",
+      "Привет, All!", "text"};  // UTF-8 in this source
   EXPECT_EQ(Filter(message, false), (Lines{"Привет, All!", "text"}));
   EXPECT_EQ(Filter(message, true), (Lines{"text"}));
 }
@@ -171,8 +233,14 @@ TEST_F(ContentGuardPassTest, EveryReportNamesWhereItsLineStoodInTheMessage) {
   // Positions in the message as it was handed over, control lines counted.
   engine_.HardHeaderRules = ListOf({"Subj :"});
   engine_.NamesList = ListOf({"Thomas"});
-  const Lines message = {"@MSGID: 1:2/3 4", "From : Ivan", "Subj : Test", "text",
-                         "the author, Thomas Dell, to", "", "", "--- Ed"};
+  const Lines message = {"@MSGID: 1:2/3 4",
+                         "From : Ivan",
+                         "Subj : Test",
+                         "text",
+                         "the author, Thomas Dell, to",
+                         "",
+                         "",
+                         "--- Ed"};
   (void)Filter(message, true);
   EXPECT_EQ(removal_lines_.size(), recorder_.Positions().size());
   // The blank run after the header pass stands on no line.

@@ -62,7 +62,8 @@ TEST(ContentGuardTest, ANameLineStaysWhenTheNameStandsInASentence) {
 
 TEST(ContentGuardTest, ARuleMatchStaysWhenTheRestOfTheLineIsASentence) {
   const Case cases[] = {
-      {"R2", "Привет всем.Вроде был когда то \"админовский\" стик, или как там его, суть "_cp866.data(),
+      {"R2",
+       "Привет всем.Вроде был когда то \"админовский\" стик, или как там его, суть "_cp866.data(),
        "Привет всем"_cp866.data()},
       {"R2", " RM> Привет всем.Вроде был когда то \"админовский\" стик, или"_cp866.data(),
        "Привет всем"_cp866.data()},
@@ -72,7 +73,8 @@ TEST(ContentGuardTest, ARuleMatchStaysWhenTheRestOfTheLineIsASentence) {
        "Здравствуй"_cp866.data()},
       {"R2", "I was quite pleased & surprised to see your name pop up in the userlog a", "See you"},
       {"R2", "I titled this message as 'greetings'", "Greetings"},
-      {"R2", "TJ> Hello all. I was just wondering if anyone has ported the infozip &", "\"Hello \""},
+      {"R2", "TJ> Hello all. I was just wondering if anyone has ported the infozip &",
+       "\"Hello \""},
       {"R2", "Page 3 of the manual says what to do", "Page @Num of"},
       // Greetings and farewells, with a name or a date beside them.
       {"", "Hello, All!", "Hello, All"},

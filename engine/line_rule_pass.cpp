@@ -92,7 +92,12 @@ class LinePass {
   // `index`.
   void Log(Removal kind, std::int32_t index) const {
     if (!log_) return;
-    RemovalEvent event{kind, lines_.Get(index), {}, RuleSource::kNone, 0, 0,
+    RemovalEvent event{kind,
+                       lines_.Get(index),
+                       {},
+                       RuleSource::kNone,
+                       0,
+                       0,
                        kind == Removal::kHardFooterStop || IsKept(kind) ? 0 : 1};
     event.position = lines_.Origin(index);
     Report(event);
@@ -104,10 +109,13 @@ class LinePass {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
                          kind == Removal::kHardFooterMatch || IsKept(kind);
-    RemovalEvent event{kind,           lines_.Get(index),
+    RemovalEvent event{kind,
+                       lines_.Get(index),
                        matched ? options_.rules->RuleText(rule) : std::string_view(),
-                       report_.source, rule,
-                       0,              IsKept(kind) ? 0 : count};
+                       report_.source,
+                       rule,
+                       0,
+                       IsKept(kind) ? 0 : count};
     event.position = lines_.Origin(index);
     Report(event);
   }
@@ -375,8 +383,8 @@ LinePass::Outcome LinePass::TestNames() {
   const bool kept = guards_ && NameReadsAsText(line_, names->NameText(name));
   const Removal kind = kept ? Removal::kKeptName : Removal::kName;
   if (log_ && (!kept || FirstKept(current_, kind))) {
-    RemovalEvent event{kind, line_, names->NameText(name), RuleSource::kNames, name.entry, name.item,
-                       kept ? 0 : 1};
+    RemovalEvent event{kind,       line_,     names->NameText(name), RuleSource::kNames,
+                       name.entry, name.item, kept ? 0 : 1};
     event.position = lines_.Origin(current_);
     Report(event);
   }

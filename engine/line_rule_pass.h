@@ -92,8 +92,8 @@ struct PassOptions {
 // for. A quoted line is not tested against hard header and hard footer
 // rules; it goes with a block that a plain line's match removes. With
 // kLogDeletions every removal is reported to `report.sink` before the line
-// goes, and so is every line a content guard keeps. While a Ctrl-Break press is pending, hard header and hard footer
-// rules remove nothing more. A `lines` that is not a live list is left
+// goes, and so is every line a content guard keeps. While a Ctrl-Break press is pending, hard
+// header and hard footer rules remove nothing more. A `lines` that is not a live list is left
 // alone. The scans' results go into `scan`, the calling thread's own
 // (nullptr: the pass makes one for itself).
 void ApplyRuleList(LineList* lines, const PassOptions& options, const PassReport& report,

@@ -112,9 +112,9 @@ namespace quillet {
 namespace {
 
 TEST(MessageCharsetTest, WithTheBytesFirstValidUtf8OutweighsItsKludgeAndAStrayByte) {
-  const std::string utf8 = "Привет всем";                        // UTF-8 in this source
-  const std::string cp866_bytes = "\x8F\xE0\xA8\xA2\xA5\xE2";    // "Привет" in code page 866
-  const std::string koi8_bytes = "\xF0\xD2\xC9\xD7\xC5\xD4";     // "Привет" in KOI8-R
+  const std::string utf8 = "Привет всем";                      // UTF-8 in this source
+  const std::string cp866_bytes = "\x8F\xE0\xA8\xA2\xA5\xE2";  // "Привет" in code page 866
+  const std::string koi8_bytes = "\xF0\xD2\xC9\xD7\xC5\xD4";   // "Привет" in KOI8-R
   struct Case {
     const char* what;
     std::vector<std::string> lines;

@@ -148,8 +148,8 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
 // name the same place in the message for every report.
 TEST(MessageEquivalenceTest, WithTheContentGuardsTheMessagePassesKeepWhatThePlainPassesKeep) {
   testing::TextGenerator generate(2323);
-  const std::vector<std::string> headers = {"Subj :", "Subject :", "==============================",
-                                            "------------------------------"};
+  const std::vector<std::string> headers = {
+      "Subj :", "Subject :", "==============================", "------------------------------"};
   const std::vector<std::string> footers = {"With best regards", "Bye"};
   const FilterFlags flag_sets[] = {kDefaultFilterFlags, kDefaultFilterFlags | kSecondName,
                                    kDefaultFilterFlags & ~kQuotedLines};
@@ -213,9 +213,9 @@ TEST(MessageEquivalenceTest, WithTheContentGuardsTheMessagePassesKeepWhatThePlai
     }
   }
   // Every guard must keep lines often, or the comparison proves little.
-  for (const Removal kind : {Removal::kKeptServiceInfo, Removal::kKeptLineRule,
-                             Removal::kKeptHardHeader, Removal::kKeptHardFooter,
-                             Removal::kKeptName}) {
+  for (const Removal kind :
+       {Removal::kKeptServiceInfo, Removal::kKeptLineRule, Removal::kKeptHardHeader,
+        Removal::kKeptHardFooter, Removal::kKeptName}) {
     EXPECT_GT(kept[kind], 30) << static_cast<int>(kind);
   }
   EXPECT_GT(removed, 3000);

@@ -173,10 +173,9 @@ class MessagePasses {
     WindowTally windows{.header_last = header_bound_, .footer_first = footer_bound_};
     const BlankRuns blank_runs = runs_cut_ ? BlankRuns::kWhereLinesWent : BlankRuns::kEverywhere;
     runs_cut_ = runs_cut_ || HasFlags(options.flags, kOneBlankLine);
-    ApplyRulePass(
-        lines_, options,
-        PassReport{.sink = sink_, .source = source, .windows = &windows, .kept = &kept_}, scan_,
-        blank_runs, &matches_);
+    ApplyRulePass(lines_, options,
+                  PassReport{.sink = sink_, .source = source, .windows = &windows, .kept = &kept_},
+                  scan_, blank_runs, &matches_);
     header_last_ -= windows.removed_in_header;
     footer_first_ -= windows.removed_above_footer;
   }
@@ -221,7 +220,8 @@ LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, Lin
 LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                            InPlace in_place, RemovalSink& sink) {
   if (CheckList(&message) == 0) {
-    const Charset charset = MessageCharset(message, engine.DefaultCharset, MessageCharsetOrder(engine));
+    const Charset charset =
+        MessageCharset(message, engine.DefaultCharset, MessageCharsetOrder(engine));
     if (charset != Charset::kCp866 || (engine.ContentGuards && HasHiddenLine(message))) {
       return ProcessForms(engine, scan, message, charset, in_place, sink);
     }

@@ -35,9 +35,9 @@ std::string Piece(std::initializer_list<std::string_view> parts) {
 // The texts of the report of each kind: what stands before the quoted line,
 // and what follows it: a fixed text, or " cause of " and the quoted cause.
 struct KindText {
-  std::string_view head;      // "Deleted (si)" and the opening quote
-  std::string_view tail;      // after the closing quote; empty: the cause
-  std::string_view cause{};   // a fixed cause instead of the event's
+  std::string_view head;     // "Deleted (si)" and the opening quote
+  std::string_view tail;     // after the closing quote; empty: the cause
+  std::string_view cause{};  // a fixed cause instead of the event's
 };
 
 constexpr std::string_view kCauseOf = " cause of ";

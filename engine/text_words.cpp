@@ -16,28 +16,26 @@ constexpr CharClass kBlanks = CharClass::Of(" \t");
 
 // Greetings, farewells and thanks, and the words that go with them.
 constexpr std::string_view kEnglishGreetingWords[] = {
-    "hello",  "hi",       "hey",      "hiya",      "howdy",   "dear",    "greetings", "good",
-    "morning", "afternoon", "evening", "day",      "night",   "all",     "everybody", "everyone",
-    "folks",  "guys",     "bye",      "regards",   "rgds",    "best",    "kind",      "warm",
-    "warmest", "wishes",  "cheers",   "thanks",    "thank",   "thanx",   "thx",       "wbr",
-    "sincerely", "yours", "truly",    "faithfully", "take",   "care",    "see",       "later",
-    "luck",   "ciao",     "love",     "salute",    "hallo",   "hola",
+    "hello", "hi", "hey", "hiya", "howdy", "dear", "greetings", "good", "morning", "afternoon",
+    "evening", "day", "night", "all", "everybody", "everyone", "folks", "guys", "bye", "regards",
+    "rgds", "best", "kind", "warm", "warmest", "wishes", "cheers", "thanks", "thank", "thanx",
+    "thx", "wbr", "sincerely", "yours", "truly", "faithfully", "take", "care", "see", "later",
+    "luck", "ciao", "love", "salute", "hallo", "hola",
     // The labels of a signature's contact lines.
-    "aka",    "mail",     "email",    "e-mail",    "icq",     "uin",     "tel",       "phone",
-    "fax",    "www",      "http",     "https",     "jabber",  "skype",   "fidonet",   "fido",
-    "sysop"};
+    "aka", "mail", "email", "e-mail", "icq", "uin", "tel", "phone", "fax", "www", "http", "https",
+    "jabber", "skype", "fidonet", "fido", "sysop"};
 constexpr std::string_view kRussianGreetingWords[] = {
-    "привет"_cp866,      "приветствую"_cp866, "приветик"_cp866,   "здравствуй"_cp866,
-    "здравствуйте"_cp866, "здорово"_cp866,    "салют"_cp866,      "добрый"_cp866,
-    "доброе"_cp866,      "доброго"_cp866,     "доброй"_cp866,     "день"_cp866,
-    "утро"_cp866,        "вечер"_cp866,       "ночи"_cp866,       "всем"_cp866,
-    "все"_cp866,         "всех"_cp866,        "пока"_cp866,       "удачи"_cp866,
-    "спасибо"_cp866,     "благодарю"_cp866,   "уважением"_cp866,  "наилучшими"_cp866,
-    "пожеланиями"_cp866, "всего"_cp866,       "хорошего"_cp866,   "наилучшего"_cp866,
-    "счастливо"_cp866,   "искренне"_cp866,    "ваш"_cp866,        "твой"_cp866,
-    "до"_cp866,          "свидания"_cp866,    "встречи"_cp866,    "приветом"_cp866,
-    "уважаемый"_cp866,   "уважаемые"_cp866,   "дорогой"_cp866,    "дорогие"_cp866,
-    "бывай"_cp866,       "успехов"_cp866,     "тел"_cp866,        "почта"_cp866};
+    "привет"_cp866,       "приветствую"_cp866, "приветик"_cp866,  "здравствуй"_cp866,
+    "здравствуйте"_cp866, "здорово"_cp866,     "салют"_cp866,     "добрый"_cp866,
+    "доброе"_cp866,       "доброго"_cp866,     "доброй"_cp866,    "день"_cp866,
+    "утро"_cp866,         "вечер"_cp866,       "ночи"_cp866,      "всем"_cp866,
+    "все"_cp866,          "всех"_cp866,        "пока"_cp866,      "удачи"_cp866,
+    "спасибо"_cp866,      "благодарю"_cp866,   "уважением"_cp866, "наилучшими"_cp866,
+    "пожеланиями"_cp866,  "всего"_cp866,       "хорошего"_cp866,  "наилучшего"_cp866,
+    "счастливо"_cp866,    "искренне"_cp866,    "ваш"_cp866,       "твой"_cp866,
+    "до"_cp866,           "свидания"_cp866,    "встречи"_cp866,   "приветом"_cp866,
+    "уважаемый"_cp866,    "уважаемые"_cp866,   "дорогой"_cp866,   "дорогие"_cp866,
+    "бывай"_cp866,        "успехов"_cp866,     "тел"_cp866,       "почта"_cp866};
 
 // A word as the look-up compares it: in small letters, then folded, so that
 // neither letter case nor a Latin look-alike letter matters.

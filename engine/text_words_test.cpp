@@ -24,8 +24,8 @@ TEST(TextWordsTest, WordsAreRunsOfLettersInTokensWithoutDigits) {
   EXPECT_EQ(Words("I'll try the OS-9 Echo...."), (W{"I'll", "try", "the", "Echo"}));
   EXPECT_EQ(Words("Reply-To: Mr.Smith, a S.S. man"), (W{"Reply-To", "Mr", "Smith", "man"}));
   EXPECT_EQ(Words("bob@host.org 2:5020/1 v2.10 http://x.org/page (C) <G>"), W{});
-  EXPECT_EQ(Words("  Привет  всем.Вроде  "_cp866), (W{"Привет"_cp866.data(), "всем"_cp866.data(),
-                                                     "Вроде"_cp866.data()}));
+  EXPECT_EQ(Words("  Привет  всем.Вроде  "_cp866),
+            (W{"Привет"_cp866.data(), "всем"_cp866.data(), "Вроде"_cp866.data()}));
   EXPECT_EQ(Words("'quoted' -dash- ok-"), (W{"quoted", "dash", "ok"}));
 }
 
@@ -43,8 +43,8 @@ TEST(TextWordsTest, GreetingsFarewellsAndContactLabelsAreNoWordsOfText) {
 
 TEST(TextWordsTest, ANameAndItsSurnameStandApartByBlanksAndInitials) {
   const std::string_view line = "David M. Graham, S.S. Bell; x";
-  EXPECT_TRUE(OnlyInitialsBetween(line, 5, 9));    // " M. "
-  EXPECT_TRUE(OnlyInitialsBetween(line, 16, 22));  // " S.S. "
+  EXPECT_TRUE(OnlyInitialsBetween(line, 5, 9));     // " M. "
+  EXPECT_TRUE(OnlyInitialsBetween(line, 16, 22));   // " S.S. "
   EXPECT_FALSE(OnlyInitialsBetween(line, 14, 17));  // ", S"
   EXPECT_TRUE(OnlyBlanksBetween("a  b", 1, 3));
   EXPECT_FALSE(OnlyBlanksBetween("a, b", 1, 3));

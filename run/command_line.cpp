@@ -25,7 +25,7 @@ constexpr SwitchRow kSwitches[] = {
     {"-q, --quiet", "", "show only error lines and the final message"},
     {"--home", "DIR", "keep rule files, settings and logs in DIR"},
     {"-j, --jobs", "N", "filter on N threads (default: one per core)"},
-    {"--report", "FILE", "write every removal line and a summary of the rules to FILE"},
+    {"--report", "FILE", "report the removals and the rules to FILE (-: standard output)"},
     {"--dry-run", "", "filter, show and report, but write no output and no settings"},
 };
 

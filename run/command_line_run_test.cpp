@@ -46,7 +46,7 @@ const std::string kHelp =
     "-q, --quiet     - show only error lines and the final message\n"
     "--home DIR      - keep rule files, settings and logs in DIR\n"
     "-j, --jobs N    - filter on N threads (default: one per core)\n"
-    "--report FILE   - write every removal line and a summary of the rules to FILE\n"
+    "--report FILE   - report the removals and the rules to FILE (-: standard output)\n"
     "--dry-run       - filter, show and report, but write no output and no settings\n"
     "--              - end of switches: the words after it are file names\n"
     "-               - as infile: standard input; as outfile: standard output\n"

@@ -8,7 +8,8 @@ namespace {
 
 // Whether `event` goes on the cut that `last` began.
 bool ContinuesCut(const RemovalRecord& last, const RemovalEvent& event) {
-  const bool header = last.kind == Removal::kHardHeaderMatch && event.kind == Removal::kHardHeaderAbove;
+  const bool header =
+      last.kind == Removal::kHardHeaderMatch && event.kind == Removal::kHardHeaderAbove;
   const bool footer = last.kind == Removal::kHardFooterMatch && last.count > 0 &&
                       event.kind == Removal::kHardFooterBelow;
   return (header || footer) && last.source == event.source && last.entry == event.entry;

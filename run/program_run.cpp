@@ -125,11 +125,11 @@ void ReadCommandLine(std::vector<std::string> arguments) {
   const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
   std::string problem = BatchProblem(FileParam(1), output);
   if (problem.empty() && SwitchPresent("--report")) {
-    problem = SwitchArgument("--report") == kStandardStreamName
-                  ? ReportOnOutputProblem(output, SwitchPresent("--dry-run"),
-                                          SwitchPresent("/StdOut"))
-                  : ReportProblem(FileParam(1), output, SwitchArgument("--report"),
-                                  SwitchPresent("/StdOut"));
+    problem =
+        SwitchArgument("--report") == kStandardStreamName
+            ? ReportOnOutputProblem(output, SwitchPresent("--dry-run"), SwitchPresent("/StdOut"))
+            : ReportProblem(FileParam(1), output, SwitchArgument("--report"),
+                            SwitchPresent("/StdOut"));
   }
   if (!problem.empty()) UsageError(problem);
 }

@@ -33,7 +33,7 @@ std::string Help(const std::string& dir) {
          "-q, --quiet     - show only error lines and the final message\r\n"
          "--home DIR      - keep rule files, settings and logs in DIR\r\n"
          "-j, --jobs N    - filter on N threads (default: one per core)\r\n"
-         "--report FILE   - write every removal line and a summary of the rules to FILE\r\n"
+         "--report FILE   - report the removals and the rules to FILE (-: standard output)\r\n"
          "--dry-run       - filter, show and report, but write no output and no settings\r\n"
          "--              - end of switches: the words after it are file names\r\n"
          "-               - as infile: standard input; as outfile: standard output\r\n"
@@ -126,12 +126,12 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
   Put("jestsift.ini", original);
   ASSERT_EQ(Run({}).exit_code, 0);
   // "нет" was read as the word for No; the rest stays as it was written.
-  EXPECT_EQ(Get("jestsift.ini"),
-            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
-                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
-                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No",
-                   "Content guards=Yes"}));
+  EXPECT_EQ(
+      Get("jestsift.ini"),
+      Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=No",
+             "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
+             "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
+             "Use hard removal=Yes", "Keep control lines=No", "Content guards=Yes"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 

@@ -73,7 +73,9 @@ class RemovalTally {
   std::int64_t lines_out() const { return lines_out_; }
   std::int64_t Removed(RemovalCode code) const { return by_code_[static_cast<std::size_t>(code)]; }
   // The lines a content guard kept, by the kind of the test that found them.
-  std::int64_t Kept(RemovalCode code) const { return kept_by_code_[static_cast<std::size_t>(code)]; }
+  std::int64_t Kept(RemovalCode code) const {
+    return kept_by_code_[static_cast<std::size_t>(code)];
+  }
   std::int64_t RemovedInAll() const;
   // Hard footer stop lines: matched, and kept.
   std::int64_t stop_lines() const { return stop_lines_; }

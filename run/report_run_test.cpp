@@ -57,7 +57,8 @@ const std::vector<std::string> kMessages = {
 // The report after its title line ({dir} the program's directory). In: 23
 // lines; removed 3 hh + 2 hf + 1 nm + 4 f + 2 si + 1 ob + 1 kl = 14; out
 // 5 + 3 + 1 = 9.
-const std::string kReportBody = R"report(Settings: Max header size=12, Max footer size=12, Sensitivity=7, PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю, Charset=CP866, Keep control lines=No, Content guards=Yes
+const std::string kReportBody =
+    R"report(Settings: Max header size=12, Max footer size=12, Sensitivity=7, PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю, Charset=CP866, Keep control lines=No, Content guards=Yes
 Rule files:
   "{dir}jestsift.sdl": not there
   "{dir}jestsift.sdu": not there
@@ -172,7 +173,6 @@ class ReportRunTest : public ProgramTest {
     }
     return body;
   }
-
 };
 
 TEST_F(ReportRunTest, TheReportHoldsEveryRemovalLineAndTheRulesThatRemovedThem) {
@@ -235,7 +235,9 @@ TEST_F(ReportRunTest, TheLinesOfEveryCharsetAreReportedInUtf8) {
   // rule of code page 866.
   const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
   const std::string koi8 = "\xF0\xD2\xC9\xD7\xC5\xD4";
-  const std::string kludge = "\x01" "CHRS: KOI8-R 2";
+  const std::string kludge =
+      "\x01"
+      "CHRS: KOI8-R 2";
   Put("filter.dat", Lines({std::string("Привет"_cp866)}));
   Put("in.txt", Lines({"\f", utf8 + ", All!", "Text.", "\f", kludge, koi8 + ", All!", "Text."}));
   const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
@@ -272,8 +274,10 @@ TEST_F(ReportRunTest, UnderEachEntryItsFirstTwentyRemovalsAndTheLinesKeptFromIt)
     expected += "             " + at + (m == 3 ? ": kept \"" + sentence : ": \"Hi, Ivan!") + "\"\n";
   }
   expected += "             and 5 lines more\n";
-  EXPECT_NE(report.find("\nNames, \"" + File("names.dat") + "\": 1 entry, 1 removed 24 lines, "
-                        "0 removed nothing\n" + expected),
+  EXPECT_NE(report.find("\nNames, \"" + File("names.dat") +
+                        "\": 1 entry, 1 removed 24 lines, "
+                        "0 removed nothing\n" +
+                        expected),
             std::string::npos)
       << report;
   EXPECT_NE(report.find("\nMessage 3, input lines 7-9: 3 lines in, 3 out\nKept (nm)\"" + sentence +

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/rule_file_text.h"
-#include "storage/file_operations.h"
 #include "run/report_text.h"
+#include "storage/file_operations.h"
 #include "text/short_text.h"
 
 namespace quillet {
@@ -184,7 +184,7 @@ void AppendFileTable(const RemovalTally& tally, const RuleCatalogue& catalogue,
 // files besides those that name entries.
 std::vector<const EntryOrigins*> AllOrigins(const FilterEngine& engine) {
   return {&engine.HardHeaderOrigins, &engine.HardFooterOrigins, &engine.LineRulesOrigins,
-          &engine.WholeRulesOrigins,  &engine.NamesOrigins,      &engine.SkipOrigins,
+          &engine.WholeRulesOrigins, &engine.NamesOrigins,      &engine.SkipOrigins,
           &engine.MacroOrigins};
 }
 

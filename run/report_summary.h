@@ -31,11 +31,11 @@ struct CatalogueList {
 // How the run read one rule file.
 struct RuleFileRead {
   RuleFile file;
-  bool there = false;         // anything is there under its name
-  bool read = false;          // its lines went into their list
-  std::int32_t lines = 0;     // how many
+  bool there = false;          // anything is there under its name
+  bool read = false;           // its lines went into their list
+  std::int32_t lines = 0;      // how many
   std::int16_t read_code = 0;  // not 0: it could not be read, or only in part
-  std::size_t left_out = 0;   // entries left out (a character code page 866 lacks)
+  std::size_t left_out = 0;    // entries left out (a character code page 866 lacks)
 };
 
 struct RuleCatalogue {

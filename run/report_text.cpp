@@ -7,8 +7,8 @@
 
 #include "console/terminal_text.h"
 #include "console_seam/console_writer.h"
-#include "text/charset_convert.h"
 #include "run/command_line.h"
+#include "text/charset_convert.h"
 
 namespace quillet {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/charset.h"
 #include "run/message_record.h"
+#include "text/charset.h"
 
 namespace quillet {
 

@@ -52,13 +52,12 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
   EXPECT_EQ(Run(), -2);
-  EXPECT_EQ(
-      dir_.Read("jestsift.ini"),
-      CrLfText({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
-                "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
-                "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No",
-                "Content guards=Yes"}));
+  EXPECT_EQ(dir_.Read("jestsift.ini"),
+            CrLfText({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
+                      "Sensitivity=7", "Max header size=12", "Max footer size=12",
+                      "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
+                      "Separate blocks=Yes", "Use hard removal=Yes", "Use macros=Yes",
+                      "Keep control lines=No", "Content guards=Yes"}));
   EXPECT_THAT(messenger_.errors, IsEmpty());
   EXPECT_THAT(messenger_.warnings, IsEmpty());
 }
@@ -95,9 +94,9 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   // followed by another section.
   EXPECT_EQ(dir_.Read("jestsift.ini"),
             CrLfText({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Keep control lines=Yes",
-                      "Content guards=No", "Max header size=4464", "Max footer size=12", "Filtering level=16",
-                      "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
-                      "Use macros=No", "[Text]", "PS=P.S."}));
+                      "Content guards=No", "Max header size=4464", "Max footer size=12",
+                      "Filtering level=16", "Save second name=No", "Separate blocks=Yes",
+                      "Use hard removal=Yes", "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
   // What the program uses in place of what the file says is said once.
   EXPECT_THAT(messenger_.warnings,

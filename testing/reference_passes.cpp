@@ -85,9 +85,8 @@ class Passes {
     LineListVar list;
     NewList(list);
     for (const std::string& text : message) list->AddLine(text);
-    const Charset charset =
-        MessageCharset(*list, Charset::kCp866,
-                       guards_ ? CharsetOrder::kBytesFirst : CharsetOrder::kKludgeFirst);
+    const Charset charset = MessageCharset(
+        *list, Charset::kCp866, guards_ ? CharsetOrder::kBytesFirst : CharsetOrder::kKludgeFirst);
     for (const std::string& text : message) {
       std::string shown = Cp866Form(text, charset);
       if (guards_) shown = VisibleForm(shown);
@@ -235,9 +234,8 @@ class Passes {
           continue;
         }
       }
-      if (HasFlags(flags, kHardHeader) && rule > 0 && !quoted && HardHeader(rules, source, rule,
-                                                                            rule_text, current,
-                                                                            removed)) {
+      if (HasFlags(flags, kHardHeader) && rule > 0 && !quoted &&
+          HardHeader(rules, source, rule, rule_text, current, removed)) {
         continue;
       }
       if (HasFlags(flags, kHardFooter) && rule > 0 && !quoted &&

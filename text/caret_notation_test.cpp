@@ -16,7 +16,9 @@ TEST(CaretNotationTest, EveryControlByteButTheKeptOnesBecomesTwoPrintableBytes) 
   const Case cases[] = {
       {"\x01MSGID: 1:2/3", std::string(kCaretKept), "^AMSGID: 1:2/3"},
       {"\x1B[37m--- Editor", std::string(kCaretKept), "^[[37m--- Editor"},
-      {"a\x7F" "b", std::string(kCaretKept), "a^?b"},
+      {"a\x7F"
+       "b",
+       std::string(kCaretKept), "a^?b"},
       {std::string("nul\0here", 8), std::string(kCaretKept), "nul^@here"},
       {"bell\x07, newline\n, CR\r", std::string(kCaretKept), "bell^G, newline^J, CR^M"},
       {"tab\tand\fform feed", std::string(kCaretKept), "tab\tand\fform feed"},
