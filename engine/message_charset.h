@@ -18,7 +18,6 @@
 #ifndef QUILLET_ENGINE_MESSAGE_CHARSET_H_
 #define QUILLET_ENGINE_MESSAGE_CHARSET_H_
 
-#include <cstddef>
 #include <string_view>
 
 #include "lists/line_list.h"
@@ -39,14 +38,6 @@ enum class CharsetOrder { kKludgeFirst, kBytesFirst };
 // go: their kludge may name it.
 Charset MessageCharset(LineList& message, Charset fallback,
                        CharsetOrder order = CharsetOrder::kKludgeFirst);
-
-// How a message's bytes read as UTF-8: its characters of two bytes or more,
-// and its bytes that are part of no valid character.
-struct Utf8Count {
-  std::size_t multibyte = 0;
-  std::size_t stray = 0;
-};
-Utf8Count CountUtf8(LineList& message);
 
 }  // namespace quillet
 

@@ -41,6 +41,9 @@ constexpr std::string_view kRussianGreetingWords[] = {
 // neither letter case nor a Latin look-alike letter matters.
 std::string Compared(std::string_view word) { return FoldForMatch(LowerStr(word)); }
 
+// No greeting word is longer.
+constexpr std::size_t kLongestGreetingWord = 16;
+
 // The compared words, sorted for the look-up.
 const std::vector<std::string>& FoldedGreetingWords() {
   static const std::vector<std::string> words = [] {
@@ -96,8 +99,16 @@ void AddWordsOfToken(std::string_view line, std::size_t begin, std::size_t end,
 }  // namespace
 
 bool IsGreetingWord(std::string_view word) {
+  if (word.size() > kLongestGreetingWord) return false;
+  // Compared as Compared() makes it, in place.
+  std::array<char, kLongestGreetingWord> folded{};
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    folded[i] = FoldChar(LowerChar(word[i]));
+  }
   const std::vector<std::string>& known = FoldedGreetingWords();
-  return std::binary_search(known.begin(), known.end(), Compared(word));
+  return std::binary_search(known.begin(), known.end(),
+                            std::string_view(folded.data(), word.size()),
+                            [](std::string_view a, std::string_view b) { return a < b; });
 }
 
 std::vector<LineWord> WordsOf(std::string_view line, std::size_t from) {

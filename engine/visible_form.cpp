@@ -1,5 +1,7 @@
 #include "engine/visible_form.h"
 
+#include <cstring>
+
 #include "text/char_class.h"
 
 namespace quillet {
@@ -40,9 +42,16 @@ bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 bool HasHiddenBytes(std::string_view line) {
   if (!line.empty() && IsBlank(line.back())) return true;
-  for (std::size_t at = line.find_first_of("\x1B["); at != std::string_view::npos;
-       at = line.find_first_of("\x1B[", at + 1)) {
-    if (SequenceAt(line, at) != 0) return true;
+  // Most lines hold neither byte that begins a sequence: each is looked
+  // for at once through the whole line.
+  for (const char first : {kEsc, '['}) {
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    for (const char* at = begin;
+         at != end && (at = static_cast<const char*>(std::memchr(at, first, end - at))) != nullptr;
+         ++at) {
+      if (SequenceAt(line, static_cast<std::size_t>(at - begin)) != 0) return true;
+    }
   }
   return false;
 }
