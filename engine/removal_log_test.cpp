@@ -44,8 +44,9 @@ TEST(RemovalLogTest, ALineAGuardKeptIsShownAsKeptWithTheKindOfItsTest) {
     // The rule or name it stood is not named: it is in the report.
     EXPECT_EQ(RemovalLogLine(kind, "L i", "Ivan"), expected);
     const RemovalEvent event = {kind, "L i", "Ivan", RuleSource::kNames, 1, 1, 0};
+    const RemovalLineText text(event);
     std::string joined;
-    for (const TextPart& part : RemovalLineText(event).Parts()) joined += part.bytes;
+    for (const TextPart& part : text.Parts()) joined += part.bytes;
     EXPECT_EQ(joined, expected);
   }
 }
