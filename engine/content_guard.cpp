@@ -8,6 +8,7 @@
 #include "engine/match_fold.h"
 #include "engine/text_words.h"
 #include "text/char_class.h"
+#include "text/cp866_literal.h"
 #include "text/text_case.h"
 #include "text/trimming.h"
 #include "text/word_split.h"
@@ -87,23 +88,86 @@ bool IsFieldNameByte(char byte) {
          byte == '/';
 }
 
-// H3: blanks, a field name of one to three words, blanks, ':'.
+// The names of the fields of readers' header blocks, in small letters.
+constexpr std::string_view kFieldNames[] = {"from",
+                                            "to",
+                                            "subj",
+                                            "subject",
+                                            "date",
+                                            "msg",
+                                            "msg#",
+                                            "msg #",
+                                            "message",
+                                            "message#",
+                                            "message #",
+                                            "area",
+                                            "attr",
+                                            "attrs",
+                                            "number",
+                                            "refer#",
+                                            "refer",
+                                            "recvd",
+                                            "rcvd",
+                                            "conf",
+                                            "conference",
+                                            "re",
+                                            "by",
+                                            "st",
+                                            "status",
+                                            "bbs",
+                                            "sent",
+                                            "reply",
+                                            "replies",
+                                            "reply-to",
+                                            "ref",
+                                            "mark",
+                                            "read",
+                                            "flags",
+                                            "title",
+                                            "organization",
+                                            "newsgroups",
+                                            "message-id",
+                                            "cc",
+                                            "posted",
+                                            "time",
+                                            "echo",
+                                            "network",
+                                            "addr",
+                                            "address",
+                                            "original message date",
+                                            "тема"_cp866,
+                                            "от"_cp866,
+                                            "кому"_cp866,
+                                            "дата"_cp866,
+                                            "сообщение"_cp866,
+                                            "область"_cp866,
+                                            "эхо"_cp866};
+
+bool IsFieldName(std::string_view name) {
+  const std::string small = LowerStr(name);
+  return std::find(std::begin(kFieldNames), std::end(kFieldNames), small) != std::end(kFieldNames);
+}
+
+// H3: blanks, the name of a reader's header field (one to three words),
+// blanks, ':'.
 bool IsFieldLine(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size() && kBlanks.Contains(line[at])) ++at;
   if (at > kMostFieldIndent || at >= line.size() || !kLetterChars.Contains(line[at])) return false;
   const std::size_t name_begin = at;
   std::size_t words = 0;
+  std::size_t name_end = at;
   while (at < line.size() && IsFieldNameByte(line[at])) {
     ++words;
     while (at < line.size() && IsFieldNameByte(line[at])) ++at;
+    name_end = at;
     // One blank between the words of the name; more stand before the colon.
     if (at + 1 < line.size() && line[at] == ' ' && IsFieldNameByte(line[at + 1])) ++at;
   }
-  if (words == 0 || words > kMostFieldWords || at - name_begin > kMostFieldName) return false;
+  if (words == 0 || words > kMostFieldWords || name_end - name_begin > kMostFieldName) return false;
   while (at < line.size() && kBlanks.Contains(line[at])) ++at;
   if (at >= line.size() || line[at] != ':') return false;
-  return line.substr(at).substr(0, 3) != "://";
+  return IsFieldName(line.substr(name_begin, name_end - name_begin));
 }
 
 // H2: a rule, perhaps with a title in it.
@@ -139,11 +203,15 @@ bool HasTimeOrNumber(std::string_view line) {
   return false;
 }
 
-// N4: an operator of a program's text.
-bool HoldsProgramText(std::string_view text) {
+// N4: an operator of a program's text, or a statement: a line that ends in
+// ';' and holds a word of text besides the name.
+bool HoldsProgramText(std::string_view text, std::size_t other_words) {
   constexpr std::string_view kOperators[] = {":=", "==", "!=", "+=", "-="};
-  return std::any_of(std::begin(kOperators), std::end(kOperators),
-                     [&](std::string_view op) { return text.find(op) != std::string_view::npos; });
+  if (std::any_of(std::begin(kOperators), std::end(kOperators),
+                  [&](std::string_view op) { return text.find(op) != std::string_view::npos; })) {
+    return true;
+  }
+  return other_words >= 1 && Trim(text).ends_with(';');
 }
 
 }  // namespace
@@ -179,7 +247,7 @@ bool NameReadsAsText(std::string_view line, std::string_view name) {
       OnlyBlanksBetween(line, group_end, next->begin)) {
     return true;  // N3
   }
-  return HoldsProgramText(line.substr(from));  // N4
+  return HoldsProgramText(line.substr(from), left + right);  // N4
 }
 
 bool RuleMatchReadsAsText(std::string_view line, std::string_view rule_line) {

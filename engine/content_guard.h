@@ -21,8 +21,9 @@
 //   N3  a small word of text follows the name at once, with only blanks
 //       between, and at least two words of text follow it ("Tim knows
 //       that."); or
-//   N4  the line holds an operator of a program's text (":=", "==", "!=",
-//       "+=", "-="): "Roman := TempStr;".
+//   N4  the line is program text: it holds an operator (":=", "==", "!=",
+//       "+=", "-="), or ends in ';' with a word of text besides the name
+//       ("Roman := TempStr;", "Roman: string;").
 // A line rule or a hard footer rule that matched stays (kKeptLineRule,
 // kKeptHardFooter; a whole-message rule names a mail editor's stamp, which
 // no sentence holds, and is not guarded) when
@@ -37,9 +38,10 @@
 //   H1  a blank line, or one holding only a form feed;
 //   H2  a rule: at least three bytes, no more than half of them letters or
 //       digits ("= RU.LINUX ====", "───────");
-//   H3  a header field: up to four blanks, a field name of one to three
-//       words, blanks or none, ':' ("From    : Brian", "Msg #: 12",
-//       "Original Message Date:");
+//   H3  a header field: up to four blanks, the name of a field of readers'
+//       header blocks (From, To, Subj, Subject, Date, Msg #, Area, Re, By,
+//       BBS, Тема and the like; kFieldNames), blanks or none, ':'
+//       ("From    : Brian", "Msg #: 12", "Original Message Date:");
 //   H4  a time of day or a message number ("#12", "# 4033") among at most
 //       kHeaderLineWords words ("(1)   Fri 5 Jun 92 17:42");
 //   H5  a control line or a line of kludge form;

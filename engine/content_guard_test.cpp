@@ -36,6 +36,8 @@ TEST(ContentGuardTest, ANameLineStaysWhenTheNameStandsInASentence) {
       {"N3", "Tim knows that.", "Tim"},
       {"N3", "JW>Jack Chick comic book.", "Jack"},
       {"N4", "Roman := TempStr;", "Roman"},
+      {"N4", "  Roman: string;", "Roman"},
+      {"", "David;", "David"},
       // Greetings and signatures.
       {"", "Hi, Ivan!", "Ivan"},
       {"", "Привет, Вася!"_cp866.data(), "Вася"_cp866.data()},
@@ -134,6 +136,10 @@ TEST(ContentGuardTest, HeaderLinesOfEveryReaderAndLinesThatAreNone) {
       {"", "We met at 10:30 and then talked about the whole thing for hours"},
       {"", "Public Message"},
       {"", "     This field: is indented too far"},
+      // A colon after words that name no field of a reader's header.
+      {"", "  Unit Sorting: the quick sort of Hoare"},
+      {"", "CONTRIBUTED BY:  Robert B. Klinn, ParaNet Director of"},
+      {"", "Note: the program reads its rules once"},
   };
   for (const HeaderCase& c : cases) {
     EXPECT_EQ(ReadsAsHeaderLine(c.line), *c.criterion != '\0') << c.criterion << ": " << c.line;
