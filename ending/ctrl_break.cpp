@@ -29,8 +29,6 @@
 
 namespace quillet {
 
-std::uint16_t CtrlBreakLimit = 9;
-
 namespace {
 
 constexpr int kNoForcedEnd = -1;
@@ -84,7 +82,7 @@ void OnInterruption(platform::Interruption what) {
     case platform::Interruption::kInterrupt: {
       const auto presses = static_cast<std::uint16_t>(press_count.fetch_add(1) + 1);
       platform::RingBell();
-      if (presses >= CtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
+      if (presses >= kCtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
       break;
     }
     case platform::Interruption::kEnd:

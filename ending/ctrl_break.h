@@ -14,7 +14,7 @@
 namespace quillet {
 
 // The press count at which the forced end is set.
-extern std::uint16_t CtrlBreakLimit;  // 9
+inline constexpr std::uint16_t kCtrlBreakLimit = 9;
 
 // The exit code of a run the user stopped (Esc, Ctrl-C, the forced end).
 inline constexpr int kStoppedExitCode = 130;

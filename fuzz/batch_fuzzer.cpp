@@ -29,6 +29,7 @@
 #include "fuzz/fuzz_files.h"
 #include "lists/line_list.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
 #include "storage/path_names.h"
@@ -65,7 +66,7 @@ void Check(bool condition) {
 std::vector<std::string> Lines(const std::string& name) {
   std::vector<std::string> lines;
   LineListVar list;
-  if (quillet::ReadLines(name, list, quillet::kOpenRead) != 0) return lines;
+  if (quillet::ReadLines(name, list) != 0) return lines;
   for (std::int32_t i = 1; i <= list->Count(); ++i) lines.emplace_back(list->GetLine(i));
   return lines;
 }
@@ -141,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.InputName = (Dir() / "in.txt").string();
   state.OutputName = output_name;
   quillet::FilterEngine engine;
-  quillet::RunBatch(state, messenger, engine, settings);
+  quillet::SetUpBatchEngine(engine, settings, &messenger);
+  quillet::BoundConsoleOutput console_output;
+  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine);
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
   quillet::FlushFileCache();

@@ -30,4 +30,14 @@ std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
   return code != 0 ? code : close_code;
 }
 
+// Standard output (the empty name) is written into and stays open.
+std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
+  HostFile file;
+  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
+  if (code != 0) return code;
+  code = AppendWhole(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
 }  // namespace quillet::platform

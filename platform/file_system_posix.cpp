@@ -279,20 +279,6 @@ bool SharesTarget(HostFile file, StandardStream stream) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
-  HostFile file;
-  if (name.empty()) {
-    std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-    if (code == 0) code = AppendWhole(file, bytes);
-    return code;
-  }
-  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-  if (code != 0) return code;
-  code = AppendWhole(file, bytes);
-  const std::int16_t close_code = CloseHostFile(file);
-  return code != 0 ? code : close_code;
-}
-
 std::int16_t DeleteHostFile(std::string_view name) {
   // The host deletes a read-only file without further ado: only the
   // directory's permissions count.

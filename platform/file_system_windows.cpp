@@ -349,15 +349,6 @@ bool SharesTarget(HostFile file, StandardStream stream) {
   return mine_type == other_type;
 }
 
-std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
-  HostFile file;
-  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-  if (code != 0) return code;
-  code = AppendWhole(file, bytes);
-  const std::int16_t close_code = CloseHostFile(file);
-  return code != 0 ? code : close_code;
-}
-
 std::int16_t DeleteHostFile(std::string_view name) {
   const std::wstring path = HostPath(name);
   if (::DeleteFileW(path.c_str()) != 0) return 0;

@@ -16,6 +16,7 @@ namespace quillet {
 
 class FilterEngine;
 class Messenger;
+struct BatchServices;
 struct Settings;
 
 struct RunState {
@@ -42,8 +43,6 @@ struct RunState {
   // --dry-run: the messages are filtered, shown and reported, and no output
   // is written.
   bool DryRun = false;
-  // --report FILE: the removal report's name; empty for none.
-  std::string ReportName;
   // The messages handed to the engine so far, empty ones not counted.
   std::int32_t MessagesFiltered = 0;
 };
@@ -52,18 +51,19 @@ struct RunState {
 // directory, errors reported through `messenger` (may be null).
 void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
-// Runs the batch with `engine` (constructed here and released by the
-// caller's end steps) and the settings' limits, on state.Jobs workers: the
-// output, the console text and the log files are those of one worker. The
-// first failure to read the input or to write the output ends the batch;
-// so does a stop by the user, after which no message whose filtering the
-// stop cut short is written. An end request (SIGTERM, SIGHUP) ends the
-// program after the next message.
-void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
-              const Settings& settings);
+// Sets `engine` up for a batch: InitRunEngine, the settings' limits, flags
+// and charset, and every rule file loaded, errors reported through
+// `messenger` (may be null). The caller releases it.
+void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger* messenger);
 
-// The stop keys: a waiting key is read; true when it was Esc. Never waits.
-bool EscPressed();
+// Runs the batch with `engine` (set up by SetUpBatchEngine) on state.Jobs
+// workers, showing, drawing and reporting through `services`: the output,
+// the console text and the log files are those of one worker. The first
+// failure to read the input or to write the output ends the batch; so does
+// a stop by the user, after which no message whose filtering the stop cut
+// short is written. An end request (SIGTERM, SIGHUP) ends the program
+// after the next message.
+void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine);
 
 }  // namespace quillet
 

@@ -29,13 +29,11 @@
 #include "console_seam/console_writer.h"
 #include "parallel/ordered_pipeline.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/message_batch.h"
-#include "run/run_report.h"
 #include "storage/line_appender.h"
 
 namespace quillet {
-
-class Messenger;
 
 struct WriterSetup {
   // The input's lines when they are known up front (a regular file whose
@@ -51,8 +49,9 @@ struct WriterSetup {
 
 class BatchWriter {
  public:
-  // `output` is the batch's output, opened on the first write.
-  BatchWriter(RunState& state, Messenger& messenger, LineAppender& output,
+  // `output` is the batch's output, opened on the first write; the writer
+  // shows, draws and reports through `services`.
+  BatchWriter(RunState& state, const BatchServices& services, LineAppender& output,
               const WriterSetup& setup);
 
   // The pipeline's write stage: plays the batch's messages. kStop after a
@@ -84,9 +83,11 @@ class BatchWriter {
                      std::size_t failed = kNoFailure) const;
   static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
   void ReportWriteError(ResultCode code);
+  // A waiting key is read; true when it was Esc. Never waits.
+  bool EscPressed();
 
   RunState& state_;
-  Messenger& messenger_;
+  const BatchServices services_;
   LineAppender& output_;
   const WriterSetup setup_;
   const bool show_progress_;

@@ -27,8 +27,7 @@ ResultCode LineAppender::Open() {
   }
   if (file_.IsOpen()) return 0;
   file_ = FileVar{};
-  const ResultCode open_code =
-      OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
+  const ResultCode open_code = OpenFile(file_, 0, name_, OpenMode::kAppend, kTextFile | kMakeDirs);
   return static_cast<ResultCode>(-open_code);
 }
 

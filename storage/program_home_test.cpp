@@ -27,14 +27,14 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
   const Case cases[] = {
       {"/rules", "/env", "/home/ann/.config", "/usr/share/quillet/", "/rules/",
        HomeSource::kOption},
-      {"rules/../my", "/env", "", "", "/work/my/", HomeSource::kOption},
+      {"rules/../my", "/env", "", "", "/home/fido/my/", HomeSource::kOption},
       {"", "/env/./home//", "/home/ann/.config", "/usr/share/quillet/", "/env/home/",
        HomeSource::kEnvironment},
-      {"", "../env", "", "", "/env/", HomeSource::kEnvironment},
+      {"", "../env", "", "", "/home/env/", HomeSource::kEnvironment},
       // On POSIX a backslash and a colon are characters of a name, and two
       // slashes are one.
-      {"mail\\in", "", "", "", "/work/mail\\in/", HomeSource::kOption},
-      {"X:", "", "", "", "/work/X:/", HomeSource::kOption},
+      {"mail\\in", "", "", "", "/home/fido/mail\\in/", HomeSource::kOption},
+      {"X:", "", "", "", "/home/fido/X:/", HomeSource::kOption},
       {"//srv/fido", "", "", "", "/srv/fido/", HomeSource::kOption},
       {"", "", "/home/ann/.config", "/usr/share/quillet/", "/home/ann/.config/quillet/",
        HomeSource::kUserConfig},
@@ -52,7 +52,7 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
     inputs.user_config = c.user_config;
     inputs.sample_dir = c.sample_dir;
     inputs.program_dir = "/usr/bin/";
-    inputs.current_dir = "/work/";
+    inputs.current_dir = "/home/fido/";
     const ProgramHome home = ChooseHome(inputs);
     EXPECT_EQ(home.dir, c.dir) << c.option << " | " << c.environment << " | " << c.user_config;
     EXPECT_EQ(home.source, c.source) << c.dir;

@@ -1,0 +1,84 @@
+// Each row of the table binds a switch to its field of RunOptions, so the
+// switches are asked for by the rows themselves, never by a name written a
+// second time somewhere else: a switch cannot be given and then answer
+// "not given" because its name was misspelt where it was asked for.
+#include "run/run_options.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+namespace quillet {
+namespace {
+
+// A switch and the field it fills: `given` for one without argument,
+// `argument` for one with.
+struct OptionRow {
+  SwitchRow row;
+  bool RunOptions::*given = nullptr;
+  std::optional<std::string> RunOptions::*argument = nullptr;
+};
+
+constexpr OptionRow Flag(std::string_view forms, std::string_view help, bool RunOptions::*given) {
+  return {{forms, "", help}, given, nullptr};
+}
+
+constexpr OptionRow WithArgument(std::string_view forms, std::string_view name,
+                                 std::string_view help,
+                                 std::optional<std::string> RunOptions::*argument) {
+  return {{forms, name, help}, nullptr, argument};
+}
+
+constexpr OptionRow kOptions[] = {
+    Flag("/?, /Help", "show this help and exit", &RunOptions::dos_help),
+    Flag("/A, /About", "some words about author", &RunOptions::about),
+    Flag("/StdOut", "console text to standard output (give an outfile)", &RunOptions::std_out),
+    Flag("/Debug", "show the fault address after a run-time error", &RunOptions::debug),
+    Flag("-h, --help", "show this help on standard output and exit", &RunOptions::help),
+    Flag("--version", "show the program's and the engine's versions and exit",
+         &RunOptions::version),
+    Flag("-q, --quiet", "show only error lines and the final message", &RunOptions::quiet),
+    WithArgument("--home", "DIR", "keep rule files, settings and logs in DIR", &RunOptions::home),
+    WithArgument("-j, --jobs", "N", "filter on N threads (default: one per core)",
+                 &RunOptions::jobs),
+    WithArgument("--report", "FILE",
+                 "report the removals and the rules to FILE (-: standard output)",
+                 &RunOptions::report),
+    Flag("--dry-run", "filter, show and report, but write no output and no settings",
+         &RunOptions::dry_run),
+};
+
+// The rows as the command-line module reads them.
+constexpr std::array<SwitchRow, std::size(kOptions)> kSwitches = [] {
+  std::array<SwitchRow, std::size(kOptions)> rows{};
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = kOptions[i].row;
+  return rows;
+}();
+
+std::string_view FirstForm(const SwitchRow& row) {
+  return row.forms.substr(0, row.forms.find(", "));
+}
+
+}  // namespace
+
+std::span<const SwitchRow> SwitchTable() { return kSwitches; }
+
+RunOptions ReadRunOptions(std::vector<std::string> arguments) {
+  SetCommandLineArguments(std::move(arguments), kSwitches);
+  RunOptions options;
+  options.problem = CommandLineProblem();
+  options.input = FileParam(1);
+  options.output = FileParam(2);
+  for (const OptionRow& option : kOptions) {
+    const std::string_view name = FirstForm(option.row);
+    if (option.given != nullptr) options.*option.given = SwitchPresent(name);
+    if (option.argument != nullptr && SwitchPresent(name)) {
+      options.*option.argument = SwitchArgument(name);
+    }
+  }
+  return options;
+}
+
+}  // namespace quillet
