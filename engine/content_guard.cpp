@@ -255,6 +255,11 @@ bool RuleMatchReadsAsText(std::string_view line, std::string_view rule_line) {
   const std::string unquoted = quoted ? Unquote(rule_line) : std::string(rule_line);
   const std::string_view rule = Trim(unquoted);
   if (rule.empty() || !kWordChars.Contains(rule.front())) return false;  // R1
+  // Three small words and the blanks between them take eight bytes besides
+  // the match, which is as long as the rule ("@Num" standing for a digit at
+  // least): most greetings are shorter than that and need no closer look.
+  const std::size_t least = rule.size() - (rule.find(kNumToken) != std::string_view::npos ? 3 : 0);
+  if (line.size() < least + 8) return false;
   const Span span = MatchSpan(line, rule_line);
   if (span.begin == std::string_view::npos) return false;
   const std::size_t from = TextStart(line);

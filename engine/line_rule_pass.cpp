@@ -124,6 +124,10 @@ class LinePass {
   bool FirstKept(std::int32_t index, Removal kind) const {
     return report_.kept == nullptr || !report_.kept->Seen(lines_.Origin(index), kind);
   }
+  // Whether the current line was kept for `kind` by a pass before this one.
+  bool KeptBefore(Removal kind) const {
+    return report_.kept != nullptr && report_.kept->Has(lines_.Origin(current_), kind);
+  }
   void LogKept(Removal kind, std::int32_t index) const {
     if (FirstKept(index, kind)) Log(kind, index);
   }
@@ -262,7 +266,8 @@ LinePass::Outcome LinePass::TestLineRule() {
   // Whole-message rules name the stamps of mail editors, wherever they
   // stand: no sentence holds one.
   if (guards_ && report_.source != RuleSource::kWholeRules &&
-      RuleMatchReadsAsText(line_, options_.rules->RuleText(rule))) {
+      (KeptBefore(Removal::kKeptLineRule) ||
+       RuleMatchReadsAsText(line_, options_.rules->RuleText(rule)))) {
     LogKeptRule(Removal::kKeptLineRule, current_, rule);
     return Outcome::kStays;
   }
@@ -380,7 +385,8 @@ LinePass::Outcome LinePass::TestNames() {
                                   options_.sensitivity, scan_)
           : names->FirstMatch(scan_.Line(), options_.flags, options_.sensitivity, scan_);
   if (name.entry <= 0) return Outcome::kStays;
-  const bool kept = guards_ && NameReadsAsText(line_, names->NameText(name));
+  const bool kept =
+      guards_ && (KeptBefore(Removal::kKeptName) || NameReadsAsText(line_, names->NameText(name)));
   const Removal kind = kept ? Removal::kKeptName : Removal::kName;
   if (log_ && (!kept || FirstKept(current_, kind))) {
     RemovalEvent event{kind,       line_,     names->NameText(name), RuleSource::kNames,
@@ -439,14 +445,26 @@ void LinePass::CollapseNearRemovals() {
 
 }  // namespace
 
+namespace {
+
+std::uint8_t KeptBit(Removal kind) {
+  return static_cast<std::uint8_t>(
+      1U << (static_cast<unsigned>(kind) - static_cast<unsigned>(Removal::kKeptServiceInfo)));
+}
+
+}  // namespace
+
 bool KeptLines::Seen(std::int32_t origin, Removal kind) {
   const auto at = static_cast<std::size_t>(origin < 0 ? 0 : origin);
   if (at >= kinds_.size()) kinds_.resize(at + 1, 0);
-  const auto bit = static_cast<std::uint8_t>(
-      1U << (static_cast<unsigned>(kind) - static_cast<unsigned>(Removal::kKeptServiceInfo)));
-  const bool seen = (kinds_[at] & bit) != 0;
-  kinds_[at] |= bit;
+  const bool seen = (kinds_[at] & KeptBit(kind)) != 0;
+  kinds_[at] |= KeptBit(kind);
   return seen;
+}
+
+bool KeptLines::Has(std::int32_t origin, Removal kind) const {
+  const auto at = static_cast<std::size_t>(origin < 0 ? 0 : origin);
+  return at < kinds_.size() && (kinds_[at] & KeptBit(kind)) != 0;
 }
 
 bool PassesKindGate(std::string_view line, FilterFlags flags) {

@@ -47,6 +47,10 @@ class KeptLines {
  public:
   // Whether the line of `origin` was kept for `kind` before; notes it.
   bool Seen(std::int32_t origin, Removal kind);
+  // Whether it was, without noting anything: a line that one window's pass
+  // kept for a list reads the same to the other's, which need not ask the
+  // guard again.
+  bool Has(std::int32_t origin, Removal kind) const;
 
  private:
   std::vector<std::uint8_t> kinds_;  // a bit per kept kind, by origin

@@ -116,6 +116,9 @@ Charset MessageCharset(LineList& message, Charset fallback, CharsetOrder order) 
     const std::string_view line = message.GetLine(i);
     if (Charset named{}; KludgeCharset(line, named)) return named;
   }
+  // With the bytes first, a message of valid UTF-8 with a character of two
+  // bytes is UTF-8 already.
+  if (order == CharsetOrder::kBytesFirst) return fallback;
   Utf8Check check;
   for (std::int32_t i = 1; i <= count && check.valid; ++i) check.Add(message.GetLine(i));
   return check.valid && check.multibyte ? Charset::kUtf8 : fallback;
