@@ -53,7 +53,9 @@ ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& 
                         std::vector<std::int32_t>* left_out) {
   const std::string& name = engine.FileName(file);
   // Every line exactly as read: blank lines kept, nothing trimmed or changed.
-  const ResultCode code = ReadLines(name, list, kLinesAsIs);
+  // A rule file is a regular file: a FIFO or a device is refused under its
+  // name.
+  const ResultCode code = ReadLines(name, list, kRegularOnly);
   const FileCharset charset = DecodeLines(list);
   if (list == nullptr) return code;
   DropByteOrderMark(*list);

@@ -12,7 +12,7 @@ namespace quillet::platform {
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
   bytes.clear();
   HostFile file;
-  std::int16_t code = OpenHostFile(name, HostOpen::kRead, file);
+  std::int16_t code = OpenHostFile(name, HostOpen::kReadRegular, file);
   if (code != 0) return code;
   std::uint64_t size = 0;
   code = HostFileSize(file, size);

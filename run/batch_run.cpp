@@ -92,6 +92,24 @@ class BatchRun {
   BatchWriter writer_;
 };
 
+std::size_t BatchBytes(const RunState& state) {
+  return state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes;
+}
+
+// The workers asked for (--jobs, else one per core), as many of them as the
+// memory the process may use takes, so that a limit ends no run without a
+// word; fewer are said once.
+std::size_t WorkersFor(const RunState& state, const BatchServices& services) {
+  const std::size_t wanted = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  const std::size_t workers = WorkersThatFit(wanted, BatchBytes(state));
+  if (workers < wanted) {
+    services.messenger.ShowInfo("Memory for " + std::to_string(workers) + " of " +
+                                std::to_string(wanted) + " filter threads: filtering on " +
+                                std::to_string(workers));
+  }
+  return workers;
+}
+
 FilterSetup FilterSetupFor(const RunState& state, const BatchServices& services,
                            const FilterEngine& engine) {
   FilterSetup setup;
@@ -113,9 +131,9 @@ WriterSetup CompletedWriterSetup(WriterSetup setup, const FilterSetup& filter_se
 
 BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
                    FileVar& input, const WriterSetup& writer_setup)
-    : workers_(state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs),
+    : workers_(WorkersFor(state, services)),
       source_(input),
-      stream_(source_, state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes),
+      stream_(source_, BatchBytes(state)),
       filter_setup_(FilterSetupFor(state, services, engine)),
       output_(state.OutputName),
       writer_(state, services, output_, CompletedWriterSetup(writer_setup, filter_setup_)) {

@@ -25,7 +25,8 @@ namespace {
 // The cache writes the settings file back by replacing it whole, keeping the
 // previous version as a backup, with the line end of its own first line; a
 // fresh copy is written back the same way. Lines are read as they stand: no
-// case change, no trimming.
+// case change, no trimming; a settings file is a regular file, a FIFO or a
+// device is refused under its name (the cache reads only regular files).
 constexpr OpenMode kIniWriteBack = OpenMode::kReplace;
 
 struct BoolWords {
@@ -101,7 +102,7 @@ class IniLines {
       cached_ = true;
       return;
     }
-    result_ = ReadLines(name_, fresh_, kLinesAsIs, line_end_);
+    result_ = ReadLines(name_, fresh_, kRegularOnly, line_end_);
     charset_ = DecodeLines(fresh_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);

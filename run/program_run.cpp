@@ -144,6 +144,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
 ReportEnd ReportEndOf(const RunState& state) {
   if (state.InputUnread) return ReportEnd::kInputUnread;
   if (state.Stopped) return ReportEnd::kStoppedByUser;
+  if (platform::StandardOutputReaderGone()) return ReportEnd::kReaderGone;
   if (state.InputOrOutputFailed) return ReportEnd::kOutputFailed;
   return ReportEnd::kComplete;
 }

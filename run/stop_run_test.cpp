@@ -69,6 +69,10 @@ const char* Name(SignalToSend signal) {
       return "SIGTERM";
     case SignalToSend::kHangup:
       return "SIGHUP";
+    case SignalToSend::kQuit:
+      return "SIGQUIT";
+    case SignalToSend::kBrokenPipe:
+      return "SIGPIPE";
   }
   return "?";
 }

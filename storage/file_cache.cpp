@@ -78,7 +78,8 @@ ResultCode OpenCachedFile(std::string_view name, OpenMode mode, CachedFile*& rec
   if (file_cache == nullptr) return kCacheGone;
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
-  const ResultCode code = ReadLines(entry->FileName, entry->Lines, kLinesAsIs, entry->FirstLineEnd);
+  const ResultCode code =
+      ReadLines(entry->FileName, entry->Lines, kRegularOnly, entry->FirstLineEnd);
   entry->Charset = DecodeLines(entry->Lines);
   entry->SaveMode = mode;
   record = entry.get();

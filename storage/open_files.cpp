@@ -81,10 +81,14 @@ ResultCode OpenForAppend(FileVar& file) {
   return code;
 }
 
-ResultCode OpenHost(FileVar& file) {
+ResultCode OpenHost(FileVar& file, OpenFlags flags) {
   switch (file.mode) {
     case OpenMode::kRead:
-      return platform::OpenHostFile(file.name, platform::HostOpen::kRead, file.host);
+      return platform::OpenHostFile(file.name,
+                                    (flags & kRegularFileOnly) != 0
+                                        ? platform::HostOpen::kReadRegular
+                                        : platform::HostOpen::kRead,
+                                    file.host);
     case OpenMode::kAppend:
       return OpenForAppend(file);
     case OpenMode::kReplace:
@@ -116,7 +120,7 @@ ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view n
   if (!file.text) file.record_size = buffer_size;
   if ((flags & kMakeDirs) != 0 && !file.name.empty()) MakePath(DirPart(file.name));
 
-  const ResultCode code = OpenHost(file);
+  const ResultCode code = OpenHost(file, flags);
   if (code != 0) {
     file.host = platform::HostFile{};
     return code;

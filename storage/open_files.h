@@ -34,6 +34,9 @@ using OpenFlags = std::uint8_t;
 inline constexpr OpenFlags kUntypedFile = 0;
 inline constexpr OpenFlags kTextFile = 1;  // writes are collected in its text buffer
 inline constexpr OpenFlags kMakeDirs = 2;  // the missing directories of the name made first
+// Reading: a name that is no regular file (a FIFO, a device) is refused with
+// 106 at once, never waited for or read without end.
+inline constexpr OpenFlags kRegularFileOnly = 4;
 
 // A file variable: a name bound to a file of the host. Text files collect
 // what is written in their text buffer and write it out when it is full and

@@ -231,7 +231,8 @@ ResultCode WriteThrough(std::string_view name, LineList& lines, LineRange range,
 ResultCode ReadOpened(std::string_view name, LineList& lines, LineOptions options,
                       LineEnd& first_end) {
   FileVar file;
-  const ResultCode open_code = OpenFile(file, 0, name, OpenMode::kRead, kTextFile);
+  const OpenFlags flags = (options & kRegularOnly) != 0 ? kTextFile | kRegularFileOnly : kTextFile;
+  const ResultCode open_code = OpenFile(file, 0, name, OpenMode::kRead, flags);
   if (open_code != 0) return static_cast<ResultCode>(-open_code);
   TextData data;
   try {

@@ -28,7 +28,8 @@
 namespace quillet {
 
 // `lines` always receives a new list (empty, or partial on a read error),
-// owned by the caller. A cached name gives a copy of the cached lines.
+// owned by the caller. A cached name gives a copy of the cached lines. With
+// kRegularOnly, a name that is no regular file (a FIFO, a device) gives -106.
 [[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines,
                                    LineOptions options = kLinesAsIs);
 // As above; `first_end` receives how the file's first line ends (kNone when

@@ -29,6 +29,9 @@ inline constexpr LineOptions kTrimLeftLines = 32;
 inline constexpr LineOptions kSkipEmptyLines = 64;
 inline constexpr LineOptions kStripComments = 128;
 inline constexpr LineOptions kNoCache = 512;
+// Read only a regular file: a FIFO or a device (a name linked to /dev/zero)
+// is refused with -106 at once, never waited for or read without end.
+inline constexpr LineOptions kRegularOnly = 1024;
 
 // The bits that change or drop lines; without them the lines are the bytes
 // as they stand.

@@ -13,7 +13,7 @@
 
 namespace quillet::testing {
 
-enum class SignalToSend { kInterrupt, kTerminate, kHangup };
+enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kBrokenPipe };
 
 struct SignalPlan {
   // Sent once standard error (the plain console) shows this text.
@@ -39,6 +39,12 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
 ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
                                   std::uint64_t bytes, const std::function<void()>& action,
                                   int timeout_ms = 20000);
+
+// Starts every run at once (standard input empty) and kills run `victim`
+// with SIGKILL `kill_after_us` microseconds after the start, unless it has
+// ended by then; waits for all of them.
+std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,
+                                              std::size_t victim, int kill_after_us);
 
 }  // namespace quillet::testing
 
