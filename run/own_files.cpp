@@ -104,4 +104,15 @@ std::string ReportProblem(std::string_view input_name, std::string_view output_n
   return OwnFileProblem(report);
 }
 
+std::string ReportOnOutputProblem(std::string_view output_name, bool dry_run,
+                                  bool console_on_output) {
+  if (console_on_output) {
+    return "the report goes to standard output, where /StdOut sends the console text";
+  }
+  if (output_name == kStandardStreamName && !dry_run) {
+    return "the report goes to standard output, where the messages go: give an outfile";
+  }
+  return {};
+}
+
 }  // namespace quillet

@@ -124,7 +124,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
-  if (options.report && (options.report->empty() || *options.report == kStandardStreamName)) {
+  if (options.report && options.report->empty()) {
     UsageError("switch \"--report\" needs a file name");
   }
   if (!BatchAsked(options)) return options;
@@ -132,7 +132,9 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
       options.output.empty() ? std::string(kStandardStreamName) : options.output;
   std::string problem = BatchProblem(options, options.input, output);
   if (problem.empty() && options.report) {
-    problem = ReportProblem(options.input, output, *options.report, options.std_out);
+    problem = *options.report == kStandardStreamName
+                  ? ReportOnOutputProblem(output, options.dry_run, options.std_out)
+                  : ReportProblem(options.input, output, *options.report, options.std_out);
   }
   if (!problem.empty()) UsageError(problem);
   return options;
