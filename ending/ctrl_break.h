@@ -7,7 +7,8 @@
 // act in time is ended by the forced end: two seconds after the ninth
 // unconsumed press (exit code 130) or after an end request (255), the
 // terminal is restored and the process ends at once, without the exit
-// procedures.
+// procedures, whatever it waits for (a write to a pipe that nobody reads,
+// the open of a FIFO).
 #ifndef QUILLET_ENDING_CTRL_BREAK_H_
 #define QUILLET_ENDING_CTRL_BREAK_H_
 
@@ -16,7 +17,7 @@
 namespace quillet {
 
 // The press count at which the forced end is set.
-extern std::uint16_t CtrlBreakLimit;  // 9
+inline constexpr std::uint16_t kCtrlBreakLimit = 9;
 
 // The exit code of a run the user stopped (Esc, Ctrl-C, the forced end).
 inline constexpr int kStoppedExitCode = 130;
@@ -53,17 +54,6 @@ bool StopRequested();
 // (HaltBySignal: status 143 for SIGTERM, 129 for SIGHUP, 131 for SIGQUIT);
 // otherwise returns.
 void HonourEndRequest();
-
-// While an instance lives, a forced end that falls due waits for it (at most
-// ten seconds): a write of the output in progress is finished first, so that
-// the forced end never leaves part of a message behind.
-class ForcedEndHold {
- public:
-  ForcedEndHold();
-  ~ForcedEndHold();
-  ForcedEndHold(const ForcedEndHold&) = delete;
-  ForcedEndHold& operator=(const ForcedEndHold&) = delete;
-};
 
 // Sets the pending count as presses would, for tests of the code that reads
 // it (the engine's hard header and footer removal stop while one is pending).

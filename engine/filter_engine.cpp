@@ -97,6 +97,10 @@ RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
           ChangeExt(program, row.fallback_ext)};
 }
 
+CharsetOrder MessageCharsetOrder(const FilterEngine& engine) {
+  return engine.ContentGuards ? CharsetOrder::kBytesFirst : CharsetOrder::kKludgeFirst;
+}
+
 SourceList ListOf(const FilterEngine& engine, RuleSource source) {
   switch (source) {
     case RuleSource::kHardHeaderRules:
@@ -153,7 +157,6 @@ void PrepareLists(FilterEngine& engine) {
 
 void ReleaseEngine(FilterEngine& engine) {
   engine.SkipList.reset();
-  engine.MacroList.reset();
   engine.NamesList.reset();
   engine.HardFooterRules.reset();
   engine.HardHeaderRules.reset();

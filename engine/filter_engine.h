@@ -16,6 +16,7 @@
 
 #include "engine/entry_origin.h"
 #include "engine/filter_flags.h"
+#include "engine/message_charset.h"
 #include "engine/name_set.h"
 #include "engine/removal_event.h"
 #include "engine/rule_set.h"
@@ -88,6 +89,12 @@ class FilterEngine {
   // Kludge and SEEN-BY lines stay in the message and take part in the
   // passes like any other line; by default they go before the passes.
   bool KeepControlLines = false;
+  // The content guards: a line that a test would remove stays when it
+  // reads as the writer's text, and the tests see a line as it shows (no
+  // colour sequences, no trailing blanks; content_guard.h). Off, the
+  // engine removes what the patterns alone decide, as it always did; the
+  // program turns them on unless its settings say otherwise.
+  bool ContentGuards = false;
   // The charset of a message that neither names its own in a kludge nor is
   // UTF-8 by its bytes.
   Charset DefaultCharset = Charset::kCp866;
@@ -95,7 +102,6 @@ class FilterEngine {
   // The lists as read, each line of its file exactly; absent before they
   // are loaded.
   LineListVar NamesList;
-  LineListVar MacroList;
   LineListVar SkipList;
   LineListVar LineRules;
   LineListVar WholeRules;
@@ -117,6 +123,9 @@ class FilterEngine {
   EntryOrigins WholeRulesOrigins;
   EntryOrigins HardHeaderOrigins;
   EntryOrigins HardFooterOrigins;
+  // The same for the skip and macro files, which the report names.
+  EntryOrigins SkipOrigins;
+  EntryOrigins MacroOrigins;
 
   // The scan state of the thread that filters with the engine's own.
   FirstOccurrences ScanState;
@@ -125,6 +134,10 @@ class FilterEngine {
     return FileNames[static_cast<std::size_t>(file)];
   }
 };
+
+// How the engine tells a message's charset: with the content guards from
+// its bytes first, else from its kludge first (message_charset.h).
+CharsetOrder MessageCharsetOrder(const FilterEngine& engine);
 
 // The list of `source` as read (nullptr when absent, and for kNone) and the
 // origins of its lines.
@@ -166,12 +179,13 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 // data rule files (4), the user rule files merged in front (8), the names
 // files (3), the macro files (48), the skip files (192). A data file's
 // lines replace its list; a user file's lines go in front of its list, in
-// their own order. A line-rule data file or the names data file that cannot
-// be read, and any rule file that is there but cannot be read, is reported
-// through the messenger with two error messages (its name and code, the
-// error text); a missing user, macro or skip file is not reported. A user
-// file that cannot be read changes nothing. Every file of a group is read
-// even when an earlier one failed.
+// their own order. The macro files are read and reported as the others are,
+// but no list keeps their lines: no pass applies them. A line-rule data file
+// or the names data file that cannot be read, and any rule file that is
+// there but cannot be read, is reported through the messenger with two
+// error messages (its name and code, the error text); a missing user, macro
+// or skip file is not reported. A user file that cannot be read changes
+// nothing. Every file of a group is read even when an earlier one failed.
 void LoadRules(FilterEngine& engine, std::uint32_t mask);
 void LoadAllRules(FilterEngine& engine);
 

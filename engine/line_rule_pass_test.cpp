@@ -8,12 +8,15 @@
 
 #include "ending/ctrl_break.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
+using testing::ListOf;
 
 constexpr FilterFlags kLogged = kBothLineKinds | kLogDeletions;
 
@@ -28,8 +31,7 @@ class LineRulePassTest : public ::testing::Test {
   // Runs one pass over `message` and keeps what is left and what was logged.
   void Filter(const Lines& message, FilterFlags flags, std::int32_t first = 1,
               std::int32_t last = -1, std::string_view ps_list = "PS") {
-    NewList(lines_);
-    for (const std::string& line : message) lines_->AddLine(line);
+    lines_ = ListOf(message);
     const LineListVar rules = ListOf(rules_);
     const LineListVar names = ListOf(names_);
     const LineListVar skip = ListOf(skip_);
@@ -44,24 +46,15 @@ class LineRulePassTest : public ::testing::Test {
                                  .first_line = first,
                                  .last_line = last,
                                  .sensitivity = sensitivity_,
-                                 .flags = flags});
+                                 .flags = flags,
+                                 .content_guards = guards_});
   }
 
-  Lines Left() const {
-    Lines left;
-    for (std::int32_t i = 1; i <= lines_->Count(); ++i) left.emplace_back(lines_->GetLine(i));
-    return left;
-  }
+  Lines Left() const { return LinesOf(lines_.get()); }
   Lines Logged() const { return console_.Lines(); }
 
-  static LineListVar ListOf(const Lines& lines) {
-    LineListVar list;
-    NewList(list);
-    for (const std::string& line : lines) list->AddLine(line);
-    return list;
-  }
-
   std::uint8_t sensitivity_ = 7;
+  bool guards_ = false;
   Lines rules_, names_, skip_;
   LineListVar lines_;
   testing::ConsoleRecorder console_;
@@ -345,6 +338,19 @@ TEST_F(LineRulePassTest, InvalidListIsLeftAlone) {
   console_.Clear();
   ApplyRuleList(nullptr, {.sensitivity = 7, .flags = kLogged | kOneBlankLine});
   EXPECT_TRUE(console_.Text().empty());
+}
+
+TEST_F(LineRulePassTest, TheTestsAfterAKeptHardHeaderMatchStillLookAtItsLine) {
+  // The guard looks at the paragraph above the match; the names test then
+  // looks at the matched line itself.
+  guards_ = true;
+  AddRule("Subj :");
+  AddName("Ivan");
+  const std::string paragraph = "Some text that reads as a paragraph of words here.";
+  Filter({paragraph, "Subj : Ivan"}, kLogged | kHardHeader | kFirstName);
+  EXPECT_EQ(Left(), (Lines{paragraph}));
+  EXPECT_EQ(Logged(), (Lines{"Kept (hh)\"Subj : Ivan\" as text!",
+                             "Deleted (nm)\"Subj : Ivan\" cause of \"Ivan\"!"}));
 }
 
 }  // namespace

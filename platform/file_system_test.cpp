@@ -8,6 +8,7 @@
 
 #include "testing/file_size_limit.h"
 #include "testing/pipe_source.h"
+#include "testing/stdout_capture.h"
 #include "testing/temp_dir.h"
 
 namespace quillet::platform {
@@ -21,6 +22,15 @@ TEST(FileSystemTest, WholeFileRoundTrip) {
   std::string bytes;
   ASSERT_EQ(ReadWholeFile(name, bytes), 0);
   EXPECT_EQ(bytes, std::string("one\r\nt\0o\r\n", 10));
+}
+
+TEST(FileSystemTest, TheEmptyNameAppendsToStandardOutputAndLeavesItOpen) {
+  testing::StdoutCapture capture;
+  const std::int16_t first = AppendToFile("", "one\r\n");
+  const std::int16_t second = AppendToFile("", "two\r\n");
+  EXPECT_EQ(capture.Finish(), "one\r\ntwo\r\n");
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
 }
 
 TEST(FileSystemTest, FailuresComeBackAsSystemCodes) {

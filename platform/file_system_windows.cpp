@@ -13,6 +13,9 @@
 // covers one byte far beyond any file's end, which no read or write ever
 // touches: only those who lock the same byte wait for each other, as with
 // the advisory locks of POSIX.
+//
+// An access that a test denies (fault_injection.h) is refused as the host
+// refuses it, with ERROR_ACCESS_DENIED.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include <windows.h>
 
+#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/wide_text_windows.h"
@@ -44,6 +48,8 @@ int DescriptorOf(HANDLE handle) {
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }
+
+std::int16_t Denied(OsAction action) { return OsErrorCode(ERROR_ACCESS_DENIED, action); }
 
 // The byte that LockHostFile locks: the last one a file could ever have.
 constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
@@ -87,8 +93,11 @@ bool IsDirectoryHandle(HANDLE handle) {
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   file = HostFile{};
   if (name.empty()) {
-    const HANDLE standard =
-        ::GetStdHandle(how == HostOpen::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
+    if (StandardStreamWasClosed(reading ? StandardStream::kInput : StandardStream::kOutput)) {
+      return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
+    }
+    const HANDLE standard = ::GetStdHandle(reading ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
     if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
       return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
     }
@@ -96,6 +105,7 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     file.standard = true;
     return 0;
   }
+  if (OpenDenied(name, how)) return Denied(OsAction::kOpen);
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   switch (how) {
@@ -115,6 +125,9 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     case HostOpen::kCreate:
       access = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
+      break;
+    case HostOpen::kWriteInto:
+      access = GENERIC_WRITE;
       break;
   }
   const HANDLE handle = OpenPath(name, access, disposition);
@@ -159,7 +172,9 @@ std::int16_t WriteHostFile(HostFile file, std::string_view bytes) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk);
     if (::WriteFile(HandleOf(file), bytes.data(), size, &written, nullptr) == 0) {
-      return OsErrorCode(LastError(), OsAction::kWrite);
+      const int error = LastError();
+      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) NoteBrokenPipe(file.descriptor);
+      return OsErrorCode(error, OsAction::kWrite);
     }
     if (written == 0) return OsErrorCode(ERROR_WRITE_FAULT, OsAction::kWrite);
     bytes.remove_prefix(written);
@@ -260,13 +275,18 @@ void UnlockHostFile(HostFile file) {
 }
 
 std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
-  std::int16_t code = LockHostFile(file);
+  const std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
+  const std::int16_t append_code = AppendLocked(file, bytes);
+  UnlockHostFile(file);
+  return append_code;
+}
+
+std::int16_t AppendLocked(HostFile file, std::string_view bytes) {
   const HANDLE handle = HandleOf(file);
   const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK;
   if (regular && DeletedSinceOpened(handle)) {
     // Whatever went on into it would be lost with it.
-    UnlockHostFile(file);
     return OsErrorCode(ERROR_FILE_NOT_FOUND, OsAction::kWrite);
   }
   LARGE_INTEGER size{};
@@ -277,7 +297,7 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     known = file.appending || ::SetFilePointerEx(handle, zero, &start, FILE_CURRENT) != 0;
     if (file.appending) start = size;
   }
-  code = WriteHostFile(file, bytes);
+  const std::int16_t code = WriteHostFile(file, bytes);
   if (code != 0 && known) {
     // Bytes that lay beyond the position stay: only what this write added
     // goes.
@@ -285,13 +305,78 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     (void)TruncateHostFile(file, static_cast<std::uint64_t>(cut));
     if (!file.appending) (void)::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   }
-  UnlockHostFile(file);
   return code;
 }
 
 bool IsRegularHostFile(HostFile file) {
   const HANDLE handle = HandleOf(file);
   return ::GetFileType(handle) == FILE_TYPE_DISK && !IsDirectoryHandle(handle);
+}
+
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(HandleOf(file), &info) == 0) return false;
+  device = info.dwVolumeSerialNumber;
+  inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool NameLeadsTo(std::string_view name, HostFile file) {
+  // A device or a pipe has no file index to compare: its name stands.
+  if (::GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return true;
+  const HANDLE named = ::CreateFileW(HostPath(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  HostFile other;
+  other.descriptor = DescriptorOf(named);
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t other_device = 0;
+  std::uint64_t other_inode = 0;
+  const bool same = HostFileKey(file, device, inode) &&
+                    HostFileKey(other, other_device, other_inode) && device == other_device &&
+                    inode == other_inode;
+  ::CloseHandle(named);
+  return same;
+}
+
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOpen);
+  const HANDLE handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  if (FileAccessDenied(name, FileAccess::kRead)) return Denied(OsAction::kOpen);
+  const std::wstring path = HostPath(name);
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return kPlantedName;
+  }
+  const HANDLE handle = OpenPath(name, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  std::uint64_t size = 0;
+  std::int16_t code = HostFileSize(file, size);
+  if (code == 0 && (::GetFileType(handle) != FILE_TYPE_DISK || size > most)) {
+    code = kNotARegularFile;
+  }
+  if (code == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    code = ReadHostFileAt(file, 0, bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+  }
+  (void)CloseHostFile(file);
+  return code;
 }
 
 bool WaitForInput(HostFile file, int timeout_ms) {
@@ -349,16 +434,8 @@ bool SharesTarget(HostFile file, StandardStream stream) {
   return mine_type == other_type;
 }
 
-std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
-  HostFile file;
-  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-  if (code != 0) return code;
-  code = AppendWhole(file, bytes);
-  const std::int16_t close_code = CloseHostFile(file);
-  return code != 0 ? code : close_code;
-}
-
 std::int16_t DeleteHostFile(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   const std::wstring path = HostPath(name);
   if (::DeleteFileW(path.c_str()) != 0) return 0;
   int error = LastError();
@@ -377,6 +454,9 @@ std::int16_t DeleteHostFile(std::string_view name) {
 }
 
 std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
+  if (FileAccessDenied(from, FileAccess::kChange) || FileAccessDenied(to, FileAccess::kChange)) {
+    return Denied(OsAction::kOther);
+  }
   const std::wstring old_path = HostPath(from);
   const std::wstring new_path = HostPath(to);
   // A file that another process holds open without letting others delete
@@ -402,6 +482,7 @@ std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
 }
 
 std::int16_t MakeHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   if (::CreateDirectoryW(HostPath(name).c_str(), nullptr) == 0) {
     return PathErrorCode(LastError(), name, OsAction::kOther);
   }
@@ -409,7 +490,7 @@ std::int16_t MakeHostDirectory(std::string_view name) {
 }
 
 bool IsReadableFile(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || FileAccessDenied(name, FileAccess::kRead)) return false;
   const std::wstring path = HostPath(name);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -435,7 +516,7 @@ bool IsDirectory(std::string_view name) {
 
 bool IsWritableDirectory(std::string_view name) {
   const std::string dir = name.empty() ? std::string(".") : std::string(name);
-  if (!IsDirectory(dir)) return false;
+  if (FileAccessDenied(dir, FileAccess::kChange) || !IsDirectory(dir)) return false;
   // Whether the directory's access list lets this user make entries is
   // asked the one way that cannot be wrong: by making one, which goes again
   // as its handle closes.
@@ -455,6 +536,7 @@ bool IsWritableDirectory(std::string_view name) {
 std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
   files.clear();
   std::string dir = name.empty() ? std::string(".") : std::string(name);
+  if (FileAccessDenied(dir, FileAccess::kRead)) return Denied(OsAction::kOpen);
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry,
@@ -486,6 +568,7 @@ std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>&
 
 std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
   made.clear();
+  if (FileAccessDenied(prefix, FileAccess::kChange)) return Denied(OsAction::kOther);
   // Six letters and digits that mix the clock, the process and a count, as
   // the POSIX template does: an entry that has them already is passed by.
   static std::atomic<unsigned> count{0};
@@ -512,6 +595,7 @@ std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
 }
 
 std::int16_t RemoveHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   if (::RemoveDirectoryW(HostPath(name).c_str()) == 0) {
     return PathErrorCode(LastError(), name, OsAction::kOther);
   }

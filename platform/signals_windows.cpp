@@ -18,6 +18,7 @@
 // a file grown beyond a limit: such a write fails by itself.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 #include <windows.h>
 
@@ -285,6 +286,15 @@ void EndBySignal(StopSignal signal) { ::ExitProcess(static_cast<UINT>(StopSignal
 
 void EmergencyExit(int code) {
   EmergencyRestoreTerminal();
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  for (;;) ::Sleep(INFINITE);
+}
+
+int BrokenPipeStatus(int code) { return code; }
+
+void EndByBrokenPipe(int code) {
+  // Windows has no signal of a broken pipe: the run's own code stands.
+  (void)std::fflush(nullptr);
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
   for (;;) ::Sleep(INFINITE);
 }

@@ -51,7 +51,7 @@ constexpr ResultCode kTooLittleMemory = 203;
 ResultCode OpenInput(const std::string& name, FileVar& file) {
   if (MemoryBelowReserve()) return kTooLittleMemory;
   const std::string opened = name == kStandardStreamName ? std::string() : name;
-  const ResultCode code = OpenFile(file, 0, opened, kOpenRead | kTextFile);
+  const ResultCode code = OpenFile(file, 0, opened, OpenMode::kRead, kTextFile);
   return static_cast<ResultCode>(-code);
 }
 
@@ -93,6 +93,24 @@ class BatchRun {
   BatchWriter writer_;
 };
 
+std::size_t BatchBytes(const RunState& state) {
+  return state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes;
+}
+
+// The workers asked for (--jobs, else one per core), as many of them as the
+// memory the process may use takes, so that a limit ends no run without a
+// word; fewer are said once.
+std::size_t WorkersFor(const RunState& state, const BatchServices& services) {
+  const std::size_t wanted = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  const std::size_t workers = WorkersThatFit(wanted, BatchBytes(state));
+  if (workers < wanted) {
+    services.messenger.ShowInfo("Memory for " + std::to_string(workers) + " of " +
+                                std::to_string(wanted) + " filter threads: filtering on " +
+                                std::to_string(workers));
+  }
+  return workers;
+}
+
 FilterSetup FilterSetupFor(const RunState& state, const BatchServices& services,
                            const FilterEngine& engine) {
   FilterSetup setup;
@@ -114,9 +132,9 @@ WriterSetup CompletedWriterSetup(WriterSetup setup, const FilterSetup& filter_se
 
 BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
                    FileVar& input, const WriterSetup& writer_setup)
-    : workers_(state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs),
+    : workers_(WorkersFor(state, services)),
       source_(input),
-      stream_(source_, state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes),
+      stream_(source_, BatchBytes(state)),
       filter_setup_(FilterSetupFor(state, services, engine)),
       own_output_(state.OutputName),
       output_(services.output_file != nullptr ? *services.output_file : own_output_),
@@ -147,8 +165,9 @@ bool BatchRun::Produce(MessageBatch& batch, const PipelineStop& stop) {
   } else {
     source_.SetWaiting([&stop] { return stop.Requested(); });
   }
-  batch.read_error = stream_.Next(batch.text);
-  if (batch.read_error == kReadAbandoned) return false;
+  const ReadResult read = stream_.Next(batch.text);
+  if (read.abandoned) return false;
+  batch.read_error = read.error;
   batch.input_line_end = stream_.FirstLineEnd();
   input_done_ = batch.read_error != 0 || batch.text.Last();
   return true;
@@ -169,6 +188,7 @@ void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger*
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.ContentGuards = settings.content_guards;
   engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
 }

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -17,6 +15,7 @@
 #include "testing/crlf_lines.h"
 #include "testing/dir_snapshot.h"
 #include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
 
@@ -49,7 +48,7 @@ const std::string kSwitchTable =
     "--home DIR         - keep rule files, settings and logs in DIR\n"
     "-j, --jobs N       - filter on N threads (default: one per core)\n"
     "-o, --output FILE  - filter every INFILE into a new FILE, put in place at last\n"
-    "--report FILE      - write every removal line and a rule summary to FILE\n"
+    "--report FILE      - report the removals and rules to FILE (-: standard output)\n"
     "--dry-run          - filter, show and report; write no output and no settings\n"
     "--                 - end of switches: the words after it are file names\n"
     "-                  - as infile: standard input; as outfile: standard output\n"
@@ -510,11 +509,17 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        "",
        Usage("switch \"--report\" needs a file name"),
        {}},
-      {"--report into a standard stream",
-       {"--report", "-", "in.txt", "out.txt"},
+      {"--report into standard output, where the messages go",
+       {"--report", "-", "in.txt"},
        2,
        "",
-       Usage("switch \"--report\" needs a file name"),
+       Usage("the report goes to standard output, where the messages go: give an outfile"),
+       {}},
+      {"--report into standard output, where /StdOut sends the console text",
+       {"--report", "-", "in.txt", "out.txt", "/StdOut"},
+       2,
+       "",
+       Usage("the report goes to standard output, where /StdOut sends the console text"),
        {}},
       {"the report as the input",
        {"--report", "hard.txt", "in.txt", "out.txt"},
@@ -612,14 +617,8 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
 class StandardStreamRunTest : public ProgramTest {};
 
 TEST_F(StandardStreamRunTest, AFileThroughAPipeGivesWhatTheFileGives) {
-  const std::string examples = testing::SourceDir() + "/examples/";
-  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
-    if (entry.path().extension() == ".dat") {
-      fs::copy_file(entry.path(), File(entry.path().filename().string()));
-    }
-  }
-  std::ifstream in(examples + "messages.txt", std::ios::binary);
-  const std::string messages{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing::CopySampleRules(dir_.path());
+  const std::string messages = testing::ReadSample("messages.txt");
   ASSERT_FALSE(messages.empty());
   Put("in.txt", messages);
 

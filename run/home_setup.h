@@ -20,7 +20,8 @@ SeedForm SeedFormOf(std::string_view codeset);
 // Makes the program's home when it does not exist yet, seeded with the
 // installed sample rule set in the locale's form (SeedFormOf), and says so
 // in one line; a home that cannot be made is reported once
-// (ReportHomeUnwritable) and the run goes on.
+// (ReportHomeUnwritable) and the run goes on. From a home that exists, the
+// temporary files of a killed run's write-back go (RemoveAbandonedFilesOnce).
 void MakeHomeOnFirstUse(Messenger& messenger);
 
 }  // namespace quillet

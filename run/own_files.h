@@ -38,6 +38,13 @@ std::string OutputProblem(std::string_view input_name, std::string_view output_n
 std::string ReportProblem(std::string_view input_name, std::string_view output_name,
                           std::string_view report_name, bool console_on_output);
 
+// What is wrong with writing the removal report to standard output ("--report
+// -") in a run to `output_name` ("-": standard output), a dry run or not,
+// whose console text goes to standard output when `console_on_output`: the
+// messages or the console text go there too. Empty when nothing is.
+std::string ReportOnOutputProblem(std::string_view output_name, bool dry_run,
+                                  bool console_on_output);
+
 }  // namespace quillet
 
 #endif  // QUILLET_RUN_OWN_FILES_H_

@@ -124,7 +124,9 @@ std::string BatchesProblem(const RunOptions& options, std::string_view output) {
   for (const std::string& input : options.inputs) {
     std::string problem = BatchProblem(options, input, output);
     if (problem.empty() && options.report) {
-      problem = ReportProblem(input, output, *options.report, options.std_out);
+      problem = *options.report == kStandardStreamName
+                    ? ReportOnOutputProblem(output, options.dry_run, options.std_out)
+                    : ReportProblem(input, output, *options.report, options.std_out);
     }
     if (!problem.empty()) return problem;
   }
@@ -147,7 +149,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
-  if (options.report && (options.report->empty() || *options.report == kStandardStreamName)) {
+  if (options.report && options.report->empty()) {
     UsageError("switch \"--report\" needs a file name");
   }
   if (options.fresh_output) {
@@ -166,6 +168,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
 ReportEnd ReportEndOf(const RunState& state) {
   if (state.InputUnread) return ReportEnd::kInputUnread;
   if (state.Stopped) return ReportEnd::kStoppedByUser;
+  if (platform::StandardOutputReaderGone()) return ReportEnd::kReaderGone;
   if (state.InputOrOutputFailed) return ReportEnd::kOutputFailed;
   return ReportEnd::kComplete;
 }

@@ -11,6 +11,7 @@
 
 #include "run/program_test_fixture.h"
 #include "testing/crlf_lines.h"
+#include "testing/sample_files.h"
 #include "testing/test_locales.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
@@ -37,7 +38,7 @@ std::string Help(const std::string& dir) {
       "--home DIR         - keep rule files, settings and logs in DIR\n"
       "-j, --jobs N       - filter on N threads (default: one per core)\n"
       "-o, --output FILE  - filter every INFILE into a new FILE, put in place at last\n"
-      "--report FILE      - write every removal line and a rule summary to FILE\n"
+      "--report FILE      - report the removals and rules to FILE (-: standard output)\n"
       "--dry-run          - filter, show and report; write no output and no settings\n"
       "--                 - end of switches: the words after it are file names\n"
       "-                  - as infile: standard input; as outfile: standard output\n"
@@ -99,19 +100,16 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTwelveKeys) {
   ASSERT_EQ(Run({}).exit_code, 2);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No",
+                   "Content guards=Yes"}));
   // The sample settings are these.
-  testing::TempDir sample;
-  std::filesystem::copy_file(
-      std::filesystem::path(testing::SourceDir()) / "examples" / "jestsift.ini",
-      sample.File("jestsift.ini"));
-  EXPECT_EQ(Get("jestsift.ini"), sample.Read("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), testing::ReadSample("jestsift.ini"));
   // A second run finds the file; nothing in it changes, so it is left as it
   // is and no backup is made.
   const std::string first = Get("jestsift.ini");
@@ -138,11 +136,12 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
   Put("jestsift.ini", original);
   ASSERT_EQ(Run({}).exit_code, 2);
   // "нет" was read as the word for No; the rest stays as it was written.
-  EXPECT_EQ(Get("jestsift.ini"),
-            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
-                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
-                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
+  EXPECT_EQ(
+      Get("jestsift.ini"),
+      Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=No",
+             "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
+             "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
+             "Use hard removal=Yes", "Keep control lines=No", "Content guards=Yes"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
@@ -210,16 +209,10 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
 // it leaves. Blank and form-feed lines are not compared: they show how
 // messages are separated, not what the rules removed.
 TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
-  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
-  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
-    if (entry.path().extension() == ".dat" || entry.path().filename() == "jestsift.ini") {
-      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
-    }
-  }
-  const auto result = Run({(examples / "messages.txt").string(), "out.txt"});
+  testing::CopySampleRules(dir_.path());
+  Put("jestsift.ini", testing::ReadSample("jestsift.ini"));
+  const auto result = Run({testing::SamplePath("messages.txt").string(), "out.txt"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  testing::TempDir expected;
-  std::filesystem::copy_file(examples / "messages-cleaned.txt", expected.File("cleaned.txt"));
   const auto text_lines = [](const std::string& text) {
     std::vector<std::string> lines;
     for (const std::string& line : testing::CrLfLines(text)) {
@@ -227,7 +220,7 @@ TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
     }
     return lines;
   };
-  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(expected.Read("cleaned.txt")));
+  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(testing::ReadSample("messages-cleaned.txt")));
 }
 
 TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
@@ -239,7 +232,7 @@ TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
   EXPECT_EQ(removed.exit_code, 0);
   EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
   EXPECT_NE(removed.err.find(Shown("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\n"
-                                   "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\n"
+                                   "Deleted (kl)\"^APID: Ed 1.0\" as a control line!\n"
                                    "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\n")),
             std::string::npos)
       << removed.err;

@@ -24,6 +24,7 @@ constexpr std::string_view kSeparateBlocksKey = "Separate blocks";
 constexpr std::string_view kUseHardRemovalKey = "Use hard removal";
 constexpr std::string_view kUseMacrosKey = "Use macros";
 constexpr std::string_view kKeepControlLinesKey = "Keep control lines";
+constexpr std::string_view kContentGuardsKey = "Content guards";
 
 // A value the program cannot take as it stands is used as the nearest it
 // can take (the ends of a 16-bit field, of the sensitivity's 0...255), and
@@ -96,6 +97,7 @@ ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenge
   ReadFlag(kUseHardRemovalKey, settings.use_hard_removal, file_name);
   ReadFlag(kUseMacrosKey, settings.use_macros, file_name);
   ReadFlag(kKeepControlLinesKey, settings.keep_control_lines, file_name);
+  ReadFlag(kContentGuardsKey, settings.content_guards, file_name);
   return result;
 }
 
@@ -114,6 +116,7 @@ ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
   Note(IniWriteBool(f, kUseHardRemovalKey, settings.use_hard_removal, file_name), result);
   Note(IniWriteBool(f, kUseMacrosKey, settings.use_macros, file_name), result);
   Note(IniWriteBool(f, kKeepControlLinesKey, settings.keep_control_lines, file_name), result);
+  Note(IniWriteBool(f, kContentGuardsKey, settings.content_guards, file_name), result);
   if (result != 0) {
     messenger.ShowError(TimeStamp() + " Error saving ini # " + std::to_string(result) + " !");
   }

@@ -14,7 +14,7 @@
 namespace quillet::testing {
 
 // kKill ends the child at once, as a kill -9 or a power cut does.
-enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kKill };
+enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kBrokenPipe, kKill };
 
 struct SignalPlan {
   // Sent once standard error (the plain console) shows this text.
@@ -40,6 +40,12 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
 ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
                                   std::uint64_t bytes, const std::function<void()>& action,
                                   int timeout_ms = 20000);
+
+// Starts every run at once (standard input empty) and kills run `victim`
+// with SIGKILL `kill_after_us` microseconds after the start, unless it has
+// ended by then; waits for all of them.
+std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,
+                                              std::size_t victim, int kill_after_us);
 
 }  // namespace quillet::testing
 

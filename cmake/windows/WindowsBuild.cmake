@@ -101,7 +101,7 @@ set(QUILLET_POSIX_ONLY_TESTS
   # A program folder without settings or rules: the home on Windows is then
   # the user's application data (ProgramHomeTest and the wine end-to-end
   # test show it).
-  ProgramRunTest.FirstRunCreatesTheSettingsFileWithAllElevenKeys
+  ProgramRunTest.FirstRunCreatesTheSettingsFileWithAllTwelveKeys
   ProgramRunTest.HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithoutAFile
   ProgramRunTest.MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn
   StandardStreamRunTest.QuietRunsShowOnlyErrorLinesAndTheFinalMessage
@@ -143,7 +143,13 @@ endfunction()
 # rule set and the README, in one folder, where the program finds its rules.
 function(quillet_windows_package)
   install(TARGETS jestsift RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_BINARY_DIR}/jestsift.map DESTINATION . OPTIONAL)
+  # Without its map file a fault report names no source line ("Line # -2"):
+  # a package without one is not made.
+  install(CODE "if(NOT EXISTS \"${PROJECT_BINARY_DIR}/jestsift.map\")
+    message(FATAL_ERROR \"${PROJECT_BINARY_DIR}/jestsift.map is missing: the map writer runs \"
+      \"under wine, which this machine lacks; install wine and build again\")
+  endif()")
+  install(FILES ${PROJECT_BINARY_DIR}/jestsift.map DESTINATION .)
   file(GLOB sample_rules ${PROJECT_SOURCE_DIR}/examples/*.dat)
   install(FILES ${sample_rules} DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
