@@ -200,11 +200,12 @@ status=$?
   fail "files of the read-only home were reported one by one: $(cat "$work/console")"
 
 # A $HOME that does not exist (the system users' /nonexistent) is never
-# made: one line names it, and the run goes on without a home.
+# made: one line names it, and the run goes on without a home, and so
+# without its rules: it filters what it can and ends with 1.
 run HOME="$work/nonexistent/x" "$program" "$samples/messages.txt" "$work/out/no-home.txt" \
   >/dev/null
 status=$?
-[ "$status" -eq 0 ] || fail "the run without a home ended with $status: $(cat "$work/console")"
+[ "$status" -eq 1 ] || fail "the run without a home ended with $status: $(cat "$work/console")"
 [ ! -e "$work/nonexistent" ] || fail "a missing HOME was made"
 [ -s "$work/out/no-home.txt" ] || fail "the run without a home wrote no output"
 [ "$(console_has "HOME names $work/nonexistent/x, which does not exist")" = 1 ] ||

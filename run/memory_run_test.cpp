@@ -122,6 +122,9 @@ TEST_F(MemoryRunTest, AMemoryLimitTakesWorkersAwayInsteadOfEndingTheRun) {
     input += "\f" + std::to_string(i) + "\r\n" + std::string(4000, 'a' + i % 26) + "\r\n";
   }
   Put("in.txt", input);
+  // Rules that remove nothing, so that a run that filters all ends with 0.
+  Put("filter.dat", "");
+  Put("names.dat", "");
   ASSERT_EQ(Run({"-j", "1", "in.txt", "one.txt"}).exit_code, 0);
   const MemoryCgroup cgroup(std::uint64_t{30} << 20);
   struct Case {

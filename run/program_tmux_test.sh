@@ -86,8 +86,8 @@ wait_for '^Normal shutdown. Exit code: 0.$'
 join_rows() {
   local held='' line started=''
   while IFS= read -r line; do
-    if [[ $held =~ ^(Deleted|Stopped)\ \( ]] &&
-      ! [[ $line =~ ^(Deleted\ \(|Stopped\ \(|Filtering|\.\.\.\ |[0-9\ ]+%|Result=|$) ]]; then
+    if [[ $held =~ ^(Deleted|Stopped|Kept)\ \( ]] &&
+      ! [[ $line =~ ^(Deleted\ \(|Stopped\ \(|Kept\ \(|Filtering|\.\.\.\ |[0-9\ ]+%|Result=|$) ]]; then
       # The row above was full: the blanks capture-pane dropped come back.
       held=$(printf '%-80s' "$held")$line
       continue

@@ -294,7 +294,7 @@ TEST_F(ReportRunTest, AControlSequenceOfARemovedLineActsNeitherOnTheConsoleNorIn
   const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
   ASSERT_EQ(result.exit_code, 0);
   const std::string shown = "Deleted (f)\"Hello ^[[31mAll^[[0m!\" cause of \"Hello\"!";
-  EXPECT_NE(result.err.find(shown + "\r\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(Shown(shown + "\n")), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\x1B'), std::string::npos);
   EXPECT_NE(Get("r.txt").find(shown + " (line 2)\n"), std::string::npos) << Get("r.txt");
   EXPECT_EQ(Get("r.txt").find('\x1B'), std::string::npos);
