@@ -5,8 +5,8 @@
 
 #include "ending/error_text.h"
 #include "platform/file_system.h"
-#include "text/charset_convert.h"
 #include "text/number_text.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -17,15 +17,6 @@ constexpr ResultCode kAccessDenied = 5;
 std::string Quoted(std::string_view name) { return "\"" + ShownFileName(name) + "\""; }
 
 }  // namespace
-
-std::string ShownFileName(std::string_view name) {
-  if (DetectCharset(name) != Charset::kUtf8) return std::string(name);
-  std::string shown = Cp866Form(name, Charset::kUtf8);
-  for (char& byte : shown) {
-    if (byte == kLackingByte) byte = '?';
-  }
-  return shown;
-}
 
 void ShowFileError(Messenger& messenger, std::string_view what, std::string_view name,
                    ResultCode code, std::string_view also_name) {

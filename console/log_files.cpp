@@ -25,6 +25,7 @@
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 #include "text/short_text.h"
+#include "text/shown_name.h"
 #include "text/text_bytes.h"
 
 namespace quillet {

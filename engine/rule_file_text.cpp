@@ -6,6 +6,7 @@
 #include "console/messenger.h"
 #include "storage/file_charset.h"
 #include "storage/text_file.h"
+#include "text/shown_name.h"
 #include "text/trimming.h"
 #include "text/word_split.h"
 

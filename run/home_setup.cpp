@@ -8,6 +8,7 @@
 #include "storage/home_seeding.h"
 #include "storage/program_home.h"
 #include "text/charset.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 
@@ -29,8 +30,9 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
   switch (making.outcome) {
     case HomeMade::kExisted:
       if (!home.looked_in.empty()) {
-        messenger.ShowInfo("No rule files beside the program or in " + home.looked_in +
-                           ": put them into " + home.dir);
+        messenger.ShowInfo("No rule files beside the program or in " +
+                           ShownFileName(home.looked_in) + ": put them into " +
+                           ShownFileName(home.dir));
       }
       // What a killed run left of its settings' write-back goes.
       RemoveAbandonedFilesOnce(home.dir);

@@ -44,6 +44,7 @@
 #include "storage/file_operations.h"
 #include "storage/open_files.h"
 #include "storage/program_home.h"
+#include "text/caret_notation.h"
 #include "text/number_text.h"
 
 namespace quillet {
@@ -78,8 +79,9 @@ std::size_t JobsGiven(const std::string& given) {
 // A usage problem ends the program before any module has started: nothing
 // is read or written but these two lines.
 [[noreturn]] void UsageError(std::string_view problem) {
-  (void)platform::WriteStandard(platform::StandardStream::kError,
-                                "jestsift: " + std::string(problem) + "\nTry 'jestsift --help'.\n");
+  (void)platform::WriteStandard(
+      platform::StandardStream::kError,
+      "jestsift: " + InCaretNotation(problem) + "\nTry 'jestsift --help'.\n");
   Halt(kUsageExitCode);
 }
 

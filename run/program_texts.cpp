@@ -8,6 +8,7 @@
 #include "run/run_options.h"
 #include "storage/program_home.h"
 #include "text/short_text.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -49,9 +50,11 @@ std::vector<std::string> HelpLines(HelpForm form) {
     lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
   }
   for (std::string& line : SwitchHelpLines(SwitchTable())) lines.push_back(std::move(line));
-  lines.insert(lines.end(),
-               {"", "", "You must have names.dat and filter.dat to work!",
-                "Russian \"H\" and \"p\" are changing to English!", HomeDescription(), ""});
+  lines.insert(lines.end(), {"", "", "You must have names.dat and filter.dat to work!",
+                             "Russian \"H\" and \"p\" are changing to English!",
+                             HomeDescription(form == HelpForm::kDos ? NameShownIn::kConsoleText
+                                                                    : NameShownIn::kHostText),
+                             ""});
   return lines;
 }
 
@@ -59,7 +62,7 @@ std::vector<std::string> VersionLines() {
   return {"jestsift (" + identity.name + ") " + identity.version + ", " + identity.date,
           std::string(kEngineName) + " " + std::string(kEngineVersion) + ", " +
               std::string(kEngineDate),
-          HomeDescription()};
+          HomeDescription(NameShownIn::kHostText)};
 }
 
 void ShowHelp(Messenger& messenger) {

@@ -4,13 +4,12 @@
 // most removing first, then those that removed nothing, in file order.
 #include "run/report_summary.h"
 
-#include "ending/termination.h"
-#include "platform/signals.h"
-
 #include <algorithm>
 #include <utility>
 
+#include "ending/termination.h"
 #include "engine/rule_file_text.h"
+#include "platform/signals.h"
 #include "run/report_text.h"
 #include "storage/file_operations.h"
 #include "text/short_text.h"
@@ -151,7 +150,7 @@ void AppendFileTable(const RemovalTally& tally, const RuleCatalogue& catalogue,
   out += '\n';
   out += list.title;
   out += ", \"";
-  out += catalogue.file_names[static_cast<std::size_t>(part.file)];
+  AppendReportedName(catalogue.file_names[static_cast<std::size_t>(part.file)], out);
   out += "\": ";
   if (part.read_code != 0 && part.count == 0) {
     out += "could not be read\n";
@@ -246,7 +245,7 @@ void AppendRunSettings(const FilterEngine& engine, const RuleCatalogue& catalogu
   out += "Rule files:\n";
   for (const RuleFileRead& file : catalogue.files) {
     out += "  \"";
-    AppendInUtf8(catalogue.file_names[static_cast<std::size_t>(file.file)], out);
+    AppendReportedName(catalogue.file_names[static_cast<std::size_t>(file.file)], out);
     out += "\": ";
     if (!file.there && !file.read) {
       out += "not there\n";

@@ -286,7 +286,10 @@ TEST_F(TextFormsRunTest, TheHomeIsSeededInTheFormOfTheLocale) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Only "quillet" is made inside the configuration directory.
     std::filesystem::remove_all(File("config"));
+    std::filesystem::create_directories(File("config"));
+    std::filesystem::create_directories(File("home"));
     testing::ProgramRun run;
     run.program = File("usr/bin/" + testing::ExecutableName("jestsift"));
     run.directory = dir_.path();
@@ -299,6 +302,35 @@ TEST_F(TextFormsRunTest, TheHomeIsSeededInTheFormOfTheLocale) {
     const testing::ProgramResult result = testing::RunProgram(run);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(Get("config/quillet/filter.dat"), c.seeded);
+  }
+}
+
+// A file name is the host's bytes, UTF-8 here: console lines and log records
+// show it in the console's charset, the report in UTF-8 and a usage error
+// with its own bytes, each with its control bytes in caret notation, so
+// that a newline in a name starts no line of its own and an Esc no
+// sequence.
+TEST_F(TextFormsRunTest, AFileNameIsShownInTheFormOfEachTextAndItsControlBytesCannotAct) {
+  const std::string name = "нет\n\x1B[2Jфайла.txt";
+  const std::string shown = "нет^J^[[2Jфайла.txt";
+  const auto missing = Run({"--report", "r.txt", name, "out.txt"});
+  EXPECT_EQ(missing.exit_code, 1);
+  const std::string error = "Error reading file \"" + shown + "\" #-2!";
+  EXPECT_NE(missing.err.find(Shown(std::string(Cp866Form(error, Charset::kUtf8)) + "\n")),
+            std::string::npos)
+      << missing.err;
+  // The error log is new: in the console's charset, a record a line.
+  const std::string error_log = Get("jestsift.err");
+  EXPECT_NE(error_log.find(" " + error + "\n"), std::string::npos) << error_log;
+  EXPECT_TRUE(Get("r.txt").starts_with("Removal report of \"" + shown + "\"\n")) << Get("r.txt");
+
+  Put(name, Lines({"\f", "Text."}));
+  const auto same = Run({name, name});
+  EXPECT_EQ(same.exit_code, 2);
+  EXPECT_EQ(same.err, "jestsift: the output file \"" + shown + "\" is the input file \"" + shown +
+                          "\"\nTry 'jestsift --help'.\n");
+  for (const std::string& text : {missing.err, error_log, Get("r.txt")}) {
+    EXPECT_EQ(text.find('\x1B'), std::string::npos);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "storage/text_file.h"
 #include "text/cp866_literal.h"
 #include "text/number_text.h"
+#include "text/shown_name.h"
 #include "text/text_bytes.h"
 
 namespace quillet {
@@ -116,7 +117,7 @@ void FlushFileCache() {
         message += RealToStr(code, 1);
         message += " при сохранении "_cp866;
         message += "файла "_cp866;
-        message += entry.FileName;
+        message += ShownFileName(entry.FileName);
         message += '!';
         WriteOutLn(message);
       }

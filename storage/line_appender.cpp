@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "storage/append_record.h"
 #include "storage/file_cache.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -63,7 +64,7 @@ ResultCode LineAppender::WriteNamed(std::string_view bytes) {
 void LineAppender::Repair() {
   const std::int64_t cut = RepairTornAppend(name_, file_.host);
   if (cut <= 0) return;
-  WriteOutLn(CutView("Output \"" + name_ + "\" ended inside a message: " +
+  WriteOutLn(CutView("Output \"" + ShownFileName(name_) + "\" ended inside a message: " +
                      GroupedCount(static_cast<std::uint64_t>(cut)) + " bytes cut"));
 }
 

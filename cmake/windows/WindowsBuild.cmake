@@ -114,6 +114,8 @@ set(QUILLET_POSIX_ONLY_TESTS
   # home of an installed program is the user's application data there.
   TextFormsRunTest.ReasonsAreInTheLanguageOfTheLocale
   TextFormsRunTest.TheHomeIsSeededInTheFormOfTheLocale
+  # A Windows file name holds no control bytes.
+  TextFormsRunTest.AFileNameIsShownInTheFormOfEachTextAndItsControlBytesCannotAct
   # A new home's access list is the one its parent hands down; std::filesystem
   # shows Windows permissions only as the read-only attribute.
   HomeSeedingTest.NewHomeGetsCopiesOfTheSampleRuleFilesOnly
