@@ -5,8 +5,7 @@
 
 namespace quillet {
 
-ResultCode ReadBytesAt(BaseFile& file, std::uint64_t offset, std::size_t size,
-                       std::string& bytes) {
+ResultCode ReadBytesAt(BaseFile& file, std::uint64_t offset, std::size_t size, std::string& bytes) {
   bytes.resize(size);
   std::size_t filled = 0;
   while (filled < size) {

@@ -83,8 +83,8 @@ std::string FtnAddress(unsigned zone, unsigned net, unsigned node, unsigned poin
 }
 
 std::string StoredDate(std::uint32_t seconds) {
-  static constexpr std::array<const char*, 12> kMonths = {
-      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const std::int64_t days = seconds / 86400;
   const std::uint32_t in_day = seconds % 86400;
   // Days since 1970-01-01 to a date of the proleptic Gregorian calendar.
@@ -113,7 +113,9 @@ std::string TextAddress(const StoredMessage& message) {
       const std::size_t close = line.rfind(')');
       if (open != std::string_view::npos && close != std::string_view::npos && open < close) {
         const std::string_view address = line.substr(open + 1, close - open - 1);
-        if (IsFtnAddress(address)) origin = address;
+        // "2:4625/46.0" is the node 2:4625/46 itself.
+        if (IsFtnAddress(address))
+          origin = address.ends_with(".0") ? address.substr(0, address.size() - 2) : address;
       }
     } else if (msgid.empty() && line.starts_with(kMsgidKludge)) {
       msgid = line.substr(kMsgidKludge.size());
@@ -141,8 +143,8 @@ void AppendSavedMessage(const StoredMessage& message, std::string& out) {
   AddLine(out, from_line);
   std::string to_line = " To   : " + OneLine(message.to);
   if (!message.to_address.empty()) {
-    to_line = " To   : " + Padded(OneLine(message.to), kNameWidth) + " " +
-              OneLine(message.to_address);
+    to_line =
+        " To   : " + Padded(OneLine(message.to), kNameWidth) + " " + OneLine(message.to_address);
   }
   AddLine(out, to_line);
   AddLine(out, " Subj : " + OneLine(message.subject));

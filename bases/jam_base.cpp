@@ -65,19 +65,47 @@ void TakeSubfield(std::uint16_t id, std::string data, StoredMessage& message,
     case kDestinationAddress:
       if (message.to_address.empty()) message.to_address = std::move(data);
       break;
-    case kSenderName: message.from = std::move(data); break;
-    case kReceiverName: message.to = std::move(data); break;
-    case kSubject: message.subject = std::move(data); break;
-    case kMsgid: message.kludges.push_back("\x01MSGID: " + data); break;
-    case kReplyId: message.kludges.push_back("\x01REPLY: " + data); break;
-    case kPid: message.kludges.push_back("\x01PID: " + data); break;
-    case kFlags: message.kludges.push_back("\x01" "FLAGS " + data); break;
-    case kTimeZone: message.kludges.push_back("\x01TZUTC: " + data); break;
-    case kFtsKludge: message.kludges.push_back("\x01" + data); break;
-    case kSeenBy: seen_by.push_back("SEEN-BY: " + data); break;
-    case kPath: path.push_back("\x01PATH: " + data); break;
-    case kTrace: via.push_back("\x01Via " + data); break;
-    default: break;  // attached files, reserved ids: no line of the text
+    case kSenderName:
+      message.from = std::move(data);
+      break;
+    case kReceiverName:
+      message.to = std::move(data);
+      break;
+    case kSubject:
+      message.subject = std::move(data);
+      break;
+    case kMsgid:
+      message.kludges.push_back("\x01MSGID: " + data);
+      break;
+    case kReplyId:
+      message.kludges.push_back("\x01REPLY: " + data);
+      break;
+    case kPid:
+      message.kludges.push_back("\x01PID: " + data);
+      break;
+    case kFlags:
+      message.kludges.push_back(
+          "\x01"
+          "FLAGS " +
+          data);
+      break;
+    case kTimeZone:
+      message.kludges.push_back("\x01TZUTC: " + data);
+      break;
+    case kFtsKludge:
+      message.kludges.push_back("\x01" + data);
+      break;
+    case kSeenBy:
+      seen_by.push_back("SEEN-BY: " + data);
+      break;
+    case kPath:
+      path.push_back("\x01PATH: " + data);
+      break;
+    case kTrace:
+      via.push_back("\x01Via " + data);
+      break;
+    default:
+      break;  // attached files, reserved ids: no line of the text
   }
 }
 
@@ -143,11 +171,15 @@ ReadOutcome JamBase::Next(StoredMessage& message, Damage& damage, ResultCode& co
     }
     ++position_;
     switch (step) {
-      case Step::kMessage: return ReadOutcome::kMessage;
-      case Step::kDamaged: return ReadOutcome::kDamaged;
-      case Step::kEnd: return ReadOutcome::kEnd;
+      case Step::kMessage:
+        return ReadOutcome::kMessage;
+      case Step::kDamaged:
+        return ReadOutcome::kDamaged;
+      case Step::kEnd:
+        return ReadOutcome::kEnd;
       case Step::kSkip:
-      case Step::kFailed: break;
+      case Step::kFailed:
+        break;
     }
   }
 }
@@ -188,8 +220,7 @@ JamBase::Step JamBase::ReadHeader(std::uint64_t at, std::uint32_t number, Stored
   const std::uint32_t text_at = Le32(bytes_, kTextOffset);
   const std::uint32_t text_length = Le32(bytes_, kTextLength);
   if (at + kMessageHeader + subfields_length > header_size) {
-    damage = DamageAt(number, at, header_file,
-                      "its subfields run past the end of the header file");
+    damage = DamageAt(number, at, header_file, "its subfields run past the end of the header file");
     return Step::kDamaged;
   }
   std::uint64_t text_size = 0;

@@ -60,8 +60,8 @@ class JamBase final : public BaseReader {
   BaseFile& text_;
   BaseFile& index_;
   std::uint32_t base_number_ = 1;
-  std::uint32_t counter_ = 0;  // the counter when the index was measured
-  std::uint64_t records_ = 0;  // the index records then
+  std::uint32_t counter_ = 0;   // the counter when the index was measured
+  std::uint64_t records_ = 0;   // the index records then
   std::uint64_t position_ = 0;  // the next index record
   std::string bytes_;
 };

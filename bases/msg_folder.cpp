@@ -122,8 +122,8 @@ ReadOutcome MsgFolder::Next(StoredMessage& message, Damage& damage, ResultCode& 
       if ((after == before && bytes.size() == before) || attempt == kRereads) break;
     }
     if (!ParseMessage(bytes, entry.number, message)) {
-      damage = Damage{entry.number, bytes.size(), path,
-                      "the file is shorter than a message header"};
+      damage =
+          Damage{entry.number, bytes.size(), path, "the file is shorter than a message header"};
       return ReadOutcome::kDamaged;
     }
     if (entry.number == 1 && message.from.empty() && message.text.empty()) continue;

@@ -39,8 +39,7 @@ bool ParseLine(std::string_view line, std::string& base, BaseMark& mark) {
   if (second == std::string_view::npos) return false;
   std::uint64_t number = 0;
   std::uint64_t fingerprint = 0;
-  if (!ParseNumber(line.substr(0, first), 0xffffffffU, 10, number) ||
-      second - first != 9 ||
+  if (!ParseNumber(line.substr(0, first), 0xffffffffU, 10, number) || second - first != 9 ||
       !ParseNumber(line.substr(first + 1, 8), 0xffffffffU, 16, fingerprint)) {
     return false;
   }

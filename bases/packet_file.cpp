@@ -94,8 +94,8 @@ bool PacketFile::ReadText(std::uint64_t& at, std::size_t most, std::string& text
   }
 }
 
-PacketFile::Parse PacketFile::ParseAt(std::uint64_t at, StoredMessage& message,
-                                      std::uint64_t& end, std::string& reason, ResultCode& code) {
+PacketFile::Parse PacketFile::ParseAt(std::uint64_t at, StoredMessage& message, std::uint64_t& end,
+                                      std::string& reason, ResultCode& code) {
   std::string fixed;
   code = ReadBytesAt(file_, at, kFixedPart + kDateField, fixed);
   if (code != 0) return Parse::kFailed;

@@ -41,8 +41,8 @@ std::uint32_t HeaderFingerprint(const StoredMessage& message) {
   const std::string id = MessageId(message);
   if (!id.empty()) return Crc32("MSGID " + id);
   // Fields joined with a byte none of them holds.
-  const std::string fields = message.date + '\n' + message.from + '\n' + message.to + '\n' +
-                             message.subject;
+  const std::string fields =
+      message.date + '\n' + message.from + '\n' + message.to + '\n' + message.subject;
   return Crc32("HEADER " + fields);
 }
 
