@@ -32,6 +32,7 @@
 #include "engine/filter_flags.h"
 #include "parallel/ordered_pipeline.h"
 #include "platform/file_system.h"
+#include "run/base_input.h"
 #include "run/batch_filter.h"
 #include "run/batch_writer.h"
 #include "run/command_line.h"
@@ -84,10 +85,15 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   }
   HonourEndRequest();
 
+  // A base or a packet is read through its own source; its progress line
+  // counts the lines as they come.
+  BaseInput base(state.InputName);
+  if (base.IsBase() && !base.Open(state, messenger)) return;
   FileVar input;
-  state.ResultCode = OpenInput(state.InputName, input);
   WriterSetup writer_setup;
-  writer_setup.stream = state.InputName == kStandardStreamName;
+  writer_setup.stream = state.InputName == kStandardStreamName || base.IsBase();
+  writer_setup.base = base.IsBase() ? &base : nullptr;
+  if (!base.IsBase()) state.ResultCode = OpenInput(state.InputName, input);
   // An exact progress line for a regular file: its lines counted first.
   if (state.ResultCode == 0 && ProgressSink() != nullptr && !writer_setup.stream) {
     state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
@@ -120,7 +126,8 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   }
   LineAppender output(state.OutputName);
   BatchWriter writer(state, messenger, output, writer_setup);
-  FileSource source(input);
+  FileSource file_source(input);
+  ByteSource& source = base.IsBase() ? base.Source() : file_source;
   MessageStream stream(source,
                        state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes);
   bool input_done = false;
@@ -133,13 +140,14 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
         // worker the writer waits here, and otherwise the writer may have
         // stopped meanwhile.
         if (workers <= 1) {
-          source.SetWaiting([&writer] { return writer.Idle() == Verdict::kStop; });
+          file_source.SetWaiting([&writer] { return writer.Idle() == Verdict::kStop; });
         } else {
-          source.SetWaiting([&stop] { return stop.Requested(); });
+          file_source.SetWaiting([&stop] { return stop.Requested(); });
         }
         batch.read_error = stream.Next(batch.text);
         if (batch.read_error == kReadAbandoned) return false;
         batch.input_line_end = stream.FirstLineEnd();
+        if (writer_setup.base != nullptr) base.NoteBatch(batch);
         input_done = batch.read_error != 0 || batch.text.Last();
         return true;
       },
@@ -148,7 +156,12 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
       },
       [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
   CollectConsoleText(false);
-  (void)CloseFile(input);
+  if (input.IsOpen()) (void)CloseFile(input);
+  // What --new remembers goes to its file once the output is in place.
+  if (writer_setup.base != nullptr) {
+    base.SaveState();
+    if (base.SaveFailed()) state.InputOrOutputFailed = true;
+  }
   // A run-time error of a helper or an end request stopped the writer: the
   // program ends here, after the workers, so that none of them is still at
   // work while it ends.

@@ -44,6 +44,10 @@ struct RunState {
   bool DryRun = false;
   // --report FILE: the removal report's name; empty for none.
   std::string ReportName;
+  // The selection of a base's messages: --new, --first N, --last N.
+  bool New = false;
+  std::uint32_t First = 0;
+  std::uint32_t Last = 0xffffffffU;
   // The messages handed to the engine so far, empty ones not counted.
   std::int32_t MessagesFiltered = 0;
 };

@@ -35,6 +35,7 @@
 
 namespace quillet {
 
+class BaseInput;
 class Messenger;
 
 struct WriterSetup {
@@ -47,6 +48,8 @@ struct WriterSetup {
   const TextSink* prepared_for = nullptr;
   // Whether the output is standard output on a terminal.
   bool terminal_output = false;
+  // The base the input comes from, or nullptr for a text file.
+  BaseInput* base = nullptr;
 };
 
 class BatchWriter {
@@ -83,6 +86,10 @@ class BatchWriter {
   void ReportRecords(const MessageBatch& batch, std::size_t first, std::size_t end,
                      std::size_t failed = kNoFailure) const;
   static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
+  // The messages first..end-1 are done, but for `failed`: their records go
+  // to the report and a base remembers them.
+  void MessagesDone(const MessageBatch& batch, std::size_t first, std::size_t end,
+                    std::size_t failed = kNoFailure) const;
   void ReportWriteError(ResultCode code);
 
   RunState& state_;

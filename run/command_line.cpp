@@ -27,6 +27,9 @@ constexpr SwitchRow kSwitches[] = {
     {"-j, --jobs", "N", "filter on N threads (default: one per core)"},
     {"--report", "FILE", "write every removal line and a summary of the rules to FILE"},
     {"--dry-run", "", "filter, show and report, but write no output and no settings"},
+    {"--new", "", "of a base only the messages after those of the last --new run"},
+    {"--first", "N", "of a base or packet the messages from number N on"},
+    {"--last", "N", "of a base or packet the messages up to number N"},
 };
 
 // Words that are no switches but belong in the help's table.

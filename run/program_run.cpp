@@ -63,6 +63,20 @@ std::size_t JobsGiven() {
   return jobs <= kMostJobs ? jobs : 0;
 }
 
+// The message number that --first or --last gives; false when it gives
+// none (a number from 1 to 4294967295).
+bool MessageNumberGiven(std::string_view name, std::uint32_t& number) {
+  const std::string given = SwitchArgument(name);
+  if (given.empty() || given.size() > 10 ||
+      given.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const unsigned long long value = std::stoull(given);
+  if (value == 0 || value > 0xffffffffULL) return false;
+  number = static_cast<std::uint32_t>(value);
+  return true;
+}
+
 // A usage problem ends the program before any module has started: nothing
 // is read or written but these two lines.
 [[noreturn]] void UsageError(std::string_view problem) {
@@ -111,6 +125,13 @@ void ReadCommandLine(std::vector<std::string> arguments) {
   if (SwitchPresent("--jobs") && JobsGiven() == 0) {
     UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
                std::to_string(kMostJobs));
+  }
+  for (const std::string_view name : {"--first", "--last"}) {
+    std::uint32_t number = 0;
+    if (SwitchPresent(name) && !MessageNumberGiven(name, number)) {
+      UsageError("switch \"" + std::string(name) +
+                 "\" needs a message number from 1 to 4294967295");
+    }
   }
   if (SwitchPresent("--help")) Answer(HelpLines());
   if (SwitchPresent("--version")) {
@@ -194,6 +215,9 @@ void RunProgram(std::vector<std::string> arguments) {
   } else {
     state.DryRun = SwitchPresent("--dry-run");
     state.ReportName = SwitchArgument("--report");
+    state.New = SwitchPresent("--new");
+    if (SwitchPresent("--first")) (void)MessageNumberGiven("--first", state.First);
+    if (SwitchPresent("--last")) (void)MessageNumberGiven("--last", state.Last);
     RunBatch(state, *messenger, engine, settings);
     // A request to end the program that came while the batch was ending is
     // honoured before the report is ended, so that the report and the exit
