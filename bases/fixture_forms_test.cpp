@@ -3,6 +3,7 @@
 // keeps the text of the corpus message it was made of.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,9 @@ namespace quillet {
 namespace {
 
 using testing::BaseFixtureDir;
+
+// The committed fixtures of the source tree.
+std::string SourceFixtures() { return testing::SourceDir() + "/bases/fixtures/"; }
 using testing::IsControl;
 using testing::SplitLines;
 
@@ -137,6 +141,29 @@ TEST_F(FixtureFormsTest, EachMessageKeepsTheCorpusMessagesTextLines) {
     EXPECT_TRUE(lines.back().starts_with(" * Origin: ")) << "message " << k + 1;
     lines.resize(lines.size() - 2);
     EXPECT_EQ(lines, texts[k]) << "message " << k + 1;
+  }
+}
+
+// The fixtures made anew by the tosser (.ci/run sets
+// QUILLET_REGENERATED_FIXTURES to them) read as the committed ones do.
+TEST(FixtureRegenerationTest, FixturesTossedAnewReadAsTheCommittedOnes) {
+  const char* made = std::getenv("QUILLET_REGENERATED_FIXTURES");
+  if (made == nullptr || *made == '\0') {
+    GTEST_SKIP() << "QUILLET_REGENERATED_FIXTURES is not set: no fixtures made anew to compare";
+  }
+  const std::string fresh = std::string(made) + "/";
+  const std::string committed = SourceFixtures();
+  for (auto path : {&testing::FixtureJam, &testing::FixtureFolder, &testing::FixturePacket}) {
+    std::string texts[2];
+    int i = 0;
+    for (const std::string* dir : {&committed, &fresh}) {
+      OpenedBase base;
+      std::string failed;
+      ASSERT_EQ(base.Open(RecogniseInput(path(*dir)), failed), 0) << failed;
+      texts[i++] = testing::StreamText(base.Reader());
+    }
+    EXPECT_FALSE(texts[0].empty());
+    EXPECT_TRUE(texts[0] == texts[1]) << path(fresh) << " reads otherwise than " << path(committed);
   }
 }
 

@@ -93,7 +93,7 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
   WriterSetup writer_setup;
   writer_setup.stream = state.InputName == kStandardStreamName || base.IsBase();
   writer_setup.base = base.IsBase() ? &base : nullptr;
-  if (!base.IsBase()) state.ResultCode = OpenInput(state.InputName, input);
+  state.ResultCode = base.IsBase() ? 0 : OpenInput(state.InputName, input);
   // An exact progress line for a regular file: its lines counted first.
   if (state.ResultCode == 0 && ProgressSink() != nullptr && !writer_setup.stream) {
     state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
