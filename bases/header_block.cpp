@@ -98,9 +98,9 @@ std::string StoredDate(std::uint32_t seconds) {
   const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
   const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%02d %s %02d  %02u:%02u:%02u", static_cast<int>(day),
-                kMonths[static_cast<std::size_t>(month - 1)], static_cast<int>(year % 100),
-                in_day / 3600, in_day / 60 % 60, in_day % 60);
+  (void)std::snprintf(text.data(), text.size(), "%02d %s %02d  %02u:%02u:%02u",
+                      static_cast<int>(day), kMonths[static_cast<std::size_t>(month - 1)],
+                      static_cast<int>(year % 100), in_day / 3600, in_day / 60 % 60, in_day % 60);
   return text.data();
 }
 

@@ -26,7 +26,7 @@ TEST(InputKindTest, AnInputIsToldByItsBytes) {
     std::string area;
     bool problem;
   };
-  const std::string d = dir.path();
+  const std::string& d = dir.path();
   const Case cases[] = {
       {d + "echo", InputKind::kJamBase, d + "echo", "ECHO", false},
       {d + "echo.jhr", InputKind::kJamBase, d + "echo", "ECHO", false},

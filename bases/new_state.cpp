@@ -68,13 +68,13 @@ std::string NewState::Text(const std::map<std::string, BaseMark>& marks) {
   std::string text(kHeading);
   for (const auto& [base, mark] : marks) {
     std::array<char, 32> head{};
-    std::snprintf(head.data(), head.size(), "%u %08x ", static_cast<unsigned>(mark.number),
-                  static_cast<unsigned>(mark.fingerprint));
+    (void)std::snprintf(head.data(), head.size(), "%u %08x ", static_cast<unsigned>(mark.number),
+                        static_cast<unsigned>(mark.fingerprint));
     text += head.data();
     for (const char c : base) {
       if (Escaped(static_cast<unsigned char>(c))) {
         std::array<char, 4> code{};
-        std::snprintf(code.data(), code.size(), "%%%02X", static_cast<unsigned char>(c));
+        (void)std::snprintf(code.data(), code.size(), "%%%02X", static_cast<unsigned char>(c));
         text += code.data();
       } else {
         text += c;
