@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
-#include "storage/file_replacement.h"
+#include "storage/path_names.h"
+#include "storage/program_home.h"
 
 namespace quillet {
 namespace {
@@ -63,6 +64,12 @@ bool ParseLine(std::string_view line, std::string& base, BaseMark& mark) {
 }
 
 }  // namespace
+
+std::string HomeNewStateName() { return ChangeExt(HomeProgramPath(), ".new"); }
+
+std::string NewStateLockName(std::string_view state_name) {
+  return std::string(state_name) + ".lock";
+}
 
 std::string NewState::Text(const std::map<std::string, BaseMark>& marks) {
   std::string text(kHeading);
@@ -128,8 +135,22 @@ void NewState::Set(const std::string& base, BaseMark mark) {
   changed_[base] = mark;
 }
 
-ResultCode NewState::Save() {
+ResultCode NewState::Save(Flush flush) {
   if (changed_.empty()) return 0;
+  platform::HostFile lock;
+  ResultCode code =
+      platform::OpenHostFile(NewStateLockName(name_), platform::HostOpen::kAppend, lock);
+  if (code != 0) return code;
+  code = platform::LockHostFile(lock);
+  if (code == 0) {
+    code = Replace(flush);
+    platform::UnlockHostFile(lock);
+  }
+  const ResultCode close_code = platform::CloseHostFile(lock);
+  return code != 0 ? code : close_code;
+}
+
+ResultCode NewState::Replace(Flush flush) {
   std::string text;
   ResultCode code = platform::ReadWholeFile(name_, text);
   if (code != 0 && code != kFileNotFound) return code;
@@ -145,7 +166,7 @@ ResultCode NewState::Save() {
     AbandonReplacement(file, replacement);
     return code;
   }
-  code = FinishReplacement(file, replacement);
+  code = FinishReplacement(file, replacement, flush);
   if (code == 0) changed_.clear();
   return code;
 }

@@ -1,5 +1,5 @@
-// The filter engine over real messages, with rule and names lists of 10 to
-// 10,000 entries.
+// The filter engine over real messages, with the sample rule set alone and
+// with 10,000 and 100,000 plausible entries added to every list.
 //
 // The messages are those of the corpus (or of the file named by
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines as the batch loop cuts its
@@ -7,23 +7,24 @@
 // two more the same messages in UTF-8 and in KOI8-R, which the engine
 // filters through the cp866 form of their lines. Every list of the engine
 // (line rules, whole-message rules, hard header and hard footer rules, names, skip entries) gets
-// the size under test: a few real greetings, signatures and names first, then generated entries.
+// the sample entries, then the number of plausible ones under test (bench/plausible_lists.h).
 // Each message is copied and filtered as the program filters it, removal lines formatted and
 // written to a sink that drops them. The figure to watch is messages per second as the lists grow:
 // the engine's cost per line must not follow the number of entries.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/plausible_lists.h"
 #include "console_seam/console_writer.h"
 #include "engine/filter_engine.h"
 #include "lists/line_list.h"
 #include "storage/text_file.h"
 #include "text/charset_convert.h"
-#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
@@ -93,90 +94,32 @@ const std::vector<LineListVar>& Koi8rMessages() {
   return messages;
 }
 
-std::vector<std::string> Cp866(std::initializer_list<std::string_view> texts) {
-  return {texts.begin(), texts.end()};
-}
-
-// Generated entries: words of syllables, Latin and Cyrillic, that look like
-// names and phrases but mostly do not occur in the messages.
-class EntryMaker {
- public:
-  std::string Word(bool capital) {
-    static const std::vector<std::string> latin = {"ka",  "ro",  "mi",  "sha", "vla", "dim",
-                                                   "ser", "gey", "tor", "lex", "an",  "dre",
-                                                   "ol",  "eg",  "nat", "ly",  "ya",  "iv"};
-    static const std::vector<std::string> cyrillic =
-        Cp866({"ка"_cp866, "ро"_cp866, "ми"_cp866, "ша"_cp866, "вла"_cp866, "дим"_cp866,
-               "сер"_cp866, "гей"_cp866, "тор"_cp866, "лек"_cp866, "ан"_cp866, "дре"_cp866,
-               "ол"_cp866, "ег"_cp866, "нат"_cp866, "лы"_cp866, "я"_cp866, "ив"_cp866});
-    const auto& syllables = random_() % 2 == 0 ? latin : cyrillic;
-    std::string word;
-    const int count = 2 + static_cast<int>(random_() % 3);
-    for (int i = 0; i < count; ++i) word += syllables[random_() % syllables.size()];
-    if (capital) {
-      const auto first = static_cast<unsigned char>(word[0]);
-      if (first >= 'a' && first <= 'z') word[0] = static_cast<char>(first - 32);
-      if (first >= 0xA0 && first <= 0xAF) word[0] = static_cast<char>(first - 32);
-      if (first >= 0xE0 && first <= 0xEF) word[0] = static_cast<char>(first - 80);
-    }
-    return word;
+// The sample rule set of examples/ with `extra` plausible entries added to
+// every list, loaded as the program loads its rule files.
+void SetUpEngine(FilterEngine& engine, std::size_t extra) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quillet-engine-bench-" + std::to_string(extra) +
+                                                "-" + std::to_string(std::random_device()()));
+  std::filesystem::create_directories(dir);
+  for (const char* name :
+       {"filter.dat", "filter2.dat", "filter31.dat", "filter32.dat", "names.dat", "skipdel.dat"}) {
+    std::filesystem::copy_file(std::filesystem::path(QUILLET_EXAMPLES_DIR) / name, dir / name);
   }
-  std::string Phrase() {
-    std::string phrase = Word(true);
-    const int words = static_cast<int>(random_() % 3);
-    for (int i = 0; i < words; ++i) phrase += " " + Word(false);
-    if (random_() % 8 == 0) phrase += " @Num";
-    return phrase;
-  }
-
- private:
-  std::mt19937 random_{2024};
-};
-
-LineListVar ListOf(const std::vector<std::string>& real, std::size_t size, EntryMaker& maker,
-                   bool names) {
-  LineListVar list;
-  NewList(list);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i < real.size()) {
-      list->AddLine(real[i]);
-    } else if (names) {
-      list->AddLine(i % 4 == 0 ? maker.Word(true) + "," + maker.Word(true) : maker.Word(true));
-    } else {
-      list->AddLine(maker.Phrase());
-    }
-  }
-  return list;
-}
-
-void SetUpEngine(FilterEngine& engine, std::size_t size) {
-  EntryMaker maker;
-  engine.LineRules = ListOf(Cp866({"Hello, All", "Hi, All", "Hi All", "Привет, All"_cp866,
-                                   "Здравствуй"_cp866, "С приветом"_cp866, "Всего хорошего"_cp866,
-                                   "Пока!"_cp866, "Best regards", "Message @Num of"}),
-                            size, maker, false);
-  engine.WholeRules = ListOf(Cp866({"Message was edited", "\"* Crossposted in @Num areas\"",
-                                    "* Forwarded by", "Отредактировано"_cp866}),
-                             size, maker, false);
-  engine.HardHeaderRules = ListOf(Cp866({" Subj :", " Тема :"_cp866}), size, maker, false);
-  engine.HardFooterRules =
-      ListOf(Cp866({"С уважением"_cp866, "With best regards", "Всего доброго"_cp866, "WBR"}), size,
-             maker, false);
-  engine.NamesList = ListOf(
-      Cp866({"Kostya,Костя"_cp866, "Rinat,Ринат"_cp866, "Sergey,Сергей"_cp866, "Denis,Денис"_cp866,
-             "Alexander,Саша"_cp866, "Ivan,Ваня"_cp866, "Dmitry,Дима"_cp866,
-             "Vladimir,Володя"_cp866, "Oleg,Олег"_cp866, "Andrey,Андрей"_cp866}),
-      size, maker, true);
-  engine.SkipList = ListOf(Cp866({"2:5020/", "2:5030/830"}), size, maker, false);
-  PrepareLists(engine);
+  bench::PlausibleListMaker maker(
+      7, bench::FileText(std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt"));
+  if (!bench::AppendLists(maker.Make(extra), dir.string())) std::abort();
+  InitEngine(engine, dir.string(), {}, nullptr, (dir / "jestsift").string());
+  LoadAllRules(engine);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 void ProcessEach(benchmark::State& state, const std::vector<LineListVar>& messages,
                  Charset charset = Charset::kCp866) {
   FilterEngine engine;
+  SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
   SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
   engine.DefaultCharset = charset;
-  SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
   DiscardingSink sink;
   BindOutput(&sink);
   std::int64_t input_lines = 0;
@@ -205,12 +148,7 @@ void BM_ProcessMessage(benchmark::State& state) {
   }
   ProcessEach(state, Messages());
 }
-BENCHMARK(BM_ProcessMessage)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessMessage)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // With the control lines of the messages to remove first.
 void BM_ProcessMessageWithControlLines(benchmark::State& state) {
@@ -220,7 +158,7 @@ void BM_ProcessMessageWithControlLines(benchmark::State& state) {
   }
   ProcessEach(state, RawMessages());
 }
-BENCHMARK(BM_ProcessMessageWithControlLines)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessMessageWithControlLines)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same messages in UTF-8: the engine detects their charset and filters
 // the cp866 forms of their lines.
@@ -231,7 +169,7 @@ void BM_ProcessUtf8Message(benchmark::State& state) {
   }
   ProcessEach(state, Utf8Messages());
 }
-BENCHMARK(BM_ProcessUtf8Message)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessUtf8Message)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // In KOI8-R, the charset the settings give messages that show none.
 void BM_ProcessKoi8rMessage(benchmark::State& state) {
@@ -241,7 +179,7 @@ void BM_ProcessKoi8rMessage(benchmark::State& state) {
   }
   ProcessEach(state, Koi8rMessages(), Charset::kKoi8r);
 }
-BENCHMARK(BM_ProcessKoi8rMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessKoi8rMessage)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The whole corpus as one message, as a file without separator lines comes
 // in: a pass removes lines all through it, and its cost must stay linear in
@@ -258,8 +196,8 @@ void BM_ProcessOneLongMessage(benchmark::State& state) {
     for (std::int32_t i = 1; i <= message->Count(); ++i) whole->AddLine(message->GetLine(i));
   }
   FilterEngine engine;
-  SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
   SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
+  SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
   DiscardingSink sink;
   BindOutput(&sink);
   for (auto _ : state) {
@@ -270,7 +208,7 @@ void BM_ProcessOneLongMessage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * whole->Count());
   state.SetLabel("items = lines");
 }
-BENCHMARK(BM_ProcessOneLongMessage)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessOneLongMessage)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The copy that every iteration above includes, for comparison.
 void BM_CopyMessage(benchmark::State& state) {

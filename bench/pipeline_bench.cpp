@@ -1,6 +1,6 @@
 // Filtering the corpus messages through the ordered pipeline with 1, 2, 4,
 // 8 and all usable cores as workers, with the sample rule set and with
-// 10,000 extra entries in every list.
+// 10,000 and 100,000 plausible entries added to every list.
 //
 // The messages are those of the corpus (or of the file named by
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines, repeated 8 times so
@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/plausible_lists.h"
 #include "engine/filter_engine.h"
 #include "lists/line_list.h"
 #include "parallel/ordered_pipeline.h"
@@ -55,8 +55,8 @@ const std::vector<LineListVar>& Messages() {
   return messages;
 }
 
-// The sample rule set, with `extra` generated entries added to each list
-// (greetings, names and signatures that mostly do not occur).
+// The sample rule set, with `extra` plausible entries added to each list
+// (bench/plausible_lists.h).
 void SetUpEngine(FilterEngine& engine, int extra) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("quillet-pipeline-bench-" + std::to_string(extra) +
@@ -64,18 +64,12 @@ void SetUpEngine(FilterEngine& engine, int extra) {
   std::filesystem::create_directories(dir);
   for (const char* name :
        {"filter.dat", "filter2.dat", "filter31.dat", "filter32.dat", "names.dat", "skipdel.dat"}) {
-    std::ifstream sample(std::string(QUILLET_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-    std::ofstream out(dir / name, std::ios::binary);
-    out << sample.rdbuf();
-    for (int i = 1; i <= extra; ++i) {
-      if (std::string(name) == "names.dat") {
-        out << "Name" << i << "x,Nick" << i << "y\r\n";
-      } else if (std::string(name) == "skipdel.dat") {
-        out << "9:" << i << "/1\r\n";
-      } else {
-        out << "Greeting number " << i << " to all\r\n";
-      }
-    }
+    std::filesystem::copy_file(std::filesystem::path(QUILLET_EXAMPLES_DIR) / name, dir / name);
+  }
+  bench::PlausibleListMaker maker(
+      7, bench::FileText(std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt"));
+  if (!bench::AppendLists(maker.Make(static_cast<std::size_t>(extra)), dir.string())) {
+    std::abort();
   }
   InitEngine(engine, dir.string(), {}, nullptr, (dir / "jestsift").string());
   LoadAllRules(engine);
@@ -136,7 +130,7 @@ void Workers(benchmark::internal::Benchmark* bench) {
   std::vector<std::int64_t> counts = {1, 2, 4, 8};
   const auto all = static_cast<std::int64_t>(DefaultWorkerCount());
   if (all > 8) counts.push_back(all);
-  for (const std::int64_t extra : {0, 10000}) {
+  for (const std::int64_t extra : {0, 10000, 100000}) {
     for (const std::int64_t workers : counts) bench->Args({workers, extra});
   }
 }

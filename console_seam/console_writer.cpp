@@ -103,7 +103,11 @@ class CutLine {
 
 }  // namespace
 
-void WriteOutLn(std::span<const TextPart> parts) { bound->WriteParts(CutLine(parts).Parts()); }
+void WriteOutLn(std::span<const TextPart> parts) { WriteLineTo(*bound, parts); }
+
+void WriteLineTo(TextSink& sink, std::span<const TextPart> parts) {
+  sink.WriteParts(CutLine(parts).Parts());
+}
 
 void WriteOutLn(std::initializer_list<TextPart> parts) {
   WriteOutLn(std::span<const TextPart>(parts.begin(), parts.size()));

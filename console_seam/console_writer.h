@@ -71,6 +71,8 @@ void WriteOutLn(std::string_view text);
 // of one.
 void WriteOutLn(std::initializer_list<TextPart> parts);
 void WriteOutLn(std::span<const TextPart> parts);
+// The same, written to `sink` instead of the stream.
+void WriteLineTo(TextSink& sink, std::span<const TextPart> parts);
 
 // Appends to `out` what WriteOutLn(parts) would send to `sink`, prepared
 // (TextSink::Prepare): the same cut, the same line end.

@@ -27,10 +27,21 @@
 // state with a row. A deep state's record holds all that a step through it
 // reads, so that a walk in the deep states costs one memory access a byte.
 //
+// A line can also be looked at from its word starts alone, where rules and
+// names must begin to count (ScanStarts). Most positions there begin no
+// text, which the classes of their first two bytes, or three for the
+// texts that long, tell from two small bit sets; from the others a walk
+// goes down the trie only (WalkFrom) and meets every text that begins
+// there. A text found so at its first marked position has its first
+// occurrence there unless it also occurs earlier, beginning inside a word
+// or at a position not marked; the caller asks that (OccursBefore) only of
+// the texts whose match would count.
+//
 // The table is built by first_occurrence_build.cpp.
 #include "engine/first_occurrence.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace quillet {
 FirstOccurrenceTable::FirstOccurrenceTable() = default;
@@ -76,9 +87,8 @@ std::size_t FirstOccurrenceTable::FirstStart(std::string_view line) const {
   return (lone_starts_[current / 64] >> (current % 64) & 1) != 0 ? size - 1 : size;
 }
 
-void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results) const {
+void FirstOccurrenceTable::BeginScan(FirstOccurrences& results) const {
   results.found_.clear();
-  if (lengths_.empty()) return;
   if (results.mark_.size() < lengths_.size()) {
     results.mark_.resize(lengths_.size(), 0);
     results.start_.resize(lengths_.size(), 0);
@@ -87,6 +97,11 @@ void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results
     std::fill(results.mark_.begin(), results.mark_.end(), 0);
     results.scan_ = 1;
   }
+}
+
+void FirstOccurrenceTable::Scan(std::string_view line, FirstOccurrences& results) const {
+  BeginScan(results);
+  if (lengths_.empty()) return;
   // The walk keeps what it reads in locals and leaves the recording of a
   // found text to a call of its own, so that the loop over the bytes stays
   // a few instructions without loads from the object; in the shallow
@@ -124,6 +139,55 @@ void FirstOccurrenceTable::Record(TextId text, std::size_t end, FirstOccurrences
     results.start_[id] = static_cast<std::uint32_t>(end + 1 - lengths_[id]);
     results.found_.push_back(t);
   }
+}
+
+bool FirstOccurrenceTable::ScanStarts(std::string_view line, std::span<const std::uint64_t> starts,
+                                      FirstOccurrences& results, std::int64_t& work) const {
+  BeginScan(results);
+  if (lengths_.empty()) return true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t size = line.size();
+  const auto record = [&results](TextId text, std::size_t at) {
+    const auto id = static_cast<std::size_t>(text);
+    if (results.mark_[id] == results.scan_) return;
+    results.mark_[id] = results.scan_;
+    results.start_[id] = static_cast<std::uint32_t>(at);
+    results.found_.push_back(text);
+  };
+  // The positions where a text may begin, first; when they are many (a
+  // line of dashes, say, where every byte begins a word), walks from each
+  // would cost more than one scan of the line.
+  std::vector<std::uint32_t>& candidates = results.candidates_;
+  candidates.clear();
+  const std::size_t most = size / kCandidatesPer + 2;
+  for (std::size_t word = 0; word < starts.size(); ++word) {
+    for (std::uint64_t bits = starts[word]; bits != 0; bits &= bits - 1) {
+      const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (!MayBeginAt(bytes, size, at)) continue;
+      if (candidates.size() == most) return false;
+      candidates.push_back(static_cast<std::uint32_t>(at));
+    }
+  }
+  // Each step of a walk costs a step of the work.
+  std::int64_t left = work;
+  bool done = true;
+  for (const std::uint32_t at : candidates) {
+    if (!WalkFrom(line, at, left, [&](TextId text) { record(text, at); })) {
+      done = false;
+      break;
+    }
+  }
+  work = left;
+  return done;
+}
+
+bool FirstOccurrenceTable::OccursBefore(TextId id, std::size_t at, std::string_view folded,
+                                        std::int64_t& work) const {
+  if (at == 0) return false;
+  const std::string_view text = Text(id);
+  const std::string_view before = folded.substr(0, at + text.size() - 1);
+  work -= static_cast<std::int64_t>(before.size());
+  return before.find(text) != std::string_view::npos;
 }
 
 bool FirstOccurrenceTable::AnyOccurs(std::string_view line) const {

@@ -177,27 +177,52 @@ class FirstOccurrenceTable::Builder {
 
   // Phase 4: the pairs of byte classes that some text begins with; a text
   // of one byte begins a pair with every class, and stands alone at a
-  // line's end.
+  // line's end. For the looks from word starts also the pairs that are a
+  // whole text or begin with a text of one byte, and the triples that begin
+  // the longer texts.
   void MarkStarts() {
     const unsigned shift = BitsFor(classes_);
     table_.start_shift_ = shift;
     const std::size_t classes = std::size_t{1} << shift;
     table_.start_pairs_.assign((classes * classes + 63) / 64, 0);
+    table_.short_pairs_.assign((classes * classes + 63) / 64, 0);
     table_.lone_starts_.assign((classes + 63) / 64, 0);
+    // About 16 bits a text, from 2^10 to 2^18 bits.
+    table_.triple_bits_ =
+        std::clamp(BitsFor(table_.lengths_.size() * 16), unsigned{10}, unsigned{18});
+    table_.start_triples_.assign((std::size_t{1} << table_.triple_bits_) / 64, 0);
     const auto mark = [](std::vector<std::uint64_t>& bits, std::size_t at) {
       bits[at / 64] |= std::uint64_t{1} << (at % 64);
     };
+    const auto class_at = [this](std::string_view text, std::size_t i) -> std::size_t {
+      return text_class_[static_cast<unsigned char>(text[i])];
+    };
     for (std::size_t id = 0; id < table_.lengths_.size(); ++id) {
       const std::string_view text = Sorted(id);
-      const std::size_t first = text_class_[static_cast<unsigned char>(text[0])];
+      const std::size_t first = class_at(text, 0);
       if (text.size() == 1) {
         mark(table_.lone_starts_, first);
         for (std::size_t next = 0; next < classes; ++next) {
           mark(table_.start_pairs_, (first << shift) | next);
+          mark(table_.short_pairs_, (first << shift) | next);
         }
+        continue;
+      }
+      const std::size_t pair = (first << shift) | class_at(text, 1);
+      mark(table_.start_pairs_, pair);
+      if (text.size() == 2) {
+        mark(table_.short_pairs_, pair);
       } else {
-        mark(table_.start_pairs_,
-             (first << shift) | text_class_[static_cast<unsigned char>(text[1])]);
+        mark(table_.start_triples_, table_.TripleBit(first, class_at(text, 1), class_at(text, 2)));
+      }
+    }
+    table_.byte_pairs_.assign((std::size_t{1} << 16) / 64, 0);
+    for (std::size_t first = 0; first < 256; ++first) {
+      const std::size_t row = std::size_t{table_.byte_class_[first]} << shift;
+      for (std::size_t second = 0; second < 256; ++second) {
+        if (FirstOccurrenceTable::Bit(table_.start_pairs_, row | table_.byte_class_[second])) {
+          mark(table_.byte_pairs_, (first << 8) | second);
+        }
       }
     }
   }
@@ -219,8 +244,8 @@ class FirstOccurrenceTable::Builder {
       MakePartStates(from, to, shared, levels[k], earlier_children[k]);
     });
     AttachEarlierChildren(earlier_children);
-    sorted_ = {};
-    sorted_begin_ = {};
+    table_.texts_ = std::move(sorted_);
+    table_.text_begin_ = std::move(sorted_begin_);
   }
 
   // How many states each part makes at each depth, and from there the first
@@ -339,6 +364,7 @@ class FirstOccurrenceTable::Builder {
     FillRow(0);
     for (std::size_t level = 0; level + 2 < level_begin_.size(); ++level) LinkLevel(level);
     FlagReportingEntries();
+    table_.level_begin_ = std::move(level_begin_);
   }
 
   // The rows of next states: as many of the shallow states as the room

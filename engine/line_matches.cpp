@@ -25,9 +25,8 @@ LineMatches::Entry* LineMatches::Slot(std::int32_t origin) {
   return nullptr;
 }
 
-std::int32_t LineMatches::RuleMatch(const RuleSet& rules, std::int32_t origin,
-                                    std::string_view line, std::uint8_t sensitivity,
-                                    FirstOccurrences& scan) {
+std::int32_t LineMatches::RuleMatch(const RuleSet& rules, std::int32_t origin, MatchLine& line,
+                                    std::uint8_t sensitivity, FirstOccurrences& scan) {
   Entry* entry = Slot(origin);
   if (entry == nullptr) return rules.FirstMatch(line, sensitivity, scan);
   for (std::size_t i = 0; i < kRuleSlots; ++i) {
@@ -41,7 +40,7 @@ std::int32_t LineMatches::RuleMatch(const RuleSet& rules, std::int32_t origin,
   return rules.FirstMatch(line, sensitivity, scan);
 }
 
-NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin, std::string_view line,
+NameMatch LineMatches::NameMatchOf(const NameSet& names, std::int32_t origin, MatchLine& line,
                                    FilterFlags flags, std::uint8_t sensitivity,
                                    FirstOccurrences& scan) {
   Entry* entry = Slot(origin);

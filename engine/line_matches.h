@@ -12,6 +12,7 @@
 
 #include "engine/filter_flags.h"
 #include "engine/first_occurrence.h"
+#include "engine/match_line.h"
 #include "engine/name_set.h"
 #include "engine/rule_set.h"
 
@@ -30,9 +31,9 @@ class LineMatches {
 
   // What rules.FirstMatch and names.FirstMatch give for `line`, whose origin
   // is `origin`, looked up when a pass found it before.
-  std::int32_t RuleMatch(const RuleSet& rules, std::int32_t origin, std::string_view line,
+  std::int32_t RuleMatch(const RuleSet& rules, std::int32_t origin, MatchLine& line,
                          std::uint8_t sensitivity, FirstOccurrences& scan);
-  NameMatch NameMatchOf(const NameSet& names, std::int32_t origin, std::string_view line,
+  NameMatch NameMatchOf(const NameSet& names, std::int32_t origin, MatchLine& line,
                         FilterFlags flags, std::uint8_t sensitivity, FirstOccurrences& scan);
 
  private:

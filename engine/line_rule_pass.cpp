@@ -8,10 +8,11 @@
 // matched line itself); a hard footer removal takes lines at and below it
 // and leaves the index where it was.
 //
-// The prepared sets fold a line as they scan it, so a line is folded into a
-// buffer (kept by the pass) only when a test needs the folded text itself:
-// the service-information tests and the PS texts of the hard footer. A line
-// that fails the kind gate is not looked at further. The rule set is asked
+// The current line is the scan's MatchLine, whose folded forms are made
+// once, when a test first needs one (the service-information tests and the
+// PS texts of the hard footer, and the prepared sets), in buffers that all
+// passes on the thread share. A line that fails the kind gate is not looked
+// at further. The rule set is asked
 // once per line: the line rule, hard header and hard footer tests all look
 // for the same first matching rule.
 //
@@ -39,10 +40,8 @@
 #include "ending/ctrl_break.h"
 #include "engine/flags_word.h"
 #include "engine/line_kind.h"
-#include "engine/match_fold.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
-#include "text/short_text.h"
 #include "text/text_search.h"
 #include "text/trimming.h"
 
@@ -63,9 +62,7 @@ class LinePass {
         report_(report),
         scan_(scan),
         near_removals_(blank_runs == BlankRuns::kWhereLinesWent),
-        matches_(matches) {
-    folded_.reserve(kShortTextMax);
-  }
+        matches_(matches) {}
 
   void Run();
   void CollapseBlankLines();
@@ -115,13 +112,7 @@ class LinePass {
   void CollapseNearRemovals();
 
   // The current line folded, made on first use.
-  std::string_view Folded() {
-    if (!folded_ready_) {
-      FoldInto(line_, folded_);
-      folded_ready_ = true;
-    }
-    return folded_;
-  }
+  std::string_view Folded() { return scan_.Line().FoldedOnce(); }
   // The first rule that matches the current line, asked once per line: the
   // line rule, hard header and hard footer tests all look for it.
   std::int32_t MatchingRule();
@@ -157,8 +148,6 @@ class LinePass {
   std::int32_t removed_ = 0;
   std::string_view line_;  // the current line
   bool quoted_ = false;    // whether it is a quoted line
-  std::string folded_;
-  bool folded_ready_ = false;
   // The first matching rule of the current line, once asked (-1 before).
   std::int32_t rule_ = -1;
 };
@@ -176,7 +165,7 @@ LinePass::Outcome LinePass::TestLine() {
   line_ = lines_.Get(current_);
   quoted_ = IsQuoteLine(line_);
   if (!Has(quoted_ ? kQuotedLines : kPlainLines)) return Outcome::kPassedOver;
-  folded_ready_ = false;
+  scan_.Line().Reset(line_);
   rule_ = -1;
   Outcome outcome = TestServiceInfo();
   if (outcome == Outcome::kStays) outcome = TestLineRule();
@@ -201,9 +190,10 @@ LinePass::Outcome LinePass::TestServiceInfo() {
 
 std::int32_t LinePass::MatchingRule() {
   if (rule_ < 0) {
-    rule_ = matches_ != nullptr ? matches_->RuleMatch(*options_.rules, lines_.Origin(current_),
-                                                      line_, options_.sensitivity, scan_)
-                                : options_.rules->FirstMatch(line_, options_.sensitivity, scan_);
+    rule_ = matches_ != nullptr
+                ? matches_->RuleMatch(*options_.rules, lines_.Origin(current_), scan_.Line(),
+                                      options_.sensitivity, scan_)
+                : options_.rules->FirstMatch(scan_.Line(), options_.sensitivity, scan_);
   }
   return rule_;
 }
@@ -288,9 +278,10 @@ LinePass::Outcome LinePass::TestNames() {
   const NameSet* names = options_.names;
   if (names == nullptr) return Outcome::kStays;
   const NameMatch name =
-      matches_ != nullptr ? matches_->NameMatchOf(*names, lines_.Origin(current_), line_,
-                                                  options_.flags, options_.sensitivity, scan_)
-                          : names->FirstMatch(line_, options_.flags, options_.sensitivity, scan_);
+      matches_ != nullptr
+          ? matches_->NameMatchOf(*names, lines_.Origin(current_), scan_.Line(), options_.flags,
+                                  options_.sensitivity, scan_)
+          : names->FirstMatch(scan_.Line(), options_.flags, options_.sensitivity, scan_);
   if (name.entry <= 0) return Outcome::kStays;
   if (log_) {
     Report({Removal::kName, line_, names->NameText(name), RuleSource::kNames, name.entry, name.item,

@@ -12,11 +12,11 @@ std::string FoldForMatch(std::string_view text) {
   return out;
 }
 
-void FoldInto(std::string_view text, std::string& out) {
+void FoldInto(std::string_view text, std::string& out, const std::array<unsigned char, 256>& map) {
   out.resize(text.size());
-  const char* from = text.data();
+  const auto* from = reinterpret_cast<const unsigned char*>(text.data());
   char* to = out.data();
-  for (std::size_t i = 0; i < text.size(); ++i) to[i] = FoldChar(from[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) to[i] = static_cast<char>(map[from[i]]);
 }
 
 }  // namespace quillet

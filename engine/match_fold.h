@@ -59,8 +59,9 @@ inline char FoldChar(char byte) {
 std::string FoldForMatch(std::string_view text);
 // FoldForMatch in place, for the per-line path.
 void FoldInPlace(std::span<char> text);
-// `out` becomes the folded `text`, reusing its storage.
-void FoldInto(std::string_view text, std::string& out);
+// `out` becomes the folded `text` (through `map`), reusing its storage.
+void FoldInto(std::string_view text, std::string& out,
+              const std::array<unsigned char, 256>& map = kFoldMap);
 
 }  // namespace quillet
 

@@ -27,6 +27,11 @@ using testing::ListOf;
 
 constexpr std::uint8_t kSensitivities[] = {0, 7, 30, 100, 200};
 
+// The ways the sets look for their texts; each must give what the plain
+// matcher gives.
+constexpr MatchPath kMatchPaths[] = {MatchPath::kWordStarts, MatchPath::kScalarWordStarts,
+                                     MatchPath::kFullScan};
+
 TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
   testing::TextGenerator generate(2024);
   int matched = 0;
@@ -37,14 +42,17 @@ TEST(MatcherEquivalenceTest, RuleSetPicksTheRuleThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) rules.push_back(generate.Rule());
     LineListVar list = ListOf(rules);
     const RuleSet set(list.get());
-    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.LineFor(rules);
       for (const std::uint8_t sensitivity : kSensitivities) {
         const std::int32_t expected = testing::ReferenceFirstRule(rules, line, sensitivity);
-        ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
-            << "line '" << line << "' sensitivity " << int{sensitivity} << " rule '"
-            << (expected > 0 ? rules[static_cast<std::size_t>(expected - 1)] : "") << "'";
+        for (const MatchPath path : kMatchPaths) {
+          FirstOccurrences scan(path);
+          ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
+              << "line '" << line << "' sensitivity " << int{sensitivity} << " path "
+              << static_cast<int>(path) << " rule '"
+              << (expected > 0 ? rules[static_cast<std::size_t>(expected - 1)] : "") << "'";
+        }
         matched += expected > 0 ? 1 : 0;
         ++lines_tried;
       }
@@ -65,25 +73,83 @@ TEST(MatcherEquivalenceTest, NameSetPicksTheNameThatThePlainMatcherPicks) {
     for (std::size_t i = 0; i < count; ++i) names.push_back(generate.NameEntry());
     LineListVar list = ListOf(names);
     const NameSet set(list.get());
-    FirstOccurrences scan;
     for (int k = 0; k < 30; ++k) {
       const std::string line = generate.NameLine();
       for (const FilterFlags flags : flag_sets) {
         for (const std::uint8_t sensitivity : kSensitivities) {
           const testing::ReferenceNameMatch expected =
               testing::ReferenceFirstName(names, line, flags, sensitivity);
-          const NameMatch got = set.FirstMatch(line, flags, sensitivity, scan);
-          ASSERT_EQ(got.entry, expected.entry) << "line '" << line << "' flags " << flags;
-          if (expected.entry == 0) continue;
-          ASSERT_EQ(got.item, expected.item) << "line '" << line << "'";
-          ASSERT_EQ(set.NameText(got), expected.name) << "line '" << line << "'";
-          ++matched;
+          for (const MatchPath path : kMatchPaths) {
+            FirstOccurrences scan(path);
+            const NameMatch got = set.FirstMatch(line, flags, sensitivity, scan);
+            ASSERT_EQ(got.entry, expected.entry)
+                << "line '" << line << "' flags " << flags << " path " << static_cast<int>(path);
+            if (expected.entry == 0) continue;
+            ASSERT_EQ(got.item, expected.item) << "line '" << line << "'";
+            ASSERT_EQ(set.NameText(got), expected.name) << "line '" << line << "'";
+          }
+          matched += expected.entry > 0 ? 1 : 0;
         }
         ++lines_tried;
       }
     }
   }
   EXPECT_GT(matched, lines_tried / 4);
+}
+
+// The shapes that the looks from word starts treat apart: many rules that
+// share a common key before "@Num", a text that occurs inside a word before
+// it begins one, runs of one byte where every position begins a word (more
+// positions to look from than the looks may cost), and long lines.
+TEST(MatcherEquivalenceTest, RuleShapesOfLargeListsPickWhatThePlainMatcherPicks) {
+  std::vector<std::string> rules;
+  rules.reserve(310);
+  for (int i = 0; i < 300; ++i)
+    rules.push_back(std::string("и @Num раз"_cp866) + std::to_string(i));
+  rules.emplace_back("и @Num раз"_cp866);
+  rules.push_back("и @Num");
+  rules.push_back("Page @Num of");
+  rules.push_back("Part @Numof");
+  rules.push_back("Hello");
+  rules.push_back("==========");
+  rules.push_back("-");
+  rules.push_back(" Subj :");
+  const LineListVar list = ListOf(rules);
+  const RuleSet set(list.get());
+  const std::string long_line = std::string(5000, '=') + " Hello";
+  const std::vector<std::string> lines = {
+      std::string("и 3 раз17"_cp866),
+      std::string("и 3 раз"_cp866),
+      std::string("и  12  раз299 и 4"_cp866),
+      std::string("ещё и 3раз5"_cp866),
+      std::string("ри 3 раз5 и 3 раз5"_cp866),
+      "и 3",
+      "и x",
+      "xHello Hello",
+      "Hello xHello",
+      "Page 3 of 5, Office Page 4 of 5",
+      "Office Page 4 of 5",
+      "Part 3 of",
+      "Part 3of",
+      "Part 3  of 4",
+      "====================",
+      "- - - - - - - - - - - - - - - - - -",
+      "-",
+      " Subj : Hello",
+      long_line,
+      std::string(300, '-') + "Hello",
+  };
+  for (const std::string& line : lines) {
+    for (const std::uint8_t sensitivity : kSensitivities) {
+      const std::int32_t expected = testing::ReferenceFirstRule(rules, line, sensitivity);
+      for (const MatchPath path : kMatchPaths) {
+        FirstOccurrences scan(path);
+        ASSERT_EQ(set.FirstMatch(line, sensitivity, scan), expected)
+            << "line '" << line.substr(0, 60) << "' sensitivity " << int{sensitivity} << " path "
+            << static_cast<int>(path);
+      }
+    }
+  }
 }
 
 TEST(MatcherEquivalenceTest, SkipSetProtectsWhatThePlainMatcherProtects) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/filter_engine.h"
@@ -19,6 +20,9 @@ namespace quillet {
 namespace {
 
 using testing::ListOf;
+
+constexpr MatchPath kMatchPaths[] = {MatchPath::kWordStarts, MatchPath::kScalarWordStarts,
+                                     MatchPath::kFullScan};
 
 std::vector<std::string> RulesOf(testing::TextGenerator& generate,
                                  const std::vector<std::string>& fixed, std::size_t most) {
@@ -97,14 +101,19 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
     engine.NamesList = ListOf(lists.names);
     engine.SkipList = ListOf(lists.skip);
     PrepareLists(engine);
-    LineListVar lines = ListOf(message);
-    recorder.Clear();
-    (void)ProcessMessage(engine, *lines, InPlace::kYes, recorder);
+    // Every way of looking for the texts must leave the same.
+    for (const MatchPath path : kMatchPaths) {
+      FirstOccurrences scan(path);
+      LineListVar lines = ListOf(message);
+      recorder.Clear();
+      (void)ProcessMessage(std::as_const(engine), scan, *lines, InPlace::kYes, recorder);
 
-    std::vector<std::string> left;
-    for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
-    ASSERT_EQ(left, expected) << "round " << round;
-    ASSERT_EQ(recorder.Events(), expected_events) << "round " << round;
+      std::vector<std::string> left;
+      for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
+      ASSERT_EQ(left, expected) << "round " << round << " path " << static_cast<int>(path);
+      ASSERT_EQ(recorder.Events(), expected_events)
+          << "round " << round << " path " << static_cast<int>(path);
+    }
 
     for (const testing::RecordedRemoval& event : expected_events) {
       control += event.kind == Removal::kControlLine ? 1 : 0;

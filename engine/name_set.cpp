@@ -2,7 +2,10 @@
 // scan over all names gives each its position; the bounds, capital and
 // length tests depend on the name's text alone. The name that removes the
 // line is the passing text held by the earliest entry (and, within the
-// entry, item), found without walking the list.
+// entry, item), found without walking the list. A name must begin a word
+// with a capital, so the scan looks from those word starts alone
+// (first_occurrence.h) and asks whether a name found there occurs earlier
+// only when it would otherwise remove the line.
 #include "engine/name_set.h"
 
 #include <algorithm>
@@ -25,6 +28,13 @@ constexpr CharClass kNotAfter = kLetterChars | kDigitChars | CharClass::Of(">");
 
 // The least number of entries worth a thread of their own.
 constexpr std::size_t kEntriesPerPart = std::size_t{1} << 15;
+
+constexpr std::int64_t kNoName = std::numeric_limits<std::int64_t>::max();
+
+// What a look from the word starts may cost, in steps, before the line is
+// scanned whole instead: a few steps a byte.
+constexpr std::int64_t kWorkPerByte = 4;
+constexpr std::int64_t kWorkPerLine = 64;
 
 }  // namespace
 
@@ -88,20 +98,16 @@ NameSet::NameSet(LineList* names) : raw_(names) {
 
 NameSet::~NameSet() = default;
 
-NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
-                              FirstOccurrences& scan) const {
-  const int first_item = HasFlags(flags, kFirstName) ? 1 : 2;
-  const int last_item = HasFlags(flags, kSecondName) ? 2 : 1;
-  if (first_item > last_item) return {};
-
+template <typename IsFirst>
+std::int64_t NameSet::Decide(std::string_view line, int first_item, int last_item,
+                             std::uint8_t sensitivity, const FirstOccurrences& scan,
+                             IsFirst&& is_first) const {
   // Entries and items in one order: entry * 2 + item - 1.
-  constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
-  std::int64_t best = kNone;
-  // The scanner folds the line as it reads it; folding keeps letters,
-  // digits and '>' in their classes, so the bounds are tested on the line.
-  table_.Scan(line, scan);
+  std::int64_t best = kNoName;
+  // Folding keeps letters, digits and '>' in their classes, so the bounds
+  // are tested on the line.
   for (const TextId id : scan.Found()) {
-    std::int64_t order = kNone;
+    std::int64_t order = kNoName;
     for (int item = first_item; item <= last_item; ++item) {
       const std::int32_t entry = first_entry_[item - 1][static_cast<std::size_t>(id)];
       if (entry != 0) order = std::min<std::int64_t>(order, std::int64_t{entry} * 2 + item - 1);
@@ -113,9 +119,44 @@ NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uin
     if (end < line.size() && kNotAfter.Contains(line[end])) continue;
     if (!IsUpperChar(line[at])) continue;
     if (!PassesLengthTest(table_.TextLength(id), line.size(), sensitivity)) continue;
+    if (!is_first(id, at)) continue;
     best = order;
   }
-  if (best == kNone) return {};
+  return best;
+}
+
+NameMatch NameSet::FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
+                              FirstOccurrences& scan) const {
+  MatchLine& match_line = scan.Line();
+  match_line.Reset(line);
+  return FirstMatch(match_line, flags, sensitivity, scan);
+}
+
+NameMatch NameSet::FirstMatch(MatchLine& line, FilterFlags flags, std::uint8_t sensitivity,
+                              FirstOccurrences& scan) const {
+  const int first_item = HasFlags(flags, kFirstName) ? 1 : 2;
+  const int last_item = HasFlags(flags, kSecondName) ? 2 : 1;
+  if (first_item > last_item) return {};
+
+  const std::string_view text = line.Text();
+  std::int64_t best = kNoName;
+  bool decided = false;
+  if (line.Path() != MatchPath::kFullScan) {
+    std::int64_t work = kWorkPerByte * static_cast<std::int64_t>(text.size()) + kWorkPerLine;
+    if (table_.ScanStarts(text, line.CapitalStarts(), scan, work)) {
+      best = Decide(text, first_item, last_item, sensitivity, scan, [&](TextId id, std::size_t at) {
+        return !table_.OccursBefore(id, at, line.FoldedOnce(), work);
+      });
+      decided = work >= 0;
+    }
+  }
+  if (!decided) {
+    table_.Scan(text, scan);
+    best = Decide(text, first_item, last_item, sensitivity, scan, [](TextId, std::size_t) {
+      return true;  // the scan gives every first occurrence
+    });
+  }
+  if (best == kNoName) return {};
   return NameMatch{static_cast<std::int32_t>(best / 2), static_cast<std::int16_t>(best % 2 + 1)};
 }
 

@@ -44,11 +44,22 @@ class NameSet {
   // share it.
   NameMatch FirstMatch(std::string_view line, FilterFlags flags, std::uint8_t sensitivity,
                        FirstOccurrences& scan) const;
+  // The same for the line of `line`, looked at in the way it says; its
+  // folded form is made in it once for all the lists that test it.
+  NameMatch FirstMatch(MatchLine& line, FilterFlags flags, std::uint8_t sensitivity,
+                       FirstOccurrences& scan) const;
 
   // The name of a match as it stands in its entry, trimmed of blanks.
   std::string_view NameText(NameMatch match) const;
 
  private:
+  // The first name of the found texts, given whether text `id` found at
+  // `at` (0-based) has its first occurrence there.
+  template <typename IsFirst>
+  std::int64_t Decide(std::string_view line, int first_item, int last_item,
+                      std::uint8_t sensitivity, const FirstOccurrences& scan,
+                      IsFirst&& is_first) const;
+
   RawLines raw_;
   FirstOccurrenceTable table_;
   // For each text of the table and each item number, the first entry

@@ -38,33 +38,49 @@ class RuleSet {
   // set itself does not change, so threads may share it.
   std::int32_t FirstMatch(std::string_view line, std::uint8_t sensitivity,
                           FirstOccurrences& scan) const;
+  // The same for the line of `line`, looked at in the way it says; its
+  // folded forms are made in it once for all the lists that test it.
+  std::int32_t FirstMatch(MatchLine& line, std::uint8_t sensitivity, FirstOccurrences& scan) const;
 
   // The rule line at `position` as it stands in the list.
   std::string_view RuleText(std::int32_t position) const;
   std::int32_t LineCount() const { return static_cast<std::int32_t>(raw_.Count()); }
 
  private:
-  // A rule with "@Num": its text before the token is the key it is found by.
-  struct NumRule {
-    TextId prefix;
-    std::int32_t position;
-    TextId suffix;  // -1 when the token ends the rule
-    std::size_t length;
-  };
-  // What a text of the scanner stands for when it is found.
+  // What a text of the scanner stands for when it is found at a word start:
+  // the first rule without "@Num" of that text; the first rule that is the
+  // text and "@Num" (a number must follow at once), with its length; the
+  // rules of the text, "@Num" and a further text, the first of each
+  // further text, in pairs_[pairs_begin, pairs_end) by that text's id.
   struct Key {
-    std::int32_t plain = 0;  // first rule without "@Num" of this text
-    std::uint32_t num_begin = 0;
-    std::uint32_t num_end = 0;
+    std::int32_t plain = 0;
+    std::int32_t bare = 0;
+    std::uint32_t bare_length = 0;
+    std::uint32_t pairs_begin = 0;
+    std::uint32_t pairs_end = 0;
+  };
+  struct NumPair {
+    TextId suffix;
+    std::int32_t position;
+    std::uint32_t length;  // of the whole rule text, "@Num" included
   };
 
-  bool NumberFollows(const NumRule& rule, std::size_t after, std::string_view line,
-                     const FirstOccurrences& scan) const;
+  // The first rule of the found texts, given whether text `id` found at
+  // `at` (0-based) has its first occurrence there.
+  template <typename IsFirst>
+  std::int32_t Decide(std::string_view line, std::uint8_t sensitivity, const FirstOccurrences& scan,
+                      std::int64_t& work, IsFirst&& is_first) const;
+  // The first of the rules "key @Num suffix" of `key` that passes, below
+  // `best`, where the key's text ends before `after`; `best` when none.
+  template <typename IsFirst>
+  std::int32_t FirstPair(const Key& key, std::size_t after, std::string_view line,
+                         std::uint8_t sensitivity, std::int32_t best, std::int64_t& work,
+                         IsFirst&& is_first) const;
 
   RawLines raw_;
   FirstOccurrenceTable table_;
   std::vector<Key> keys_;
-  std::vector<NumRule> num_rules_;
+  std::vector<NumPair> pairs_;
 };
 
 }  // namespace quillet

@@ -28,7 +28,9 @@
 #include "engine/filter_engine.h"
 #include "fuzz/fuzz_files.h"
 #include "lists/line_list.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
 #include "storage/path_names.h"
@@ -141,7 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.InputName = (Dir() / "in.txt").string();
   state.OutputName = output_name;
   quillet::FilterEngine engine;
-  quillet::RunBatch(state, messenger, engine, settings);
+  quillet::SetUpBatchEngine(engine, settings, &messenger);
+  quillet::BoundConsoleOutput console_output;
+  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine,
+                    quillet::TextInput(state.InputName));
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
   quillet::FlushFileCache();

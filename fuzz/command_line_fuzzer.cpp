@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run/command_line.h"
+#include "run/run_options.h"
 #include "text/short_text.h"
 #include "text/trimming.h"
 
@@ -83,7 +84,7 @@ std::vector<std::string> Spelled(const Reading& reading) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> arguments = Arguments(bytes);
-  quillet::SetCommandLineArguments(arguments);
+  quillet::SetCommandLineArguments(arguments, quillet::SwitchTable());
   const Reading reading = Read();
 
   std::string joined;
@@ -104,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reading.present[i] || reading.arguments[i].empty());
   }
 
-  quillet::SetCommandLineArguments(arguments);
+  quillet::SetCommandLineArguments(arguments, quillet::SwitchTable());
   Check(Read() == reading);
   if (reading.problem.empty()) {
-    quillet::SetCommandLineArguments(Spelled(reading));
+    quillet::SetCommandLineArguments(Spelled(reading), quillet::SwitchTable());
     Check(Read() == reading);
   }
   return 0;

@@ -14,7 +14,8 @@
 // they are kept, and with kLogDeletions the reports account for every line removed. A message in
 // UTF-8 or KOI8-R must lose what the cp866 forms of its lines lose as a
 // code page 866 message, with the same removal lines, each reporting a line
-// of the message itself.
+// of the message itself. The lists must find the same when they look from
+// the word starts byte by byte and when the automaton reads every byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/messenger.h"
@@ -116,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LineListVar message;
   if (quillet::ReadLines((Dir() / "message.txt").string(), message, quillet::kOpenRead) == 0) {
     const std::vector<std::string_view> input = Lines(*message);
+    const std::vector<std::string> input_text(input.begin(), input.end());
     const quillet::Charset message_charset =
         quillet::MessageCharset(*message, engine.DefaultCharset);
     LineListVar copy = quillet::ProcessMessage(engine, *message, quillet::InPlace::kNo);
@@ -140,6 +143,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& line : removals.reported) {
       Check(line.empty() || std::find(input.begin(), input.end(), line) != input.end());
+    }
+    // The looks from word starts, byte by byte, and the automaton over every
+    // byte must leave the same lines with the same removal lines.
+    for (const quillet::MatchPath path :
+         {quillet::MatchPath::kScalarWordStarts, quillet::MatchPath::kFullScan}) {
+      LineListVar other;
+      quillet::NewList(other);
+      for (const std::string& line : input_text) other->AddLine(line);
+      quillet::FirstOccurrences scan(path);
+      CountingRemovals other_removals;
+      (void)quillet::ProcessMessage(std::as_const(engine), scan, *other, quillet::InPlace::kYes,
+                                    other_removals);
+      Check(Lines(*other) == left);
+      Check(other_removals.removal_lines == removals.removal_lines);
     }
 
     // The cp866 forms as a message of their own, unless they name or show

@@ -16,40 +16,42 @@
 #include <string>
 #include <vector>
 
-#include "console/messenger.h"
 #include "console_seam/console_writer.h"
 #include "ending/ctrl_break.h"
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
 #include "run/batch_filter.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/batch_writer.h"
-#include "run/run_report.h"
+#include "run/removal_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
+#include "testing/fake_console.h"
 #include "testing/program_runner.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
 namespace {
 
-// Console text as the terminal console takes it: from the events, shown by
-// the writer.
-class ShowingSink final : public TextSink {
- public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  std::string text;
-};
+// How the console takes its text: shown by the writer from the events, as
+// the terminal console does, or prepared by the workers, as a plain stream
+// does.
+enum class ConsoleText { kShown, kPrepared };
 
-// Console text as a plain stream takes it: prepared by the workers.
-class PreparedSink final : public TextSink {
+// Writes each removal's console line to `console`.
+class LineSink final : public RemovalSink {
  public:
-  void Write(std::string_view bytes) override { text += bytes; }
-  bool Prepares() const override { return true; }
-  void WritePrepared(std::string_view bytes) override { text += bytes; }
-  std::string text;
+  explicit LineSink(TextSink& console) : console_(console) {}
+  void Report(const RemovalEvent& event) override {
+    WriteLineTo(console_, RemovalLineText(event).Parts());
+  }
+
+ private:
+  TextSink& console_;
 };
 
 std::string ReadSample(const char* name) {
@@ -87,19 +89,11 @@ class BatchPipelineTest : public ::testing::Test {
     UseProgramHome(home);
   }
   void TearDown() override {
-    BindOutput(nullptr);
     UseProgramHome(saved_home_);
     SetCtrlBreakCountForTesting(0);
   }
 
-  void SetUpEngine(FilterEngine& engine) const {
-    const Settings settings;
-    InitRunEngine(engine, nullptr);
-    SetLimits(engine, settings.max_header_size, settings.max_footer_size,
-              EngineSensitivity(settings), settings.ps_list, kDefaultFilterFlags);
-    engine.KeepControlLines = settings.keep_control_lines;
-    LoadAllRules(engine);
-  }
+  static void SetUpEngine(FilterEngine& engine) { SetUpBatchEngine(engine, Settings{}, nullptr); }
 
   struct Result {
     std::string output;
@@ -107,31 +101,34 @@ class BatchPipelineTest : public ::testing::Test {
     std::string report;
   };
 
-  // The batch as the program runs it, with the console on `sink`, and with
-  // a report when `report` says so.
-  template <typename Sink>
-  Result Batch(const std::string& input, std::size_t jobs, std::size_t batch_bytes,
-               bool report = false) {
+  // The batch as the program runs it, with the console taking `text`, and
+  // with a report when `report` says so.
+  Result Batch(const std::string& input, ConsoleText text, std::size_t jobs,
+               std::size_t batch_bytes, bool report = false) {
     dir_.Write("in.txt", input);
     (void)std::remove(dir_.File("out.txt").c_str());
     (void)std::remove(dir_.File("r.txt").c_str());
-    Sink sink;
-    BindOutput(&sink);
+    testing::FakeConsole console(text == ConsoleText::kPrepared);
     RunState state;
     state.InputName = dir_.File("in.txt");
     state.OutputName = dir_.File("out.txt");
     state.Jobs = jobs;
     state.BatchBytes = batch_bytes;
-    if (report) state.ReportName = dir_.File("r.txt");
-    Messenger messenger(false, false);
     FilterEngine engine;
-    const Settings settings;
-    RunBatch(state, messenger, engine, settings);
-    EXPECT_TRUE(EndRunReport(ReportEnd::kComplete));
+    SetUpBatchEngine(engine, Settings{}, &console.messenger);
+    RemovalReport removal_report;
+    if (report) {
+      EXPECT_EQ(removal_report.Begin(dir_.File("r.txt"), state.InputName, DryRun::kNo, engine), 0);
+    }
+    RunBatch(state, console.Services(report ? &removal_report : nullptr), engine,
+             TextInput(state.InputName));
+    if (report) {
+      EXPECT_EQ(removal_report.Finish(ReportEnd::kComplete, 0), 0);
+    }
     ReleaseEngine(engine);
-    BindOutput(nullptr);
     EXPECT_FALSE(state.InputOrOutputFailed);
-    return {dir_.Read("out.txt"), sink.text, report ? dir_.Read("r.txt") : std::string()};
+    return {dir_.Read("out.txt"), console.console.text,
+            report ? dir_.Read("r.txt") : std::string()};
   }
 
   // The whole input read at once and filtered one message after another.
@@ -143,16 +140,18 @@ class BatchPipelineTest : public ::testing::Test {
     LineList lines;
     const LineEnd first_end = AddTextLines(lines, std::move(buffer), input.size(), 0);
     const std::string line_end(LineEndText(first_end));
-    ShowingSink console;
-    BindOutput(&console);
+    testing::TextRecorder console;
+    LineSink removals(console);
     Result result;
     result.output = line_end;
     const auto filter = [&](std::int32_t from, std::int32_t to) {
-      WriteOutLn("");
-      WriteOutLn("Filtering...");
+      for (const std::string_view text : {"", "Filtering..."}) {
+        const TextPart part{text};
+        WriteLineTo(console, {&part, 1});
+      }
       LineListVar message;
       CopyRange(&lines, message, from, to);
-      (void)ProcessMessage(engine, *message, InPlace::kYes);
+      (void)ProcessMessage(engine, *message, InPlace::kYes, removals);
       if (message->Count() > 0 && message->GetLine(1) == "\f") message->DeleteLine(1);
       if (message->Count() == 0) return;
       for (std::int32_t p = 1; p <= message->Count(); ++p) {
@@ -170,7 +169,6 @@ class BatchPipelineTest : public ::testing::Test {
       }
       if (line == lines.Count()) filter(start, line);
     }
-    BindOutput(nullptr);
     ReleaseEngine(engine);
     result.console = console.text;
     return result;
@@ -239,17 +237,17 @@ TEST_F(BatchPipelineTest, EveryWorkerCountAndBatchSizeGivesWhatAPlainLoopGives) 
     }
     // The report of one worker reading the input in one batch; every
     // other run with a report must give it byte for byte.
-    const std::string report = Batch<PreparedSink>(input, 1, 0, true).report;
+    const std::string report = Batch(input, ConsoleText::kPrepared, 1, 0, true).report;
     ASSERT_NE(report.find("\nRun: complete.\n"), std::string::npos);
     for (const std::size_t jobs : {1, 3, 8}) {
       for (const std::size_t batch_bytes : {1, 7, 200, 4096, 0}) {
         SCOPED_TRACE("jobs " + std::to_string(jobs) + ", batch bytes " +
                      std::to_string(batch_bytes));
-        const Result shown = Batch<ShowingSink>(input, jobs, batch_bytes);
+        const Result shown = Batch(input, ConsoleText::kShown, jobs, batch_bytes);
         EXPECT_TRUE(shown.output == plain.output);
         EXPECT_TRUE(shown.console == plain.console);
         // With the report on: the console and the output as without it.
-        const Result prepared = Batch<PreparedSink>(input, jobs, batch_bytes, true);
+        const Result prepared = Batch(input, ConsoleText::kPrepared, jobs, batch_bytes, true);
         EXPECT_TRUE(prepared.output == plain.output);
         EXPECT_TRUE(prepared.console == plain.console);
         EXPECT_EQ(prepared.report, report);
@@ -265,16 +263,14 @@ TEST_F(BatchPipelineTest, EveryWorkerCountAndBatchSizeGivesWhatAPlainLoopGives) 
 TEST_F(BatchPipelineTest, TheWriterStopsBeforeAMessageThatAPressCutShort) {
   FilterEngine engine;
   SetUpEngine(engine);
-  ShowingSink console;
-  BindOutput(&console);
+  testing::FakeConsole console;
   FilterSetup filter_setup;
   filter_setup.engine = &engine;
   BatchFilter filter(filter_setup);
   RunState state;
   state.OutputName = dir_.File("out.txt");
-  Messenger messenger(false, false);
   LineAppender output(state.OutputName);
-  BatchWriter writer(state, messenger, output, WriterSetup{});
+  BatchWriter writer(state, console.Services(), output, WriterSetup{});
 
   const auto batch_of = [](const std::string& text) {
     TextSource bytes(text);
@@ -295,15 +291,14 @@ TEST_F(BatchPipelineTest, TheWriterStopsBeforeAMessageThatAPressCutShort) {
   filter.Filter(*second, no_stop);
   ASSERT_EQ(second->messages.size(), 1u);
   EXPECT_TRUE(second->messages[0].cut_short);
-  console.text.clear();
+  console.console.text.clear();
   EXPECT_EQ(writer.Write(*second), Verdict::kStop);
   EXPECT_TRUE(state.Stopped);
   EXPECT_EQ(CtrlBreakCount(), 0);
   EXPECT_EQ(dir_.Read("out.txt"), "\r\nfirst\r\n\f\r\n");
-  EXPECT_EQ(console.text,
+  EXPECT_EQ(console.console.text,
             "\r\nFiltering...\r\nDeleted (si)\"--- Editor\" as a service info!\r\n"
             "\r\nProcess stopped by user!\r\n");
-  BindOutput(nullptr);
   ReleaseEngine(engine);
 }
 

@@ -22,10 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "console/console_start.h"
 #include "console/file_error.h"
-#include "console/messenger.h"
-#include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
 #include "ending/run_time_errors.h"
 #include "engine/filter_engine.h"
@@ -34,10 +31,11 @@
 #include "platform/file_system.h"
 #include "run/base_input.h"
 #include "run/batch_filter.h"
+#include "run/batch_input.h"
+#include "run/batch_services.h"
 #include "run/batch_writer.h"
 #include "run/command_line.h"
 #include "run/message_batch.h"
-#include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/line_appender.h"
 #include "storage/message_stream.h"
@@ -59,43 +57,124 @@ ResultCode OpenInput(const std::string& name, FileVar& file) {
   return static_cast<ResultCode>(-code);
 }
 
-}  // namespace
+// The batch's three stages over the ordered pipeline, each with the state
+// that only it touches: the producer reads the input into batches, the
+// workers filter them, each with a filter of its own, and the writer plays
+// them in input order in the calling thread.
+class BatchRun {
+ public:
+  // `source` is the input's stream: a text file's (`file_source`, which may
+  // wait for bytes) or a base's (writer_setup.base, whose notes the
+  // producer puts into each batch).
+  BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
+           ByteSource& source, FileSource* file_source, const WriterSetup& writer_setup);
 
-bool EscPressed() {
-  if (!Device().KeyWaiting()) return false;
-  return Device().ReadKey() == kEscKey;
+  void Run();
+
+ private:
+  // The producer stage: the next batch of whole messages; false when the
+  // input is done or a wait for it was abandoned.
+  bool Produce(MessageBatch& batch, const PipelineStop& stop);
+  // The work stage, on worker `worker`.
+  void Work(std::size_t worker, MessageBatch& batch, const PipelineStop& stop);
+  // The write stage, and the writer's turn while it waits for a batch.
+  Verdict Write(MessageBatch& batch) { return writer_.Write(batch); }
+  Verdict Idle() { return writer_.Idle(); }
+
+  const std::size_t workers_;
+
+  // The producer's.
+  FileSource* file_source_;
+  BaseInput* base_;
+  MessageStream stream_;
+  bool input_done_ = false;
+
+  // The workers': what they share, and one filter each.
+  FilterSetup filter_setup_;
+  std::vector<std::unique_ptr<BatchFilter>> filters_;
+
+  // The writer's.
+  LineAppender output_;
+  BatchWriter writer_;
+};
+
+FilterSetup FilterSetupFor(const RunState& state, const BatchServices& services,
+                           const FilterEngine& engine) {
+  FilterSetup setup;
+  setup.engine = &engine;
+  setup.console = services.console.Prepares() ? &services.console : nullptr;
+  setup.keep_events = setup.console == nullptr;
+  setup.terminal_output = state.OutputName.empty() && services.output.IsTerminal();
+  // With a report each worker records its messages' removals, and the
+  // writer hands the records to the report in input order.
+  setup.record = services.report != nullptr;
+  return setup;
 }
 
-void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
-  InitEngine(engine, Home().dir, "", messenger);
+WriterSetup CompletedWriterSetup(WriterSetup setup, const FilterSetup& filter_setup) {
+  setup.prepared_for = filter_setup.console;
+  setup.terminal_output = filter_setup.terminal_output;
+  return setup;
 }
 
-void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
-              const Settings& settings) {
-  InitRunEngine(engine, &messenger);
-  SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
-            settings.ps_list, kDefaultFilterFlags);
-  engine.KeepControlLines = settings.keep_control_lines;
-  engine.DefaultCharset = settings.message_charset;
-  LoadAllRules(engine);
-  if (!state.ReportName.empty() &&
-      !StartRunReport(state.ReportName, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
-                      engine, messenger)) {
-    state.InputOrOutputFailed = true;
+BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
+                   ByteSource& source, FileSource* file_source, const WriterSetup& writer_setup)
+    : workers_(state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs),
+      file_source_(file_source),
+      base_(writer_setup.base),
+      stream_(source, state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes),
+      filter_setup_(FilterSetupFor(state, services, engine)),
+      output_(state.OutputName),
+      writer_(state, services, output_, CompletedWriterSetup(writer_setup, filter_setup_)) {
+  for (std::size_t i = 0; i < workers_; ++i) {
+    filters_.push_back(std::make_unique<BatchFilter>(filter_setup_));
   }
-  HonourEndRequest();
+}
 
-  // A base or a packet is read through its own source; its progress line
-  // counts the lines as they come.
-  BaseInput base(state.InputName);
-  if (base.IsBase() && !base.Open(state, messenger)) return;
+void BatchRun::Run() {
+  (void)RunOrderedPipeline<MessageBatch>(
+      workers_,
+      [this](MessageBatch& batch, const PipelineStop& stop) { return Produce(batch, stop); },
+      [this](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
+        Work(worker, batch, stop);
+      },
+      [this](MessageBatch& batch) { return Write(batch); }, [this] { return Idle(); });
+}
+
+bool BatchRun::Produce(MessageBatch& batch, const PipelineStop& stop) {
+  if (input_done_) return false;
+  // A stream that waits for bytes keeps the stop keys alive: with one
+  // worker the producer runs in the calling thread, between the writer's
+  // turns, and the writer waits here; otherwise the writer may have
+  // stopped meanwhile.
+  if (file_source_ == nullptr) {
+    // A base's messages are read from its files: nothing to wait for.
+  } else if (workers_ <= 1) {
+    file_source_->SetWaiting([this] { return Idle() == Verdict::kStop; });
+  } else {
+    file_source_->SetWaiting([&stop] { return stop.Requested(); });
+  }
+  batch.read_error = stream_.Next(batch.text);
+  if (batch.read_error == kReadAbandoned) return false;
+  batch.input_line_end = stream_.FirstLineEnd();
+  if (base_ != nullptr) base_->NoteBatch(batch);
+  input_done_ = batch.read_error != 0 || batch.text.Last();
+  return true;
+}
+
+void BatchRun::Work(std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
+  if (batch.read_error == 0) filters_[worker]->Filter(batch, stop);
+}
+
+// The batch of a saved text file or standard input; false when the input
+// could not be opened (shown and recorded in `state`).
+bool RunTextBatch(RunState& state, const BatchServices& services, const FilterEngine& engine) {
   FileVar input;
+  state.ResultCode = OpenInput(state.InputName, input);
   WriterSetup writer_setup;
-  writer_setup.stream = state.InputName == kStandardStreamName || base.IsBase();
-  writer_setup.base = base.IsBase() ? &base : nullptr;
-  state.ResultCode = base.IsBase() ? 0 : OpenInput(state.InputName, input);
+  writer_setup.stream = state.InputName == kStandardStreamName;
   // An exact progress line for a regular file: its lines counted first.
-  if (state.ResultCode == 0 && ProgressSink() != nullptr && !writer_setup.stream) {
+  if (state.ResultCode == 0 && services.progress != nullptr && !writer_setup.stream) {
     state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
   }
   HonourEndRequest();
@@ -103,65 +182,59 @@ void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
     if (input.IsOpen()) (void)CloseFile(input);
     state.InputOrOutputFailed = true;
     state.InputUnread = true;
-    ShowFileError(messenger, kErrorReadingFile, state.InputName, state.ResultCode);
-    return;
+    ShowFileError(services.messenger, kErrorReadingFile, state.InputName, state.ResultCode);
+    return false;
   }
+  FileSource source(input);
+  BatchRun(state, services, engine, source, &source, writer_setup).Run();
+  services.output.Collect(false);
+  (void)CloseFile(input);
+  return true;
+}
 
-  const bool terminal_output = state.OutputName.empty() && StandardOutputIsTerminal();
-  FilterSetup filter_setup;
-  filter_setup.engine = &engine;
-  filter_setup.console = OutputStream().Prepares() ? &OutputStream() : nullptr;
-  filter_setup.keep_events = filter_setup.console == nullptr;
-  filter_setup.terminal_output = terminal_output;
-  // With a report each worker records its messages' removals, and the
-  // writer hands the records to the report in input order.
-  filter_setup.record = RunReport() != nullptr;
-  writer_setup.prepared_for = filter_setup.console;
-  writer_setup.terminal_output = terminal_output;
+// The batch of a base or a packet, message by message; false when it could
+// not be opened (shown and recorded in `state`).
+bool RunBaseBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+                  const BatchInput& input) {
+  BaseInput base(input, services.remembered);
+  if (!base.Open(state, services.messenger)) return false;
+  HonourEndRequest();
+  // The progress line counts the lines as they come.
+  WriterSetup writer_setup;
+  writer_setup.stream = true;
+  writer_setup.base = &base;
+  BatchRun(state, services, engine, base.Source(), nullptr, writer_setup).Run();
+  services.output.Collect(false);
+  // The writer saved the marks of each batch it wrote; the last ones of a
+  // batch it stopped in go now, and the state file is made durable, now
+  // that the output is in place.
+  base.SaveState(Flush::kToDisk);
+  if (base.SaveFailed()) state.InputOrOutputFailed = true;
+  return true;
+}
 
-  const std::size_t workers = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
-  std::vector<std::unique_ptr<BatchFilter>> filters;
-  for (std::size_t i = 0; i < workers; ++i) {
-    filters.push_back(std::make_unique<BatchFilter>(filter_setup));
-  }
-  LineAppender output(state.OutputName);
-  BatchWriter writer(state, messenger, output, writer_setup);
-  FileSource file_source(input);
-  ByteSource& source = base.IsBase() ? base.Source() : file_source;
-  MessageStream stream(source,
-                       state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes);
-  bool input_done = false;
+}  // namespace
 
-  (void)RunOrderedPipeline<MessageBatch>(
-      workers,
-      [&](MessageBatch& batch, const PipelineStop& stop) {
-        if (input_done) return false;
-        // A stream that waits for bytes keeps the stop keys alive: with one
-        // worker the writer waits here, and otherwise the writer may have
-        // stopped meanwhile.
-        if (workers <= 1) {
-          file_source.SetWaiting([&writer] { return writer.Idle() == Verdict::kStop; });
-        } else {
-          file_source.SetWaiting([&stop] { return stop.Requested(); });
-        }
-        batch.read_error = stream.Next(batch.text);
-        if (batch.read_error == kReadAbandoned) return false;
-        batch.input_line_end = stream.FirstLineEnd();
-        if (writer_setup.base != nullptr) base.NoteBatch(batch);
-        input_done = batch.read_error != 0 || batch.text.Last();
-        return true;
-      },
-      [&](std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
-        if (batch.read_error == 0) filters[worker]->Filter(batch, stop);
-      },
-      [&](MessageBatch& batch) { return writer.Write(batch); }, [&] { return writer.Idle(); });
-  CollectConsoleText(false);
-  if (input.IsOpen()) (void)CloseFile(input);
-  // What --new remembers goes to its file once the output is in place.
-  if (writer_setup.base != nullptr) {
-    base.SaveState();
-    if (base.SaveFailed()) state.InputOrOutputFailed = true;
-  }
+void InitRunEngine(FilterEngine& engine, Messenger* messenger) {
+  InitEngine(engine, Home().dir, "", messenger);
+}
+
+void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger* messenger) {
+  InitRunEngine(engine, messenger);
+  SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
+            settings.ps_list, kDefaultFilterFlags);
+  engine.KeepControlLines = settings.keep_control_lines;
+  engine.DefaultCharset = settings.message_charset;
+  LoadAllRules(engine);
+}
+
+void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+              const BatchInput& input) {
+  HonourEndRequest();
+  state.InputName = input.name;
+  const bool ran = input.IsBase() ? RunBaseBatch(state, services, engine, input)
+                                  : RunTextBatch(state, services, engine);
+  if (!ran) return;
   // A run-time error of a helper or an end request stopped the writer: the
   // program ends here, after the workers, so that none of them is still at
   // work while it ends.

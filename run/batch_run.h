@@ -16,10 +16,12 @@ namespace quillet {
 
 class FilterEngine;
 class Messenger;
+struct BatchInput;
+struct BatchServices;
 struct Settings;
 
 struct RunState {
-  std::string InputName;        // first file parameter; "-": standard input
+  std::string InputName;        // the input being read; "-": standard input
   std::string OutputName;       // second file parameter; empty: standard output
   std::int16_t ResultCode = 0;  // the last result code of a file operation
   // The input line played last, and the first line of the message played
@@ -42,12 +44,6 @@ struct RunState {
   // --dry-run: the messages are filtered, shown and reported, and no output
   // is written.
   bool DryRun = false;
-  // --report FILE: the removal report's name; empty for none.
-  std::string ReportName;
-  // The selection of a base's messages: --new, --first N, --last N.
-  bool New = false;
-  std::uint32_t First = 0;
-  std::uint32_t Last = 0xffffffffU;
   // The messages handed to the engine so far, empty ones not counted.
   std::int32_t MessagesFiltered = 0;
 };
@@ -56,18 +52,22 @@ struct RunState {
 // directory, errors reported through `messenger` (may be null).
 void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 
-// Runs the batch with `engine` (constructed here and released by the
-// caller's end steps) and the settings' limits, on state.Jobs workers: the
-// output, the console text and the log files are those of one worker. The
-// first failure to read the input or to write the output ends the batch;
-// so does a stop by the user, after which no message whose filtering the
-// stop cut short is written. An end request (SIGTERM, SIGHUP) ends the
-// program after the next message.
-void RunBatch(RunState& state, Messenger& messenger, FilterEngine& engine,
-              const Settings& settings);
+// Sets `engine` up for a batch: InitRunEngine, the settings' limits, flags
+// and charset, and every rule file loaded, errors reported through
+// `messenger` (may be null). The caller releases it.
+void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger* messenger);
 
-// The stop keys: a waiting key is read; true when it was Esc. Never waits.
-bool EscPressed();
+// Runs the batch of `input` (its name becomes state.InputName) with
+// `engine` (set up by SetUpBatchEngine) on state.Jobs workers, showing,
+// drawing and reporting through `services`: the output, the console text
+// and the log files are those of one worker. The first failure to read the
+// input or to write the output ends the batch; so does a stop by the user,
+// after which no message whose filtering the stop cut short is written. An
+// end request (SIGTERM, SIGHUP) ends the program after the next message.
+// A base's --new mark (services.remembered) is saved after each batch of
+// messages whose output is written, and made durable at the end.
+void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+              const BatchInput& input);
 
 }  // namespace quillet
 

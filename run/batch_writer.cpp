@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/console_start.h"
 #include "console/file_error.h"
 #include "console/messenger.h"
 #include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
 #include "engine/removal_log.h"
 #include "run/base_input.h"
+#include "run/removal_report.h"
 #include "text/text_bytes.h"
 
 namespace quillet {
@@ -33,22 +33,22 @@ std::int32_t Clamped(std::int64_t value) {
 
 }  // namespace
 
-BatchWriter::BatchWriter(RunState& state, Messenger& messenger, LineAppender& output,
+BatchWriter::BatchWriter(RunState& state, const BatchServices& services, LineAppender& output,
                          const WriterSetup& setup)
     : state_(state),
-      messenger_(messenger),
+      services_(services),
       output_(output),
       setup_(setup),
-      show_progress_(ProgressSink() != nullptr) {}
+      show_progress_(services.progress != nullptr) {}
 
 Verdict BatchWriter::Write(MessageBatch& batch) {
   if (batch.read_error != 0) {
     state_.ResultCode = static_cast<ResultCode>(-batch.read_error);
     state_.InputOrOutputFailed = true;
-    ShowFileError(messenger_, kErrorReadingFile, state_.InputName, state_.ResultCode);
+    ShowFileError(services_.messenger, kErrorReadingFile, state_.InputName, state_.ResultCode);
     return Verdict::kStop;
   }
-  if (setup_.base != nullptr) setup_.base->ShowNotes(batch, state_, messenger_);
+  if (setup_.base != nullptr) setup_.base->ShowNotes(batch, state_, services_.messenger);
   if (!started_) {
     started_ = true;
     if (!WriteLeadingLine(batch.input_line_end)) return Verdict::kStop;
@@ -85,14 +85,16 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
     }
     if (StopHere(batch)) return Verdict::kStop;
   }
-  const bool flushed = FlushPending(batch);
-  if (setup_.base != nullptr) setup_.base->SaveState(false);
-  return flushed ? Verdict::kContinue : Verdict::kStop;
+  if (!FlushPending(batch)) return Verdict::kStop;
+  // The output of the whole batch is in place: so is what --new remembers
+  // of it. Only the end of the run waits for the disk.
+  if (setup_.base != nullptr) setup_.base->SaveState(Flush::kNone);
+  return Verdict::kContinue;
 }
 
 Verdict BatchWriter::Idle() {
   if (EndRequested()) return Verdict::kStop;
-  FlushConsole();
+  services_.output.Flush();
   if (CtrlBreakPressed() || EscPressed()) {
     ShowStop();
     return Verdict::kStop;
@@ -105,10 +107,10 @@ bool BatchWriter::WriteLeadingLine(LineEnd input_end) {
   if (state_.DryRun) {
     // Nothing is written: the console keeps its place.
   } else if (setup_.terminal_output) {
-    FlushConsole();
-    code = WriteToStandardOutput(kCrLf) ? 0 : kTerminalWriteFault;
+    services_.output.Flush();
+    code = services_.output.Write(kCrLf, Charset::kCp866) ? 0 : kTerminalWriteFault;
   } else {
-    if (state_.OutputName.empty()) FlushConsole();
+    if (state_.OutputName.empty()) services_.output.Flush();
     code = output_.AppendBytes(LineEndText(input_end));
   }
   state_.ResultCode = code;
@@ -117,9 +119,9 @@ bool BatchWriter::WriteLeadingLine(LineEnd input_end) {
     return false;
   }
   platform::StandardStream console = platform::StandardStream::kError;
-  (void)ConsoleTextStream(console);
+  (void)services_.output.TextStream(console);
   shared_ = setup_.terminal_output || output_.SharesTarget(console);
-  CollectConsoleText(true);
+  services_.output.Collect(true);
   return true;
 }
 
@@ -140,35 +142,34 @@ void BatchWriter::DrawLines(const FilteredMessage& message, bool last_message) {
 }
 
 void BatchWriter::DrawProgress(std::int64_t line) {
-  Device().UseArea(ScreenArea::kProgressRow);
+  services_.device.UseArea(ScreenArea::kProgressRow);
   if (setup_.stream) {
-    messenger_.ProgressCount(Clamped(line));
+    services_.messenger.ProgressCount(Clamped(line));
   } else {
     const auto total = std::max<std::int64_t>(static_cast<std::int64_t>(setup_.total_lines), line);
-    messenger_.Progress(Clamped(line), Clamped(total));
+    services_.messenger.Progress(Clamped(line), Clamped(total));
   }
 }
 
 void BatchWriter::PlayConsole(const MessageBatch& batch, std::size_t first, std::size_t end) {
   if (first >= end) return;
-  TextSink& sink = OutputStream();
+  TextSink& sink = services_.console;
   if (setup_.prepared_for != nullptr && &sink == setup_.prepared_for) {
     // Text prepared for a sink that shows no screen: the message area's
     // clearing before each message shows nothing between the messages
     // either.
-    Device().UseArea(ScreenArea::kMessages);
+    services_.device.UseArea(ScreenArea::kMessages);
     const std::size_t begin = batch.ConsoleBegin(first);
     sink.WritePrepared(
         std::string_view(batch.console).substr(begin, batch.messages[end - 1].console_end - begin));
     return;
   }
-  ConsoleRemovalSink removals;
   for (std::size_t k = first; k < end; ++k) {
-    Device().UseArea(ScreenArea::kMessages);
-    messenger_.ShowPlain("");
-    messenger_.ShowPlain("Filtering...");
+    services_.device.UseArea(ScreenArea::kMessages);
+    services_.messenger.ShowPlain("");
+    services_.messenger.ShowPlain("Filtering...");
     for (std::size_t e = batch.EventsBegin(k); e < batch.messages[k].events_end; ++e) {
-      removals.Report(batch.events[e]);
+      WriteLineTo(sink, RemovalLineText(batch.events[e]).Parts());
     }
   }
 }
@@ -222,10 +223,10 @@ bool BatchWriter::WriteOne(const MessageBatch& batch, std::size_t k) {
       std::string_view(batch.output).substr(begin, message.output_end - begin);
   // Console text collected so far goes first, so that where both reach the
   // same place each message follows its removal lines.
-  if (state_.OutputName.empty()) FlushConsole();
+  if (state_.OutputName.empty()) services_.output.Flush();
   const ResultCode code =
       setup_.terminal_output
-          ? (WriteToStandardOutput(bytes, message.charset) ? 0 : kTerminalWriteFault)
+          ? (services_.output.Write(bytes, message.charset) ? 0 : kTerminalWriteFault)
           : output_.AppendBytes(bytes);
   state_.ResultCode = code;
   if (code == 0) {
@@ -249,7 +250,7 @@ bool BatchWriter::StopHere(const MessageBatch& batch) {
   if (keys_due) {
     // What the screen shows keeps up with the messages.
     if (!FlushPending(batch)) return true;
-    FlushConsole();
+    services_.output.Flush();
   }
   // SIGTERM and SIGHUP stop the batch here, between two messages, with
   // what was filtered so far written; the batch ends the program once the
@@ -269,15 +270,15 @@ void BatchWriter::ShowStop() {
   if (show_progress_ && line_ > 0 && !line_drawn_) DrawProgress(line_);
   // On the progress row the stop message would scroll away with its own
   // line end: it goes below the screen, as the end steps' lines do.
-  Device().UseArea(ScreenArea::kBelowScreen);
-  messenger_.ShowPlain("");
-  messenger_.ShowError("Process stopped by user!");
+  services_.device.UseArea(ScreenArea::kBelowScreen);
+  services_.messenger.ShowPlain("");
+  services_.messenger.ShowError("Process stopped by user!");
   state_.Stopped = true;
 }
 
 void BatchWriter::ReportRecords(const MessageBatch& batch, std::size_t first, std::size_t end,
                                 std::size_t failed) const {
-  RemovalReport* report = RunReport();
+  RemovalReport* report = services_.report;
   if (report == nullptr) return;
   for (std::size_t k = first; k < end && k < batch.records_used; ++k) {
     // The empty message before a separator line that opens the input is
@@ -303,7 +304,12 @@ void BatchWriter::MessagesDone(const MessageBatch& batch, std::size_t first, std
 void BatchWriter::ReportWriteError(ResultCode code) {
   state_.ResultCode = code;
   state_.InputOrOutputFailed = true;
-  ShowFileError(messenger_, kErrorWritingFile, state_.OutputName, code);
+  ShowFileError(services_.messenger, kErrorWritingFile, state_.OutputName, code);
+}
+
+bool BatchWriter::EscPressed() {
+  if (!services_.device.KeyWaiting()) return false;
+  return services_.device.ReadKey() == kEscKey;
 }
 
 }  // namespace quillet

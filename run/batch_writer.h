@@ -18,6 +18,11 @@
 // order; a message whose write failed is recorded as not written, and no
 // message after it or after a stop is recorded. In a dry run nothing is
 // written to the output.
+//
+// From a base, the writer shows the damaged messages that the producer
+// noted for a batch before its messages, marks each message done for
+// --new as a report records it (but in a dry run), and saves the --new
+// state once a batch's output is written (run/base_input.h).
 #ifndef QUILLET_RUN_BATCH_WRITER_H_
 #define QUILLET_RUN_BATCH_WRITER_H_
 
@@ -29,14 +34,13 @@
 #include "console_seam/console_writer.h"
 #include "parallel/ordered_pipeline.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/message_batch.h"
-#include "run/run_report.h"
 #include "storage/line_appender.h"
 
 namespace quillet {
 
 class BaseInput;
-class Messenger;
 
 struct WriterSetup {
   // The input's lines when they are known up front (a regular file whose
@@ -54,8 +58,9 @@ struct WriterSetup {
 
 class BatchWriter {
  public:
-  // `output` is the batch's output, opened on the first write.
-  BatchWriter(RunState& state, Messenger& messenger, LineAppender& output,
+  // `output` is the batch's output, opened on the first write; the writer
+  // shows, draws and reports through `services`.
+  BatchWriter(RunState& state, const BatchServices& services, LineAppender& output,
               const WriterSetup& setup);
 
   // The pipeline's write stage: plays the batch's messages. kStop after a
@@ -87,13 +92,15 @@ class BatchWriter {
                      std::size_t failed = kNoFailure) const;
   static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
   // The messages first..end-1 are done, but for `failed`: their records go
-  // to the report and a base remembers them.
+  // to the report, and a base marks them for --new.
   void MessagesDone(const MessageBatch& batch, std::size_t first, std::size_t end,
                     std::size_t failed = kNoFailure) const;
   void ReportWriteError(ResultCode code);
+  // A waiting key is read; true when it was Esc. Never waits.
+  bool EscPressed();
 
   RunState& state_;
-  Messenger& messenger_;
+  const BatchServices services_;
   LineAppender& output_;
   const WriterSetup setup_;
   const bool show_progress_;

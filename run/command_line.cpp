@@ -6,31 +6,16 @@
 #include "run/command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
+#include "platform/standard_streams.h"
 #include "text/short_text.h"
 #include "text/text_case.h"
 #include "text/trimming.h"
 
 namespace quillet {
 namespace {
-
-constexpr SwitchRow kSwitches[] = {
-    {"/?, /Help", "", "show this help and exit"},
-    {"/A, /About", "", "some words about author"},
-    {"/StdOut", "", "console text to standard output (give an outfile)"},
-    {"/Debug", "", "show the fault address after a run-time error"},
-    {"-h, --help", "", "show this help on standard output and exit"},
-    {"--version", "", "show the program's and the engine's versions and exit"},
-    {"-q, --quiet", "", "show only error lines and the final message"},
-    {"--home", "DIR", "keep rule files, settings and logs in DIR"},
-    {"-j, --jobs", "N", "filter on N threads (default: one per core)"},
-    {"--report", "FILE", "write every removal line and a summary of the rules to FILE"},
-    {"--dry-run", "", "filter, show and report, but write no output and no settings"},
-    {"--new", "", "of a base only the messages after those of the last --new run"},
-    {"--first", "N", "of a base or packet the messages from number N on"},
-    {"--last", "N", "of a base or packet the messages up to number N"},
-};
 
 // Words that are no switches but belong in the help's table.
 constexpr SwitchRow kWords[] = {
@@ -49,7 +34,7 @@ struct GivenSwitch {
 };
 
 struct ReadCommandLine {
-  std::span<const SwitchRow> table = kSwitches;
+  std::span<const SwitchRow> table;
   std::vector<std::string> arguments;
   std::vector<std::string> files;
   std::vector<GivenSwitch> switches;
@@ -187,16 +172,20 @@ void ReadArguments(ReadCommandLine& read) {
   }
 }
 
-// The row that has the form `name`.
-const SwitchRow* RowNamed(std::string_view name) {
+// The row that has the form `name`. The names asked for are the program's
+// own, so a name of no row is a fault of the program: it would otherwise
+// answer "not given" for a switch the user gave.
+const SwitchRow& RowNamed(std::string_view name) {
   for (const SwitchRow& row : Read().table) {
     if (AnyForm(row, [&](std::string_view form) {
           return IsDosForm(form) ? IsDosSpelling(name, form) : name == form;
         })) {
-      return &row;
+      return row;
     }
   }
-  return nullptr;
+  (void)platform::WriteStandard(platform::StandardStream::kError,
+                                "jestsift: no switch of the table is named " + Quoted(name) + "\n");
+  std::abort();
 }
 
 std::string HelpLine(const SwitchRow& row) {
@@ -212,8 +201,6 @@ std::string HelpLine(const SwitchRow& row) {
 }
 
 }  // namespace
-
-std::span<const SwitchRow> SwitchTable() { return kSwitches; }
 
 void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table) {
   ReadCommandLine& read = Read();
@@ -243,23 +230,23 @@ std::string FileParam(std::int16_t n) {
 }
 
 bool SwitchPresent(std::string_view name) {
-  const SwitchRow* row = RowNamed(name);
+  const SwitchRow* row = &RowNamed(name);
   const std::vector<GivenSwitch>& given = Read().switches;
-  return row != nullptr && std::any_of(given.begin(), given.end(),
-                                       [&](const GivenSwitch& s) { return s.row == row; });
+  return std::any_of(given.begin(), given.end(),
+                     [&](const GivenSwitch& s) { return s.row == row; });
 }
 
 std::string SwitchArgument(std::string_view name) {
-  const SwitchRow* row = RowNamed(name);
+  const SwitchRow* row = &RowNamed(name);
   const std::vector<GivenSwitch>& given = Read().switches;
   const auto last = std::find_if(given.rbegin(), given.rend(),
                                  [&](const GivenSwitch& s) { return s.row == row; });
-  return row != nullptr && last != given.rend() ? last->argument : std::string();
+  return last != given.rend() ? last->argument : std::string();
 }
 
-std::vector<std::string> SwitchHelpLines() {
+std::vector<std::string> SwitchHelpLines(std::span<const SwitchRow> table) {
   std::vector<std::string> lines;
-  for (const SwitchRow& row : Read().table) lines.push_back(HelpLine(row));
+  for (const SwitchRow& row : table) lines.push_back(HelpLine(row));
   for (const SwitchRow& row : kWords) lines.push_back(HelpLine(row));
   return lines;
 }

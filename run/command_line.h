@@ -34,17 +34,14 @@ struct SwitchRow {
   std::string_view help;      // what the switch does, for the help
 };
 
-// The switches of the program, in the order of the help.
-std::span<const SwitchRow> SwitchTable();
-
 // The file name that stands for standard input (as INFILE) or standard
 // output (as OUTFILE).
 inline constexpr std::string_view kStandardStreamName = "-";
 
 // Stores and reads the program's arguments (without the program name) with
-// `table` (tests give their own), which must outlive the reading.
-void SetCommandLineArguments(std::vector<std::string> arguments,
-                             std::span<const SwitchRow> table = SwitchTable());
+// `table` (the program's is SwitchTable of run/run_options.h; tests give
+// their own), which must outlive the reading.
+void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table);
 
 // The first problem the arguments hold, as one line naming it ("unknown
 // switch \"-o\""); empty when there is none. The problems: a word that
@@ -61,16 +58,19 @@ std::string FileParam(std::int16_t n);
 // Whether the switch of the row that has the form `name` is given, in any
 // of its forms. `name` is compared with the DOS forms as they are written
 // on the command line and with the Unix forms exactly: "/About", "/A" and
-// "-about" all ask for the about switch. False for a name of no row.
+// "-about" all ask for the about switch. A name of no row of the table is
+// a fault of the program, not of its user: it is named on standard error
+// and the process aborts.
 bool SwitchPresent(std::string_view name);
 
 // The argument given with the switch of `name` (its last one when it is
-// given twice); empty when it is not given.
+// given twice); empty when it is not given. A name of no row aborts as
+// above.
 std::string SwitchArgument(std::string_view name);
 
-// The help's table: one line for each switch of the table the arguments
-// were read with, then for "--" and "-".
-std::vector<std::string> SwitchHelpLines();
+// The help's table: one line for each switch of `table`, then for "--"
+// and "-".
+std::vector<std::string> SwitchHelpLines(std::span<const SwitchRow> table);
 
 }  // namespace quillet
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run/run_options.h"
+
 namespace quillet {
 namespace {
 
@@ -16,11 +18,13 @@ constexpr SwitchRow kTestTable[] = {
 
 class CommandLineTest : public ::testing::Test {
  protected:
-  void Given(std::vector<std::string> arguments) { SetCommandLineArguments(std::move(arguments)); }
+  void Given(std::vector<std::string> arguments) {
+    SetCommandLineArguments(std::move(arguments), SwitchTable());
+  }
   void GivenWithArguments(std::vector<std::string> arguments) {
     SetCommandLineArguments(std::move(arguments), kTestTable);
   }
-  void TearDown() override { SetCommandLineArguments({}); }
+  void TearDown() override { SetCommandLineArguments({}, SwitchTable()); }
 };
 
 TEST_F(CommandLineTest, JoinsArgumentsWithSingleBlanksCutAt255) {
@@ -86,7 +90,6 @@ TEST_F(CommandLineTest, SwitchesMatchInAnyOfTheirSpellings) {
       {{"--quiet"}, "-q", true},
       {{"--version"}, "--version", true},
       {{"--", "--quiet"}, "--quiet", false},
-      {{"-q"}, "--no-such-switch", false},
   };
   for (const Case& c : cases) {
     Given(c.arguments);
@@ -154,9 +157,17 @@ TEST_F(CommandLineTest, TheFirstProblemIsNamed) {
   EXPECT_EQ(CommandLineProblem(), "");
 }
 
+// A name that no row has is the program's own mistake: answered "not
+// given", the user's switch would be passed over without a word.
+TEST_F(CommandLineTest, AskingForANameOfNoRowAbortsNamingIt) {
+  GivenWithArguments({"-q"});
+  EXPECT_DEATH((void)SwitchPresent("--quiet-please"),
+               "jestsift: no switch of the table is named \"--quiet-please\"");
+  EXPECT_DEATH((void)SwitchArgument("/Jobs"), "no switch of the table is named \"/Jobs\"");
+}
+
 TEST_F(CommandLineTest, HelpTableShowsEveryFormAndArgumentInOneColumn) {
-  GivenWithArguments({});
-  EXPECT_EQ(SwitchHelpLines(),
+  EXPECT_EQ(SwitchHelpLines(kTestTable),
             (std::vector<std::string>{
                 "/A, /About      - about",
                 "/Debug          - debug",
@@ -166,9 +177,8 @@ TEST_F(CommandLineTest, HelpTableShowsEveryFormAndArgumentInOneColumn) {
                 "--              - end of switches: the words after it are file names",
                 "-               - as infile: standard input; as outfile: standard output",
             }));
-  Given({});
-  EXPECT_EQ(SwitchHelpLines().size(), SwitchTable().size() + 2);
-  EXPECT_EQ(SwitchHelpLines().front(), "/?, /Help       - show this help and exit");
+  EXPECT_EQ(SwitchHelpLines(SwitchTable()).size(), SwitchTable().size() + 2);
+  EXPECT_EQ(SwitchHelpLines(SwitchTable()).front(), "/?, /Help       - show this help and exit");
 }
 
 }  // namespace

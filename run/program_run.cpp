@@ -9,11 +9,15 @@
 #include "run/program_run.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "bases/new_state.h"
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
 #include "console/quiet_console.h"
@@ -25,11 +29,14 @@
 #include "ending/termination.h"
 #include "engine/filter_engine.h"
 #include "platform/standard_streams.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
+#include "run/batch_services.h"
 #include "run/command_line.h"
 #include "run/home_setup.h"
 #include "run/own_files.h"
 #include "run/program_texts.h"
+#include "run/run_options.h"
 #include "run/run_report.h"
 #include "run/settings.h"
 #include "storage/file_cache.h"
@@ -52,29 +59,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 // The most filter threads a run may ask for.
 constexpr std::size_t kMostJobs = 256;
 
-// The number --jobs gives; 0 when it gives none that can be used.
-std::size_t JobsGiven() {
-  const std::string given = SwitchArgument("--jobs");
-  if (given.empty() || given.size() > 4 ||
-      given.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  const auto jobs = static_cast<std::size_t>(std::stoul(given));
-  return jobs <= kMostJobs ? jobs : 0;
-}
-
-// The message number that --first or --last gives; false when it gives
-// none (a number from 1 to 4294967295).
-bool MessageNumberGiven(std::string_view name, std::uint32_t& number) {
-  const std::string given = SwitchArgument(name);
-  if (given.empty() || given.size() > 10 ||
-      given.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  const unsigned long long value = std::stoull(given);
-  if (value == 0 || value > 0xffffffffULL) return false;
-  number = static_cast<std::uint32_t>(value);
-  return true;
+// The number of threads that --jobs gives; 0 when it gives none that can
+// be used.
+std::size_t JobsGiven(const std::string& given) {
+  return static_cast<std::size_t>(SwitchNumber(given, 1, kMostJobs).value_or(0));
 }
 
 // A usage problem ends the program before any module has started: nothing
@@ -97,8 +85,9 @@ bool MessageNumberGiven(std::string_view name, std::uint32_t& number) {
 
 // What stands in the way of a batch from `input_name` to `output_name`
 // ("-" for a standard stream); empty when nothing does.
-std::string BatchProblem(std::string_view input_name, std::string_view output_name) {
-  if (output_name == kStandardStreamName && SwitchPresent("/StdOut")) {
+std::string BatchProblem(const RunOptions& options, std::string_view input_name,
+                         std::string_view output_name) {
+  if (output_name == kStandardStreamName && options.std_out) {
     return "/StdOut sends the console text to standard output, where the messages go: give an "
            "outfile";
   }
@@ -107,50 +96,62 @@ std::string BatchProblem(std::string_view input_name, std::string_view output_na
   }
   std::string problem = OutputProblem(input_name, output_name);
   // With /StdOut the console text is output as well.
-  if (problem.empty() && SwitchPresent("/StdOut")) {
+  if (problem.empty() && options.std_out) {
     problem = OutputProblem(input_name, kStandardStreamName);
   }
   return problem;
 }
 
-// Reads the command line. A usage problem, --help and --version end the
-// program here, before anything else happens.
-void ReadCommandLine(std::vector<std::string> arguments) {
-  SetCommandLineArguments(std::move(arguments));
-  if (!CommandLineProblem().empty()) UsageError(CommandLineProblem());
-  if (SwitchPresent("--home") && SwitchArgument("--home").empty()) {
-    UsageError("switch \"--home\" needs a directory");
-  }
-  SetProgramHome(SwitchArgument("--home"));
-  if (SwitchPresent("--jobs") && JobsGiven() == 0) {
+// Whether the command line asks for a batch rather than the help or the
+// about text.
+bool BatchAsked(const RunOptions& options) {
+  return !options.input.empty() && !options.dos_help && !options.about;
+}
+
+// Reads the command line, and recognises the input of a batch into
+// `input`. A usage problem, --help and --version end the program here,
+// before anything else happens.
+RunOptions ReadCommandLine(std::vector<std::string> arguments, BatchInput& input) {
+  RunOptions options = ReadRunOptions(std::move(arguments));
+  if (!options.problem.empty()) UsageError(options.problem);
+  if (options.home && options.home->empty()) UsageError("switch \"--home\" needs a directory");
+  SetProgramHome(options.home.value_or(""));
+  if (options.jobs && JobsGiven(*options.jobs) == 0) {
     UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
                std::to_string(kMostJobs));
   }
-  for (const std::string_view name : {"--first", "--last"}) {
-    std::uint32_t number = 0;
-    if (SwitchPresent(name) && !MessageNumberGiven(name, number)) {
-      UsageError("switch \"" + std::string(name) +
-                 "\" needs a message number from 1 to 4294967295");
+  for (const auto& [name, given] :
+       {std::pair{"--first", &options.first}, std::pair{"--last", &options.last}}) {
+    if (*given && !MessageNumber(**given)) {
+      UsageError("switch \"" + std::string(name) + "\" needs a message number from 1 to " +
+                 std::to_string(std::numeric_limits<std::uint32_t>::max()));
     }
   }
-  if (SwitchPresent("--help")) Answer(HelpLines());
-  if (SwitchPresent("--version")) {
+  if (options.help) Answer(HelpLines());
+  if (options.version) {
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
-  if (SwitchPresent("--report") &&
-      (SwitchArgument("--report").empty() || SwitchArgument("--report") == kStandardStreamName)) {
+  if (options.report && (options.report->empty() || *options.report == kStandardStreamName)) {
     UsageError("switch \"--report\" needs a file name");
   }
-  const bool batch = !FileParam(1).empty() && !SwitchPresent("/Help") && !SwitchPresent("/About");
-  if (!batch) return;
-  const std::string output = FileParam(2).empty() ? std::string(kStandardStreamName) : FileParam(2);
-  std::string problem = BatchProblem(FileParam(1), output);
-  if (problem.empty() && SwitchPresent("--report")) {
-    problem =
-        ReportProblem(FileParam(1), output, SwitchArgument("--report"), SwitchPresent("/StdOut"));
+  if (!BatchAsked(options)) return options;
+  const std::string output =
+      options.output.empty() ? std::string(kStandardStreamName) : options.output;
+  input = MakeBatchInput(options.input, options);
+  std::string problem = SelectionProblem(input, options);
+  if (problem.empty()) problem = BatchProblem(options, options.input, output);
+  if (problem.empty() && output != kStandardStreamName) {
+    problem = BaseFileProblem(input.form, output, "the output file");
+  }
+  if (problem.empty() && options.report) {
+    problem = ReportProblem(options.input, output, *options.report, options.std_out);
+  }
+  if (problem.empty() && options.report) {
+    problem = BaseFileProblem(input.form, *options.report, "the report file");
   }
   if (!problem.empty()) UsageError(problem);
+  return options;
 }
 
 // How the batch ended, for its report.
@@ -178,19 +179,66 @@ void StartModules() {
   LogStart();
 }
 
+// Reads what --new remembers from the home's state file into `remembered`;
+// false when it cannot be read (shown, and recorded in `state` as an input
+// that could not be read: without its marks the run would filter again
+// what the last runs wrote).
+bool LoadRemembered(NewState& remembered, RunState& state, Messenger& messenger) {
+  const std::string name = HomeNewStateName();
+  const ResultCode code = remembered.Load(name);
+  if (code != 0) {
+    state.ResultCode = static_cast<ResultCode>(-code);
+    state.InputOrOutputFailed = true;
+    state.InputUnread = true;
+    ShowFileError(messenger, kErrorReadingFile, name, state.ResultCode);
+    return false;
+  }
+  if (remembered.BadLines() > 0) {
+    messenger.ShowWarning("\"" + name + "\": " + std::to_string(remembered.BadLines()) +
+                          " line(s) could not be read and were passed over");
+  }
+  return true;
+}
+
+// The batch with its report: the engine set up, the report begun once the
+// rules are loaded, the --new state read, the batch run, and the report
+// ended.
+void RunBatchWithReport(RunState& state, const RunOptions& options, const BatchInput& input,
+                        Messenger& messenger, FilterEngine& engine, const Settings& settings) {
+  SetUpBatchEngine(engine, settings, &messenger);
+  if (options.report &&
+      !StartRunReport(*options.report, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
+                      engine, messenger)) {
+    state.InputOrOutputFailed = true;
+  }
+  BoundConsoleOutput output;
+  BatchServices services = ProgramBatchServices(output, messenger);
+  NewState remembered;
+  if (input.Remembers()) services.remembered = &remembered;
+  if (!input.Remembers() || LoadRemembered(remembered, state, messenger)) {
+    RunBatch(state, services, engine, input);
+  }
+  // A request to end the program that came while the batch was ending is
+  // honoured before the report is ended, so that the report and the exit
+  // code say the same; one that comes after it finds the work done.
+  HonourEndRequest();
+  if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
+}
+
 }  // namespace
 
 void RunProgram(std::vector<std::string> arguments) {
-  ReadCommandLine(std::move(arguments));
+  BatchInput input;
+  const RunOptions options = ReadCommandLine(std::move(arguments), input);
   StartModules();
 
   RunState state;
-  state.DebugSwitch = SwitchPresent("/Debug");
-  state.Jobs = SwitchPresent("--jobs") ? JobsGiven() : 0;
-  state.HelpSwitch = SwitchPresent("/Help");
+  state.DebugSwitch = options.debug;
+  state.Jobs = options.jobs ? JobsGiven(*options.jobs) : 0;
+  state.HelpSwitch = options.dos_help;
   SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
-  if (SwitchPresent("/StdOut")) UseStandardOutput();
-  if (SwitchPresent("--quiet")) QuietConsole();
+  if (options.std_out) UseStandardOutput();
+  if (options.quiet) QuietConsole();
 
   ErrorUseEnglish = true;
   ErrorShowOnConsole = true;
@@ -199,37 +247,27 @@ void RunProgram(std::vector<std::string> arguments) {
   auto messenger = std::make_unique<Messenger>(true, true);
   ShowBanner(*messenger);
 
-  state.InputName = FileParam(1);
+  state.InputName = options.input;
   // "-" as OUTFILE is standard output, as no OUTFILE is.
-  state.OutputName = FileParam(2) == kStandardStreamName ? std::string() : FileParam(2);
+  state.OutputName = options.output == kStandardStreamName ? std::string() : options.output;
+  state.DryRun = options.dry_run;
   Settings& settings = ProgramSettings();
   MakeHomeOnFirstUse(*messenger);
   state.ResultCode = LoadSettings(settings, {}, messenger.get());
 
   FilterEngine engine;
-  bool batch_ran = false;
   if (state.InputName.empty() || state.HelpSwitch) {
     ShowHelp(*messenger);
-  } else if (SwitchPresent("/About")) {
-    ShowAbout(*messenger);
-  } else {
-    state.DryRun = SwitchPresent("--dry-run");
-    state.ReportName = SwitchArgument("--report");
-    state.New = SwitchPresent("--new");
-    if (SwitchPresent("--first")) (void)MessageNumberGiven("--first", state.First);
-    if (SwitchPresent("--last")) (void)MessageNumberGiven("--last", state.Last);
-    RunBatch(state, *messenger, engine, settings);
-    // A request to end the program that came while the batch was ending is
-    // honoured before the report is ended, so that the report and the exit
-    // code say the same; one that comes after it finds the work done.
     HonourEndRequest();
-    if (!EndRunReport(ReportEndOf(state))) state.InputOrOutputFailed = true;
-    batch_ran = true;
+  } else if (options.about) {
+    ShowAbout(*messenger);
+    HonourEndRequest();
+  } else {
+    RunBatchWithReport(state, options, input, *messenger, engine, settings);
   }
 
-  if (!batch_ran) HonourEndRequest();
   // A dry run leaves the settings file as it is, also a missing one.
-  if (!SwitchPresent("--dry-run")) (void)SaveSettings(settings, *messenger);
+  if (!state.DryRun) (void)SaveSettings(settings, *messenger);
   Device().UseArea(ScreenArea::kBelowScreen);
   messenger->ShowPlain("");
   ReleaseEngine(engine);

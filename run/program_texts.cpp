@@ -5,6 +5,7 @@
 #include "console/messenger.h"
 #include "console_seam/console_device.h"
 #include "run/command_line.h"
+#include "run/run_options.h"
 #include "storage/program_home.h"
 #include "text/short_text.h"
 
@@ -40,7 +41,7 @@ void ShowBanner(Messenger& messenger) {
 
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
-  for (std::string& line : SwitchHelpLines()) lines.push_back(std::move(line));
+  for (std::string& line : SwitchHelpLines(SwitchTable())) lines.push_back(std::move(line));
   lines.insert(lines.end(),
                {"", "", "You must have names.dat and filter.dat to work!",
                 "Russian \"H\" and \"p\" are changing to English!", HomeDescription(), ""});

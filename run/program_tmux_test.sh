@@ -66,8 +66,11 @@ check_restored "a whole run"
 
 # 2a. Russian removal lines read as Russian, in a UTF-8 locale and in the C
 #     locale alike (a terminal gets UTF-8 there too).
+# The screen is cleared first: the run before left its last line on it,
+# which the wait must not take for this run's.
 for locale in C.UTF-8 C; do
-  type_line "clear; LC_ALL=$locale ./jestsift messages.txt out-$locale.txt"
+  clear_screen
+  type_line "LC_ALL=$locale ./jestsift messages.txt out-$locale.txt"
   wait_for '^Normal shutdown. Exit code: 0.$'
   screen | grep -q -x -F 'Deleted (si)" * Origin: Веб-гейт (2:5020/400)" as a service info!' ||
     fail "Russian removal line in the $locale locale"
