@@ -18,13 +18,15 @@ namespace {
 // As many links as the host follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
+// Something that is no regular file (a directory, a device) keeps its path
+// too, as it has one on every host.
 FileIdentity OfStat(const struct stat& status, std::string path) {
   FileIdentity identity;
+  identity.path = std::move(path);
   if (!S_ISREG(status.st_mode)) return identity;
   identity.kind = FileIdentity::Kind::kRegular;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
-  identity.path = std::move(path);
   return identity;
 }
 
