@@ -24,7 +24,7 @@ ResultCode OpenedBase::Open(const InputForm& form, std::string& failed_name) {
       auto jam = std::make_unique<JamBase>(form.path, form.area, header_, text_, index_);
       code = jam->Open();
       failed_name = names[0];
-      key_ = platform::IdentifyFile(names[0]).path;
+      key_ = platform::RealPath(names[0]);
       reader_ = std::move(jam);
       break;
     }
@@ -32,7 +32,7 @@ ResultCode OpenedBase::Open(const InputForm& form, std::string& failed_name) {
       auto folder = std::make_unique<MsgFolder>(form.path, form.area);
       code = folder->Open();
       failed_name = form.path;
-      key_ = platform::IdentifyFile(form.path).path;
+      key_ = platform::RealPath(form.path);
       reader_ = std::move(folder);
       break;
     }
@@ -42,7 +42,7 @@ ResultCode OpenedBase::Open(const InputForm& form, std::string& failed_name) {
       if (code != 0) return code;
       auto packet = std::make_unique<PacketFile>(form.path, header_);
       code = packet->Open();
-      key_ = platform::IdentifyFile(form.path).path;
+      key_ = platform::RealPath(form.path);
       reader_ = std::move(packet);
       break;
     }

@@ -18,15 +18,13 @@ namespace {
 // As many links as the host follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
-// Something that is no regular file (a directory, a device) keeps its path
-// too, as it has one on every host.
 FileIdentity OfStat(const struct stat& status, std::string path) {
   FileIdentity identity;
-  identity.path = std::move(path);
   if (!S_ISREG(status.st_mode)) return identity;
   identity.kind = FileIdentity::Kind::kRegular;
   identity.device = static_cast<std::uint64_t>(status.st_dev);
   identity.inode = static_cast<std::uint64_t>(status.st_ino);
+  identity.path = std::move(path);
   return identity;
 }
 
@@ -83,6 +81,13 @@ FileIdentity IdentifyStream(StandardStream stream) {
   struct stat status {};
   if (::fstat(static_cast<int>(stream), &status) != 0) return {};
   return OfStat(status, {});
+}
+
+std::string RealPath(std::string_view name) {
+  if (name.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(std::string(name), error);
+  return error ? std::string() : real.string();
 }
 
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {

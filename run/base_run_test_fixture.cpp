@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_identity.h"
 #include "testing/program_runner.h"
 
 namespace quillet {
@@ -60,7 +61,7 @@ void BaseRunTest::SetUp() {
 }
 
 std::string BaseRunTest::JamKey(const std::string& base) const {
-  return fs::canonical(base + ".jhr").string();
+  return platform::RealPath(base + ".jhr");
 }
 
 testing::ProgramRun BaseRunTest::HomeRunOf(std::vector<std::string> arguments) const {

@@ -105,9 +105,8 @@ std::string BaseFileProblem(const InputForm& form, std::string_view name, std::s
   }
   if (form.kind == InputKind::kMsgFolder) {
     const std::string dir = DirPart(name);
-    const FileIdentity folder = platform::IdentifyFile(form.path);
-    if (!folder.path.empty() &&
-        platform::IdentifyFile(dir.empty() ? "." : dir).path == folder.path) {
+    const std::string folder = platform::RealPath(form.path);
+    if (!folder.empty() && platform::RealPath(dir.empty() ? "." : dir) == folder) {
       return described + " lies in the *.MSG folder \"" + form.path + "\"";
     }
   }
