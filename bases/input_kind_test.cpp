@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bases/base_test_fixture.h"
+#include "platform/file_identity.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -50,7 +51,11 @@ TEST(InputKindTest, AnInputIsToldByItsBytes) {
     }
     EXPECT_EQ(!form.problem.empty(), c.problem) << c.name;
   }
-  EXPECT_EQ(JamFileName(RecogniseInput(d + "UP"), "jdt"), d + "UP.JDT");
+  // The files of a base named in upper case: where names keep their letter
+  // case, only the upper-case name leads to them.
+  const std::string up_text = JamFileName(RecogniseInput(d + "UP"), "jdt");
+  EXPECT_FALSE(platform::RealPath(up_text).empty()) << up_text;
+  EXPECT_EQ(platform::RealPath(up_text), platform::RealPath(d + "UP.JDT"));
 }
 
 }  // namespace

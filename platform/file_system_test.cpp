@@ -45,9 +45,11 @@ TEST(FileSystemTest, AListingGivesTheRegularFilesOfADirectorySortedBytewise) {
   testing::TempDir dir;
   // "Почта.msg" in UTF-8: its bytes sort after every ASCII name.
   const std::string utf8 = "\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0.msg";
-  for (const std::string name : {"2.msg", "10.MSG", "b.msg", "a b.txt", ".hidden", utf8.c_str()}) {
+  for (const std::string name : {"2.msg", "10.MSG", "b.msg", "a b.txt", ".hidden"}) {
     dir.Write(name, "x");
   }
+  // Made as the program makes its files, the name in UTF-8 on every host.
+  ASSERT_EQ(AppendToFile(dir.File(utf8), "x"), 0);
   dir.Write("sub.msg/1.msg", "a folder and what lies in it are no files of the listing");
   const std::vector<std::string> expected = {".hidden", "10.MSG", "2.msg", "a b.txt", "b.msg", utf8};
   for (const std::string& name : {dir.path(), dir.path() + "/"}) {

@@ -87,9 +87,10 @@ TEST_F(BaseRunTest, ASelectionOfATextFileIsAUsageErrorThatTouchesNothing) {
       const testing::ProgramResult result = Run(arguments, Get("saved.txt"));
       const std::string what = input == "-" ? "standard input" : "\"" + input + "\"";
       EXPECT_EQ(result.exit_code, 2) << named << " " << input;
-      EXPECT_EQ(result.err, "jestsift: switch \"" + named +
-                                "\" reads a message base or a packet, and " + what +
-                                " is none\nTry 'jestsift --help'.\n");
+      std::string expected = "jestsift: switch \"" + named;
+      expected += "\" reads a message base or a packet, and " + what;
+      expected += " is none\nTry 'jestsift --help'.\n";
+      EXPECT_EQ(result.err, expected);
       EXPECT_FALSE(Exists("out.txt"));
       EXPECT_FALSE(Exists("jestsift.ini"));
       EXPECT_FALSE(Exists("jestsift.new"));

@@ -99,7 +99,9 @@ std::string BaseFileProblem(const InputForm& form, std::string_view name, std::s
     for (const std::string_view extension : {"jhr", "jdt", "jdx", "jlr"}) {
       const std::string file = JamFileName(form, extension);
       if (platform::SameFile(identity, platform::IdentifyFile(file))) {
-        return described + " is a file of the JAM base \"" + form.path + "\" (" + file + ")";
+        std::string problem = described;
+        problem += " is a file of the JAM base \"" + form.path + "\" (" + file + ")";
+        return problem;
       }
     }
   }
