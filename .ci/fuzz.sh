@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the build directory $1 for $2 seconds on its
-# working corpus, which lies outside the checkout and keeps what earlier
-# runs found (fuzz/fuzz_dirs.sh: ${XDG_CACHE_HOME:-~/.cache}/quillet/fuzz/
-# TARGET/corpus, the seeds of fuzz/seeds/TARGET/ merged in). An input that
+# working corpus, which keeps what earlier runs of this build found
+# (fuzz/fuzz_dirs.sh: $1/fuzz-corpus/TARGET/corpus, or under
+# $QUILLET_FUZZ_CORPUS when set; the seeds of fuzz/seeds/TARGET/ merged in). An input that
 # crashes or hangs a target is written into that target's artifacts
 # directory beside the corpus, which a failure names.
 set -euo pipefail
@@ -15,7 +15,7 @@ status=0
 for target in "$build"/fuzz/*_fuzzer; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
-  fuzz_dirs "$name" "$PWD"
+  fuzz_dirs "$name" "$PWD" "$build"
   echo "-- $name ($(find "$fuzz_corpus" -type f | wc -l) inputs in $fuzz_corpus)"
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$fuzz_artifacts/" "$fuzz_corpus" \

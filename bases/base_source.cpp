@@ -76,9 +76,9 @@ bool BaseSource::Fill(ResultCode& code) {
   }
 }
 
-ResultCode BaseSource::Read(char* buffer, std::size_t size, std::size_t& got) {
+ReadResult BaseSource::Read(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  if (error_ != 0) return error_;
+  if (error_ != 0) return ReadResult{error_};
   while (got < size) {
     if (pending_at_ == pending_.size()) {
       if (ended_) break;
@@ -87,7 +87,8 @@ ResultCode BaseSource::Read(char* buffer, std::size_t size, std::size_t& got) {
         ended_ = true;
         if (code != 0) {
           error_ = code;
-          return got > 0 ? 0 : code;
+          // The bytes before the failure go first; the next read fails.
+          return got > 0 ? ReadResult{} : ReadResult{code};
         }
         break;
       }
@@ -98,7 +99,7 @@ ResultCode BaseSource::Read(char* buffer, std::size_t size, std::size_t& got) {
     got += take;
     offset_ += take;
   }
-  return 0;
+  return {};
 }
 
 void BaseSource::TakeNotes(std::vector<SourceNote>& notes, std::uint64_t end) {

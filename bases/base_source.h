@@ -51,8 +51,9 @@ class BaseSource final : public ByteSource {
   // `reader` (opened) must outlive the source.
   BaseSource(BaseReader& reader, Selection selection);
 
-  // The stream's bytes; the failure code of the base's read, once it failed.
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override;
+  // The stream's bytes; the failure code of the base's read, once it failed
+  // (a base never waits, so no read gives up).
+  ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override;
 
   // Moves the notes of everything that begins in the stream before `end`
   // (all of them: the default) to the end of `notes`.

@@ -77,7 +77,7 @@ std::string StreamText(BaseReader& reader, const Selection& selection,
   char buffer[4096];
   for (;;) {
     std::size_t got = 0;
-    if (source.Read(buffer, sizeof buffer, got) != 0 || got == 0) break;
+    if (!source.Read(buffer, sizeof buffer, got).ok() || got == 0) break;
     text.append(buffer, got);
   }
   if (notes != nullptr) source.TakeNotes(*notes);

@@ -53,9 +53,9 @@ TEST(InputKindTest, AnInputIsToldByItsBytes) {
   }
   // The files of a base named in upper case: where names keep their letter
   // case, only the upper-case name leads to them.
-  const std::string up_text = JamFileName(RecogniseInput(d + "UP"), "jdt");
-  EXPECT_FALSE(platform::RealPath(up_text).empty()) << up_text;
-  EXPECT_EQ(platform::RealPath(up_text), platform::RealPath(d + "UP.JDT"));
+  const std::string up_header = JamFileName(RecogniseInput(d + "UP"), "jhr");
+  EXPECT_FALSE(platform::RealPath(up_header).empty()) << up_header;
+  EXPECT_EQ(platform::RealPath(up_header), platform::RealPath(d + "UP.JHR"));
 }
 
 }  // namespace

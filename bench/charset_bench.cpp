@@ -33,7 +33,7 @@ const Corpus& TheCorpus() {
     const std::string path =
         given != nullptr ? given : std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt";
     LineListVar input;
-    if (ReadLines(path, input, kOpenRead) != 0 || input == nullptr) return c;
+    if (ReadLines(path, input) != 0 || input == nullptr) return c;
     for (std::int32_t i = 1; i <= input->Count(); ++i) {
       const std::string_view line = input->GetLine(i);
       c.cp866.emplace_back(line);

@@ -39,7 +39,7 @@ class DiscardingSink final : public TextSink {
 std::vector<LineListVar> MessagesOf(const std::string& path) {
   std::vector<LineListVar> result;
   LineListVar input;
-  if (ReadLines(path, input, kOpenRead) != 0 || input == nullptr) return result;
+  if (ReadLines(path, input) != 0 || input == nullptr) return result;
   for (std::int32_t i = 1; i <= input->Count(); ++i) {
     const std::string_view line = input->GetLine(i);
     if (result.empty() || (!line.empty() && line.front() == '\f')) {

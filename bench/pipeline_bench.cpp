@@ -39,7 +39,7 @@ const std::vector<LineListVar>& Messages() {
     const std::string path =
         given != nullptr ? given : std::string(QUILLET_DEFAULT_CORPUS_DIR) + "/messages-ru.txt";
     LineListVar input;
-    if (ReadLines(path, input, kOpenRead) != 0 || input == nullptr) return result;
+    if (ReadLines(path, input) != 0 || input == nullptr) return result;
     for (int repeat = 0; repeat < kRepeats; ++repeat) {
       for (std::int32_t i = 1; i <= input->Count(); ++i) {
         const std::string_view line = input->GetLine(i);

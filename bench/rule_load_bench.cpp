@@ -26,10 +26,13 @@
 #include "engine/skip_set.h"
 #include "lists/line_list.h"
 #include "storage/text_file.h"
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
+
+using testing::ListOf;
 
 class EntryMaker {
  public:
@@ -93,14 +96,6 @@ std::vector<std::string> Entries(Kind kind, std::int64_t count) {
   return entries;
 }
 
-LineListVar ListOf(const std::vector<std::string>& entries) {
-  LineListVar list;
-  NewList(list);
-  list->Reserve(static_cast<std::int32_t>(entries.size()));
-  for (const std::string& entry : entries) list->AddLine(entry);
-  return list;
-}
-
 void WriteFile(const std::filesystem::path& path, const std::vector<std::string>& entries) {
   std::ofstream out(path, std::ios::binary);
   for (const std::string& entry : entries) out << entry << "\r\n";
@@ -153,7 +148,7 @@ void BM_LoadRuleFile(benchmark::State& state) {
   const std::string file = dir.File(state.range(1) == 0 ? "filter.dat" : "numbered.dat");
   for (auto _ : state) {
     LineListVar list;
-    if (ReadLines(file, list, kOpenRead) != 0) {
+    if (ReadLines(file, list) != 0) {
       state.SkipWithError("cannot read the rule file");
       return;
     }
@@ -168,7 +163,7 @@ void BM_ReadRuleFile(benchmark::State& state) {
   const std::string file = dir.File("filter.dat");
   for (auto _ : state) {
     LineListVar list;
-    if (ReadLines(file, list, kOpenRead) != 0) {
+    if (ReadLines(file, list) != 0) {
       state.SkipWithError("cannot read the rule file");
       return;
     }

@@ -106,7 +106,7 @@ void BM_ReadLines(benchmark::State& state, LineEnds ends) {
   std::int64_t lines = 0;
   for (auto _ : state) {
     LineListVar list;
-    if (ReadLines(input, list, kOpenRead | kNoCache) != 0) {
+    if (ReadLines(input, list, kNoCache) != 0) {
       state.SkipWithError("cannot read the input");
       return;
     }
@@ -124,13 +124,13 @@ BENCHMARK_CAPTURE(BM_ReadLines, lf, LineEnds::kLf)->Unit(benchmark::kMillisecond
 void BM_WriteAllLines(benchmark::State& state) {
   if (!HaveInput(state)) return;
   LineListVar list;
-  if (ReadLines(Files().Input(), list, kOpenRead | kNoCache) != 0) {
+  if (ReadLines(Files().Input(), list, kNoCache) != 0) {
     state.SkipWithError("cannot read the input");
     return;
   }
   const std::string output = Files().Path("output.txt");
   for (auto _ : state) {
-    if (WriteAllLines(output, list.get(), "", kOpenRewrite | kNoCache) != 0) {
+    if (WriteAllLines(output, list.get(), {.mode = OpenMode::kRewrite, .options = kNoCache}) != 0) {
       state.SkipWithError("cannot write the output");
       return;
     }
@@ -151,7 +151,7 @@ void BM_AppendMessages(benchmark::State& state) {
   const std::string output = Files().Path("appended.txt");
   std::int64_t messages = 0;
   for (auto _ : state) {
-    if (WriteAllLines(output, message.get(), "", kNoCache) != 0) {
+    if (WriteAllLines(output, message.get(), {.options = kNoCache}) != 0) {
       state.SkipWithError("cannot append");
       return;
     }

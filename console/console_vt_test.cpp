@@ -158,6 +158,80 @@ TEST(ConsoleVtTest, TheConsoleShowsWhatATerminalShowsForTheConsoleLayersDrawing)
   }
 }
 
+// Every kind of sequence the emulator carries out, also those the console
+// layer does not send today, on a screen of three rows that start as
+// "abcdef", "ghijkl" and "mnopqr".
+TEST(ConsoleVtTest, EachSequenceKindChangesTheCellsAndTheCursorAsATerminalWould) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> rows;
+    int column;
+    int row;
+    int history = 0;
+  };
+  const Case cases[] = {
+      {"erase to the line's end", "\x1b[2;3H\x1b[K", {"abcdef", "gh", "mnopqr"}, 3, 2},
+      {"erase to the cursor", "\x1b[2;3H\x1b[1K", {"abcdef", "   jkl", "mnopqr"}, 3, 2},
+      {"erase the line", "\x1b[2;3H\x1b[2K", {"abcdef", "", "mnopqr"}, 3, 2},
+      {"erase to the screen's end", "\x1b[2;3H\x1b[J", {"abcdef", "gh", ""}, 3, 2},
+      {"erase from the screen's start", "\x1b[2;3H\x1b[1J", {"", "   jkl", "mnopqr"}, 3, 2},
+      {"erase the screen", "\x1b[2;3H\x1b[2J", {"", "", ""}, 3, 2},
+      {"up", "\x1b[2;3H\x1b[A", {"abcdef", "ghijkl", "mnopqr"}, 3, 1},
+      {"down to the edge", "\x1b[2;3H\x1b[5B", {"abcdef", "ghijkl", "mnopqr"}, 3, 3},
+      {"forward, a count of 0 is 1", "\x1b[2;3H\x1b[0CX", {"abcdef", "ghiXkl", "mnopqr"}, 5, 2},
+      {"back to the edge", "\x1b[2;3H\x1b[9DX", {"abcdef", "Xhijkl", "mnopqr"}, 2, 2},
+      {"a position past the screen", "\x1b[9;9HX", {"abcdef", "ghijkl", "mnopqX"}, 6, 3},
+      {"a cancelled sequence", "\x1b[2;3H\x1b[1\x18X", {"abcdef", "ghXjkl", "mnopqr"}, 4, 2},
+      {"an escape that begins no sequence",
+       "\x1b[2;3H\x1b"
+       "cX",
+       {"abcdef", "ghXjkl", "mnopqr"},
+       4,
+       2},
+      {"a character cut short", "\x1b[2;3H\xD0X", {"abcdef", "gh?Xkl", "mnopqr"}, 5, 2},
+      {"a byte that begins no character", "\x1b[2;3H\x9FX", {"abcdef", "gh?Xkl", "mnopqr"}, 5, 2},
+      {"backspace", "\x1b[2;3H\bX", {"abcdef", "gXijkl", "mnopqr"}, 3, 2},
+      {"a tab stops at the edge", "\x1b[2;1H\tX", {"abcdef", "ghijkX", "mnopqr"}, 6, 2},
+      {"a private mode without a console counterpart",
+       "\x1b[2;3H\x1b[?1049hX",
+       {"abcdef", "ghXjkl", "mnopqr"},
+       4,
+       2},
+      {"a line feed on the last row scrolls every row",
+       "\x1b[3;1H\n",
+       {"ghijkl", "mnopqr", ""},
+       1,
+       3,
+       1},
+      {"a region scrolls alone", "\x1b[1;2r\x1b[2;1H\n", {"ghijkl", "", "mnopqr"}, 1, 2},
+      {"a region of one row is refused", "\x1b[2;2r\x1b[3;1H\n", {"ghijkl", "mnopqr", ""}, 1, 3, 1},
+      {"a region reset", "\x1b[1;2r\x1b[r\x1b[3;1H\n", {"ghijkl", "mnopqr", ""}, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    FakeCells cells(6, 3);
+    ConsoleVt vt(cells, 0x07);
+    vt.Feed("abcdef\x1b[2;1Hghijkl\x1b[3;1Hmnopqr");
+    vt.Feed(c.bytes);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 3; ++row) rows.push_back(cells.RowText(row));
+    EXPECT_EQ(rows, c.rows) << c.what;
+    EXPECT_EQ(cells.cursor_column, c.column) << c.what;
+    EXPECT_EQ(cells.cursor_row, c.row) << c.what;
+    EXPECT_EQ(cells.history, c.history) << c.what;
+  }
+}
+
+TEST(ConsoleVtTest, ACharacterBeyondTheFirstPlaneTakesTwoCells) {
+  FakeCells cells(6, 1);
+  ConsoleVt vt(cells, 0x07);
+  vt.Feed("\xF0\x9F");
+  vt.Feed("\x98\x80!");
+  EXPECT_EQ(cells.At(1, 1).unit, u'\xD83D');
+  EXPECT_EQ(cells.At(2, 1).unit, u'\xDE00');
+  EXPECT_EQ(cells.At(3, 1).unit, u'!');
+}
+
 TEST(ConsoleVtTest, AFullBottomRowStaysWhileTheRegionAboveItScrolls) {
   FakeCells cells(10, 4);
   ConsoleVt vt(cells, 0x07);

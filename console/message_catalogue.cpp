@@ -65,7 +65,7 @@ std::string CatalogueTextWith(std::string_view key, std::string_view argument1,
   CachedFile* file = FindCachedFile(name);
   // A file that cannot be read still gets its (empty) entry, so it is tried
   // only once.
-  if (file == nullptr) (void)OpenCachedFile(name, kOpenRead, file);
+  if (file == nullptr) (void)OpenCachedFile(name, OpenMode::kRewrite, file);
   std::string text = LookUp(file != nullptr ? file->Lines.get() : nullptr, key);
   std::int32_t count = 0;
   text = ReplaceAll(text, "%1", argument1, count);

@@ -15,8 +15,9 @@
 // rings and the main flow has neither taken the presses nor begun to end,
 // the handler restores the terminal and ends the process at once with the
 // forced end's code, running nothing of the program: only system calls that
-// are safe in a handler. While a ForcedEndHold lives (a write of the output),
-// the alarm is put off in short steps, for ten seconds at most.
+// are safe in a handler. A write of the output that it cuts short is
+// repaired by the next run that appends to the output
+// (storage/append_record.h).
 //
 // Once the termination chain runs, further requests are ignored and the exit
 // step holds the stop signals, so that nothing cuts an exit procedure short.
@@ -29,20 +30,14 @@
 
 namespace quillet {
 
-std::uint16_t CtrlBreakLimit = 9;
-
 namespace {
 
 constexpr int kNoForcedEnd = -1;
 constexpr int kGraceMs = 2000;
-constexpr int kHoldStepMs = 50;
-constexpr int kHoldLimitMs = 10000;
 
 std::atomic<std::uint16_t> press_count{0};
 std::atomic<bool> end_requested{false};
 std::atomic<int> forced_end_code{kNoForcedEnd};
-std::atomic<int> held_ms{0};
-std::atomic<int> holds{0};
 std::atomic<bool> ending{false};
 static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -55,7 +50,6 @@ bool started = false;
 void SetForcedEnd(int code) {
   int none = kNoForcedEnd;
   if (!forced_end_code.compare_exchange_strong(none, code)) return;
-  held_ms.store(0);
   platform::StartAlarm(kGraceMs);
 }
 
@@ -70,11 +64,6 @@ void CallOffForcedEnd(int code) {
 void OnAlarm() {
   const int code = forced_end_code.load();
   if (code == kNoForcedEnd) return;
-  if (holds.load() > 0 && held_ms.load() < kHoldLimitMs) {
-    held_ms.fetch_add(kHoldStepMs);
-    platform::StartAlarm(kHoldStepMs);
-    return;
-  }
   platform::EmergencyExit(code);
 }
 
@@ -84,7 +73,7 @@ void OnInterruption(platform::Interruption what) {
     case platform::Interruption::kInterrupt: {
       const auto presses = static_cast<std::uint16_t>(press_count.fetch_add(1) + 1);
       platform::RingBell();
-      if (presses >= CtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
+      if (presses >= kCtrlBreakLimit) SetForcedEnd(kStoppedExitCode);
       break;
     }
     case platform::Interruption::kEnd:
@@ -130,9 +119,6 @@ bool StopRequested() { return press_count.load() != 0 || end_requested.load(); }
 void HonourEndRequest() {
   if (end_requested.load()) Halt(kEndRequestExitCode);
 }
-
-ForcedEndHold::ForcedEndHold() { holds.fetch_add(1); }
-ForcedEndHold::~ForcedEndHold() { holds.fetch_sub(1); }
 
 void SetCtrlBreakCountForTesting(std::uint16_t count) { press_count.store(count); }
 

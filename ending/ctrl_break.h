@@ -1,11 +1,12 @@
 // Ctrl-Break: the terminal's interrupt (SIGINT) as the user's stop request,
-// and the requests to end the program (SIGTERM, SIGHUP).
+// and the requests to end the program (SIGTERM, SIGHUP, SIGQUIT).
 //
 // The signal handlers only record; the main flow looks between two steps of
 // its work and acts there. A program that does not act in time is ended by
 // the forced end: two seconds after the ninth unconsumed press (exit code
 // 130) or after an end request (255), the terminal is restored and the
-// process ends at once, without the exit procedures.
+// process ends at once, without the exit procedures, whatever it waits for
+// (a write to a pipe that nobody reads, the open of a FIFO).
 #ifndef QUILLET_ENDING_CTRL_BREAK_H_
 #define QUILLET_ENDING_CTRL_BREAK_H_
 
@@ -14,11 +15,11 @@
 namespace quillet {
 
 // The press count at which the forced end is set.
-extern std::uint16_t CtrlBreakLimit;  // 9
+inline constexpr std::uint16_t kCtrlBreakLimit = 9;
 
 // The exit code of a run the user stopped (Esc, Ctrl-C, the forced end).
 inline constexpr int kStoppedExitCode = 130;
-// The exit code of a run ended by SIGTERM or SIGHUP.
+// The exit code of a run ended by SIGTERM, SIGHUP or SIGQUIT.
 inline constexpr int kEndRequestExitCode = 255;
 
 // Start-up step: installs the handlers and links the exit step (which puts
@@ -34,7 +35,7 @@ std::uint16_t CtrlBreakCount();
 // end they had set is called off.
 bool CtrlBreakPressed();
 
-// Whether SIGTERM or SIGHUP has asked the program to end.
+// Whether SIGTERM, SIGHUP or SIGQUIT has asked the program to end.
 bool EndRequested();
 
 // Whether a press or an end request waits for the main flow: work done
@@ -44,17 +45,6 @@ bool StopRequested();
 // Where the main flow may end: after an end request, ends the program here
 // through the termination chain with exit code 255; otherwise returns.
 void HonourEndRequest();
-
-// While an instance lives, a forced end that falls due waits for it (at most
-// ten seconds): a write of the output in progress is finished first, so that
-// the forced end never leaves part of a message behind.
-class ForcedEndHold {
- public:
-  ForcedEndHold();
-  ~ForcedEndHold();
-  ForcedEndHold(const ForcedEndHold&) = delete;
-  ForcedEndHold& operator=(const ForcedEndHold&) = delete;
-};
 
 // Sets the pending count as presses would, for tests of the code that reads
 // it (the engine's hard header and footer removal stop while one is pending).

@@ -31,7 +31,6 @@ TEST_F(CtrlBreakTest, ReadingTheCountLeavesIt) {
   SetCtrlBreakCountForTesting(3);
   EXPECT_EQ(CtrlBreakCount(), 3);
   EXPECT_EQ(CtrlBreakCount(), 3);
-  EXPECT_EQ(CtrlBreakLimit, 9);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "console_seam/console_writer.h"
 #include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/standard_streams.h"
 #include "text/number_text.h"
 
 namespace quillet {
@@ -67,9 +69,14 @@ void RunTerminationChain() {
 }
 
 void Halt(int code) {
-  exit_code = code;
+  // A filter whose reader has gone ends as Unix filters do, its work ended
+  // cleanly first (the final message names the status the shell sees); a
+  // run-time error keeps its own code.
+  const bool reader_gone = platform::StandardOutputReaderGone() && error_address == 0;
+  exit_code = reader_gone ? platform::BrokenPipeStatus(code) : code;
   RunTerminationChain();
   OutputStream().Flush();
+  if (reader_gone && error_address == 0 && !fault_ending) platform::EndByBrokenPipe(exit_code);
   platform::ExitProcess(exit_code);
 }
 

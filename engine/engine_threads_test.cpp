@@ -12,18 +12,14 @@
 
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
+#include "testing/line_lists.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
+using testing::ListOf;
 
 // Entries that occur in no line but their own: a number closed by a letter
 // that no digit is.

@@ -151,7 +151,6 @@ void PrepareLists(FilterEngine& engine) {
 
 void ReleaseEngine(FilterEngine& engine) {
   engine.SkipList.reset();
-  engine.MacroList.reset();
   engine.NamesList.reset();
   engine.HardFooterRules.reset();
   engine.HardHeaderRules.reset();

@@ -91,7 +91,6 @@ class FilterEngine {
   // The lists as read, each line of its file exactly; absent before they
   // are loaded.
   LineListVar NamesList;
-  LineListVar MacroList;
   LineListVar SkipList;
   LineListVar LineRules;
   LineListVar WholeRules;
@@ -162,12 +161,13 @@ void SetLimits(FilterEngine& engine, std::int32_t max_header_lines, std::int32_t
 // data rule files (4), the user rule files merged in front (8), the names
 // files (3), the macro files (48), the skip files (192). A data file's
 // lines replace its list; a user file's lines go in front of its list, in
-// their own order. A line-rule data file or the names data file that cannot
-// be read, and any rule file that is there but cannot be read, is reported
-// through the messenger with two error messages (its name and code, the
-// error text); a missing user, macro or skip file is not reported. A user
-// file that cannot be read changes nothing. Every file of a group is read
-// even when an earlier one failed.
+// their own order. The macro files are read and reported as the others are,
+// but no list keeps their lines: no pass applies them. A line-rule data file
+// or the names data file that cannot be read, and any rule file that is
+// there but cannot be read, is reported through the messenger with two
+// error messages (its name and code, the error text); a missing user, macro
+// or skip file is not reported. A user file that cannot be read changes
+// nothing. Every file of a group is read even when an earlier one failed.
 void LoadRules(FilterEngine& engine, std::uint32_t mask);
 void LoadAllRules(FilterEngine& engine);
 

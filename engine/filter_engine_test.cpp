@@ -102,7 +102,6 @@ TEST_F(FilterEngineTest, ReleaseDisposesEveryList) {
   ASSERT_NE(engine_.PreparedLineRules, nullptr);
   ReleaseEngine(engine_);
   EXPECT_EQ(engine_.LineRules, nullptr);
-  EXPECT_EQ(engine_.MacroList, nullptr);
   EXPECT_EQ(engine_.PreparedLineRules, nullptr);
   EXPECT_EQ(engine_.PreparedNames, nullptr);
   ReleaseEngine(engine_);  // a second release does nothing

@@ -8,12 +8,15 @@
 
 #include "ending/ctrl_break.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
+using testing::ListOf;
 
 constexpr FilterFlags kLogged = kBothLineKinds | kLogDeletions;
 
@@ -28,8 +31,7 @@ class LineRulePassTest : public ::testing::Test {
   // Runs one pass over `message` and keeps what is left and what was logged.
   void Filter(const Lines& message, FilterFlags flags, std::int32_t first = 1,
               std::int32_t last = -1, std::string_view ps_list = "PS") {
-    NewList(lines_);
-    for (const std::string& line : message) lines_->AddLine(line);
+    lines_ = ListOf(message);
     const LineListVar rules = ListOf(rules_);
     const LineListVar names = ListOf(names_);
     const LineListVar skip = ListOf(skip_);
@@ -47,19 +49,8 @@ class LineRulePassTest : public ::testing::Test {
                                  .flags = flags});
   }
 
-  Lines Left() const {
-    Lines left;
-    for (std::int32_t i = 1; i <= lines_->Count(); ++i) left.emplace_back(lines_->GetLine(i));
-    return left;
-  }
+  Lines Left() const { return LinesOf(lines_.get()); }
   Lines Logged() const { return console_.Lines(); }
-
-  static LineListVar ListOf(const Lines& lines) {
-    LineListVar list;
-    NewList(list);
-    for (const std::string& line : lines) list->AddLine(line);
-    return list;
-  }
 
   std::uint8_t sensitivity_ = 7;
   Lines rules_, names_, skip_;

@@ -16,6 +16,7 @@
 #include "engine/skip_set.h"
 #include "lists/line_list.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "testing/reference_matcher.h"
 #include "testing/text_generator.h"
 #include "text/cp866_literal.h"
@@ -236,9 +237,7 @@ TEST(MatcherEquivalenceTest, LineRulePassRemovesWhatThePlainMatcherRemoves) {
     console.Clear();
     ApplyRuleList(lines.get(), &rule_set, nullptr, names.empty() ? nullptr : &name_set, "", 1, -1,
                   sensitivity, flags);
-    std::vector<std::string> left;
-    for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
-    ASSERT_EQ(left, expected_left) << "round " << round;
+    ASSERT_EQ(testing::LinesOf(lines.get()), expected_left) << "round " << round;
     // The console cuts a text to 253 bytes ahead of its line end.
     std::vector<std::string> logged;
     logged.reserve(expected_log.size());

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/line_lists.h"
+
 namespace quillet {
 namespace {
+
+using testing::ListOf;
 
 TEST(MessageCharsetTest, KludgesNameTheirCharsetInEitherForm) {
   struct Case {
@@ -59,13 +63,6 @@ TEST(MessageCharsetTest, KludgesNameTheirCharsetInEitherForm) {
       EXPECT_EQ(charset, *c.charset) << c.line;
     }
   }
-}
-
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
 }
 
 TEST(MessageCharsetTest, TheFirstKnownKludgeCountsThenTheBytesThenTheFallback) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/filter_engine.h"
+#include "testing/line_lists.h"
 #include "testing/reference_matcher.h"
 #include "testing/reference_passes.h"
 #include "testing/removal_recorder.h"
@@ -108,9 +109,8 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
       recorder.Clear();
       (void)ProcessMessage(std::as_const(engine), scan, *lines, InPlace::kYes, recorder);
 
-      std::vector<std::string> left;
-      for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
-      ASSERT_EQ(left, expected) << "round " << round << " path " << static_cast<int>(path);
+      ASSERT_EQ(testing::LinesOf(lines.get()), expected)
+          << "round " << round << " path " << static_cast<int>(path);
       ASSERT_EQ(recorder.Events(), expected_events)
           << "round " << round << " path " << static_cast<int>(path);
     }

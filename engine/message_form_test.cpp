@@ -9,6 +9,7 @@
 
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
+#include "testing/line_lists.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 
@@ -16,6 +17,8 @@ namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
+using testing::ListOf;
 
 // The texts below are UTF-8 in this source.
 std::string Cp866(std::string_view utf8) { return Cp866Form(utf8, Charset::kUtf8); }
@@ -36,24 +39,6 @@ Lines Cp866Forms(const Lines& lines, Charset charset) {
   Lines forms;
   for (const std::string& line : lines) forms.push_back(Cp866Form(line, charset));
   return forms;
-}
-
-LineListVar ListOf(const Lines& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
-LineListVar RuleList(std::initializer_list<std::string_view> rules) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string_view rule : rules) list->AddLine(rule);
-  return list;
-}
-Lines LinesOf(LineList& list) {
-  Lines lines;
-  for (std::int32_t i = 1; i <= list.Count(); ++i) lines.emplace_back(list.GetLine(i));
-  return lines;
 }
 
 struct Reported {
@@ -79,13 +64,13 @@ class MessageFormTest : public ::testing::Test {
  protected:
   MessageFormTest() {
     SetLimits(engine_, 12, 12, 7, kDefaultPsList, kDefaultFilterFlags);
-    engine_.HardHeaderRules = RuleList({"Тема :"_cp866});
-    engine_.HardFooterRules = RuleList({"С уважением"_cp866});
-    engine_.LineRules = RuleList({"Привет, All"_cp866, "Всего доброго"_cp866});
-    engine_.WholeRules = RuleList({"Часть @Num из"_cp866});
-    engine_.NamesList = RuleList({"Николай,Коля"_cp866, "Ника"_cp866, "Федор"_cp866, "Олег"_cp866,
-                                  "Дмитрий,Дима"_cp866, "Михаил"_cp866, "Kostya"});
-    engine_.SkipList = RuleList({"2:5020/1"});
+    engine_.HardHeaderRules = ListOf({"Тема :"_cp866});
+    engine_.HardFooterRules = ListOf({"С уважением"_cp866});
+    engine_.LineRules = ListOf({"Привет, All"_cp866, "Всего доброго"_cp866});
+    engine_.WholeRules = ListOf({"Часть @Num из"_cp866});
+    engine_.NamesList = ListOf({"Николай,Коля"_cp866, "Ника"_cp866, "Федор"_cp866, "Олег"_cp866,
+                                "Дмитрий,Дима"_cp866, "Михаил"_cp866, "Kostya"});
+    engine_.SkipList = ListOf({"2:5020/1"});
     PrepareLists(engine_);
   }
 
@@ -96,13 +81,13 @@ class MessageFormTest : public ::testing::Test {
     const LineListVar list = ListOf(message);
     Recorder copied;
     const LineListVar copy = ProcessMessage(engine_, scan_, *list, InPlace::kNo, copied);
-    EXPECT_EQ(LinesOf(*list), message);
+    EXPECT_EQ(LinesOf(list.get()), message);
     Outcome outcome;
     Recorder recorder;
     EXPECT_EQ(ProcessMessage(engine_, scan_, *list, InPlace::kYes, recorder), nullptr);
-    outcome.left = LinesOf(*list);
+    outcome.left = LinesOf(list.get());
     outcome.reported = recorder.reported;
-    EXPECT_EQ(LinesOf(*copy), outcome.left);
+    EXPECT_EQ(LinesOf(copy.get()), outcome.left);
     EXPECT_EQ(copied.reported.size(), recorder.reported.size());
     return outcome;
   }

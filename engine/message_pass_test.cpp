@@ -7,21 +7,19 @@
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "testing/removal_recorder.h"
 
 namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
+using testing::ListOf;
 
 class MessagePassTest : public ::testing::Test {
  protected:
   MessagePassTest() { SetLimits(engine_, 12, 12, 7, kDefaultPsList, kDefaultFilterFlags); }
-
-  static void Fill(LineListVar& list, const Lines& lines) {
-    NewList(list);
-    for (const std::string& line : lines) list->AddLine(line);
-  }
 
   static Lines Numbered(int count) {
     Lines lines;
@@ -31,20 +29,16 @@ class MessagePassTest : public ::testing::Test {
 
   Lines Filter(const Lines& message) {
     PrepareLists(engine_);
-    LineListVar list;
-    Fill(list, message);
+    LineListVar list = ListOf(message);
     console_.Clear();
     (void)ProcessMessage(engine_, *list, InPlace::kYes);
-    Lines left;
-    for (std::int32_t i = 1; i <= list->Count(); ++i) left.emplace_back(list->GetLine(i));
-    return left;
+    return LinesOf(list.get());
   }
 
   // The removals reported for `message`, none written to the console.
   std::vector<testing::RecordedRemoval> Reported(const Lines& message) {
     PrepareLists(engine_);
-    LineListVar list;
-    Fill(list, message);
+    LineListVar list = ListOf(message);
     console_.Clear();
     removals_.Clear();
     (void)ProcessMessage(engine_, *list, InPlace::kYes, removals_);
@@ -58,12 +52,12 @@ class MessagePassTest : public ::testing::Test {
 };
 
 TEST_F(MessagePassTest, WorkedExample) {
-  Fill(engine_.HardHeaderRules, {"Subj :"});
-  Fill(engine_.HardFooterRules, {"With best regards"});
-  Fill(engine_.LineRules, {"Hello, All"});
-  Fill(engine_.WholeRules, {"Message was edited"});
-  Fill(engine_.NamesList, {"Ivan"});
-  Fill(engine_.SkipList, {"1:234/6"});
+  engine_.HardHeaderRules = ListOf({"Subj :"});
+  engine_.HardFooterRules = ListOf({"With best regards"});
+  engine_.LineRules = ListOf({"Hello, All"});
+  engine_.WholeRules = ListOf({"Message was edited"});
+  engine_.NamesList = ListOf({"Ivan"});
+  engine_.SkipList = ListOf({"1:234/6"});
   const Lines message = {"From : Petr 1:234/5",
                          "Subj : Test",
                          "",
@@ -105,8 +99,8 @@ TEST_F(MessagePassTest, HeaderWindowFollowsWhatTheHardHeaderTook) {
   message[3] = "Cut here";
   for (const int i : {5, 12, 13})
     message[static_cast<std::size_t>(i - 1)] = "drop " + std::to_string(i);
-  Fill(engine_.HardHeaderRules, {"Cut here"});
-  Fill(engine_.LineRules, {"drop"});
+  engine_.HardHeaderRules = ListOf({"Cut here"});
+  engine_.LineRules = ListOf({"drop"});
   const Lines left = Filter(message);
   ASSERT_EQ(left.size(), 24U);
   EXPECT_EQ(left[0], "line 6");
@@ -120,8 +114,8 @@ TEST_F(MessagePassTest, FooterWindowFollowsWhatTheHardFooterTook) {
   message[24] = "Bye";
   for (const int i : {18, 19})
     message[static_cast<std::size_t>(i - 1)] = "drop " + std::to_string(i);
-  Fill(engine_.HardFooterRules, {"Bye"});
-  Fill(engine_.LineRules, {"drop"});
+  engine_.HardFooterRules = ListOf({"Bye"});
+  engine_.LineRules = ListOf({"drop"});
   const Lines left = Filter(message);
   ASSERT_EQ(left.size(), 23U);
   EXPECT_EQ(left[17], "drop 18");
@@ -129,7 +123,7 @@ TEST_F(MessagePassTest, FooterWindowFollowsWhatTheHardFooterTook) {
 }
 
 TEST_F(MessagePassTest, ShortMessagesAreAllHeaderAndFooter) {
-  Fill(engine_.LineRules, {"drop"});
+  engine_.LineRules = ListOf({"drop"});
   engine_.MaxHeaderLines = 0;
   engine_.MaxFooterLines = 12;
   // 11 lines: the footer's first line is 0, which means line 1.
@@ -139,8 +133,8 @@ TEST_F(MessagePassTest, ShortMessagesAreAllHeaderAndFooter) {
 }
 
 TEST_F(MessagePassTest, HeaderWindowClosesWhenTheHeaderPassesTookItAll) {
-  Fill(engine_.HardHeaderRules, {"Cut"});
-  Fill(engine_.LineRules, {"drop"});
+  engine_.HardHeaderRules = ListOf({"Cut"});
+  engine_.LineRules = ListOf({"drop"});
   engine_.MaxHeaderLines = 3;
   engine_.MaxFooterLines = 0;
   // Pass 1 takes exactly 3 lines: pass 3 covers no line.
@@ -150,8 +144,8 @@ TEST_F(MessagePassTest, HeaderWindowClosesWhenTheHeaderPassesTookItAll) {
 }
 
 TEST_F(MessagePassTest, HeaderWindowStaysOnItsLinesWhateverEndsTheMessage) {
-  Fill(engine_.HardHeaderRules, {"Subj :"});
-  Fill(engine_.NamesList, {"Tom"});
+  engine_.HardHeaderRules = ListOf({"Subj :"});
+  engine_.NamesList = ListOf({"Tom"});
   engine_.MaxFooterLines = 4;
   // The blank lines collapsed at the bottom lie outside the header window:
   // the greeting on line 7 is in it however many of them end the message.
@@ -165,7 +159,7 @@ TEST_F(MessagePassTest, HeaderWindowStaysOnItsLinesWhateverEndsTheMessage) {
 }
 
 TEST_F(MessagePassTest, WindowsShrinkOnlyByTheLinesRemovedInsideThem) {
-  Fill(engine_.NamesList, {"Tom"});
+  engine_.NamesList = ListOf({"Tom"});
   // Without the hard header pass, pass 2 is the first to collapse blank lines.
   engine_.PassFlags = kDefaultFilterFlags & ~kHardHeader;
   // The footer window is lines 6 and 7; the run collapsed above it moves it
@@ -181,8 +175,8 @@ TEST_F(MessagePassTest, WindowsShrinkOnlyByTheLinesRemovedInsideThem) {
 }
 
 TEST_F(MessagePassTest, ControlLinesGoFirstAndCountInNoWindow) {
-  Fill(engine_.HardHeaderRules, {" Subj :", "=========="});
-  Fill(engine_.NamesList, {"Kostya"});
+  engine_.HardHeaderRules = ListOf({" Subj :", "=========="});
+  engine_.NamesList = ListOf({"Kostya"});
   engine_.MaxHeaderLines = 8;
   engine_.MaxFooterLines = 4;
   const Lines clean = {"= RU.LINUX.CHAINIK ==========",
@@ -246,11 +240,11 @@ TEST_F(MessagePassTest, AnOriginLineWithGreaterSignsGoesWithItsTearline) {
 }
 
 TEST_F(MessagePassTest, EachRemovalIsReportedWithTheEntryThatCausedIt) {
-  Fill(engine_.HardHeaderRules, {"; header", "Subj :"});
-  Fill(engine_.HardFooterRules, {"Bye"});
-  Fill(engine_.LineRules, {"Hello", "Hi, All"});
-  Fill(engine_.WholeRules, {"x", "y", "Page @Num"});
-  Fill(engine_.NamesList, {"Petr", "Ivan,Vanya"});
+  engine_.HardHeaderRules = ListOf({"; header", "Subj :"});
+  engine_.HardFooterRules = ListOf({"Bye"});
+  engine_.LineRules = ListOf({"Hello", "Hi, All"});
+  engine_.WholeRules = ListOf({"x", "y", "Page @Num"});
+  engine_.NamesList = ListOf({"Petr", "Ivan,Vanya"});
   engine_.PassFlags = kDefaultFilterFlags | kSecondName;
   const Lines message = {
       "@MSGID: 1:2/3 4", "From : Petr", "Subj : Test", "Hi, All!", "",         "",      "Page 2",
@@ -287,7 +281,7 @@ TEST_F(MessagePassTest, EachRemovalIsReportedWithTheEntryThatCausedIt) {
 TEST_F(MessagePassTest, AHardFooterMatchThatIsItsOwnStopLineRemovesNothing) {
   // Folded, the small p is Cyrillic and the rule applies; the stop test
   // does not fold and stops at the matched line, which stays.
-  Fill(engine_.HardFooterRules, {"bye"});
+  engine_.HardFooterRules = ListOf({"bye"});
   using R = testing::RecordedRemoval;
   EXPECT_EQ(
       Reported({"text", "ps. bye", "x"}),
@@ -298,8 +292,8 @@ TEST_F(MessagePassTest, AHardFooterMatchThatIsItsOwnStopLineRemovesNothing) {
 }
 
 TEST_F(MessagePassTest, OnlyThePassesOfTheFlagsRun) {
-  Fill(engine_.HardHeaderRules, {"Top"});
-  Fill(engine_.HardFooterRules, {"Bottom"});
+  engine_.HardHeaderRules = ListOf({"Top"});
+  engine_.HardFooterRules = ListOf({"Bottom"});
   engine_.PassFlags = kDefaultFilterFlags & ~(kHardHeader | kHardFooter);
   EXPECT_EQ(Filter({"a", "Top", "b", "Bottom", "c"}), (Lines{"a", "Top", "b", "Bottom", "c"}));
   engine_.PassFlags = kDefaultFilterFlags;
@@ -313,10 +307,9 @@ TEST_F(MessagePassTest, ServiceInformationGoesOnlyInTheFooterWindow) {
 }
 
 TEST_F(MessagePassTest, CopyLeavesTheMessageUnchanged) {
-  Fill(engine_.WholeRules, {"drop"});
+  engine_.WholeRules = ListOf({"drop"});
   PrepareLists(engine_);
-  LineListVar message;
-  Fill(message, {"keep", "drop me", "keep too"});
+  LineListVar message = ListOf({"keep", "drop me", "keep too"});
   const LineListVar copy = ProcessMessage(engine_, *message, InPlace::kNo);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(message->Count(), 3);

@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "testing/line_lists.h"
+
 namespace quillet {
 namespace {
 
-LineListVar ListOf(int count) {
+using testing::LinesOf;
+
+// A list of `count` lines, every fifth of them empty.
+LineListVar NumberedLines(int count) {
   LineListVar list;
   NewList(list);
   for (int i = 1; i <= count; ++i) list->AddLine(i % 5 == 0 ? "" : "line " + std::to_string(i));
   return list;
-}
-
-std::vector<std::string> Content(LineList& list) {
-  std::vector<std::string> lines;
-  for (std::int32_t i = 1; i <= list.Count(); ++i) lines.emplace_back(list.GetLine(i));
-  return lines;
 }
 
 // Removals at random positions, near the last one most of the time as a pass
@@ -28,7 +27,7 @@ std::vector<std::string> Content(LineList& list) {
 TEST(PassLinesTest, ReadsAndRemovesAsTheListWould) {
   std::mt19937 random(7);
   for (int round = 0; round < 50; ++round) {
-    LineListVar list = ListOf(1 + static_cast<int>(random() % 60));
+    LineListVar list = NumberedLines(1 + static_cast<int>(random() % 60));
     LineListVar model;
     CopyList(list.get(), model);
     std::vector<std::int32_t> origins;  // of the model's lines
@@ -51,12 +50,12 @@ TEST(PassLinesTest, ReadsAndRemovesAsTheListWould) {
       if (at > model->Count()) at = std::max(model->Count(), 1);
     }
     lines.Commit();
-    EXPECT_EQ(Content(*list), Content(*model)) << "round " << round;
+    EXPECT_EQ(LinesOf(list.get()), LinesOf(model.get())) << "round " << round;
   }
 }
 
 TEST(PassLinesTest, ListIsLeftAloneWithoutRemovals) {
-  LineListVar list = ListOf(4);
+  LineListVar list = NumberedLines(4);
   const std::uint32_t serial = list->SerialAt(2);
   PassLines lines(*list);
   EXPECT_EQ(lines.Get(2), "line 2");
@@ -65,7 +64,7 @@ TEST(PassLinesTest, ListIsLeftAloneWithoutRemovals) {
 }
 
 TEST(PassLinesTest, RemovingEveryLineLeavesAnEmptyList) {
-  LineListVar list = ListOf(3);
+  LineListVar list = NumberedLines(3);
   PassLines lines(*list);
   (void)lines.Remove(2);
   (void)lines.Remove(1);

@@ -11,9 +11,6 @@
 namespace quillet {
 namespace {
 
-// Every line exactly as read: blank lines kept, nothing trimmed or changed.
-constexpr TextFileMode kPlainRead = kOpenRead;
-
 // Whether `line` of `file` is a comment, never applied.
 bool IsComment(RuleFile file, std::string_view line) {
   switch (file) {
@@ -55,7 +52,10 @@ bool IsRuleEntry(RuleFile file, std::string_view line) {
 ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& list,
                         std::vector<std::int32_t>* left_out) {
   const std::string& name = engine.FileName(file);
-  const ResultCode code = ReadLines(name, list, kPlainRead);
+  // Every line exactly as read: blank lines kept, nothing trimmed or changed.
+  // A rule file is a regular file: a FIFO or a device is refused under its
+  // name.
+  const ResultCode code = ReadLines(name, list, kRegularOnly);
   const FileCharset charset = DecodeLines(list);
   if (list == nullptr) return code;
   DropByteOrderMark(*list);

@@ -13,7 +13,8 @@
 #include "storage/file_charset.h"
 #include "storage/text_file.h"
 #include "testing/console_recorder.h"
-#include "testing/program_runner.h"
+#include "testing/line_lists.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
@@ -22,6 +23,7 @@ namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
 
 class WarningMessenger final : public Messenger {
  public:
@@ -37,14 +39,6 @@ class RuleFileTextTest : public ::testing::Test {
   void Load() {
     InitEngine(engine_, "", "", &messenger_, dir_.File("jestsift"));
     LoadAllRules(engine_);
-  }
-
-  static Lines Content(const LineListVar& list) {
-    Lines lines;
-    for (std::int32_t i = 1; list != nullptr && i <= list->Count(); ++i) {
-      lines.emplace_back(list->GetLine(i));
-    }
-    return lines;
   }
 
   static constexpr const char* kRuleFiles[] = {"names.dat",    "filter.dat",   "filter2.dat",
@@ -66,15 +60,13 @@ class RuleFileTextTest : public ::testing::Test {
     }
   }
 
-  static std::string Sample(std::string_view name) {
-    return testing::SourceDir() + "/examples/" + std::string(name);
-  }
+  static std::string Sample(std::string_view name) { return testing::SamplePath(name).string(); }
 
   // Every message of the sample messages filtered: the removal lines and
   // what survives.
   Lines FilterSamples() {
     LineListVar input;
-    EXPECT_EQ(ReadLines(Sample("messages.txt"), input, kOpenRead), 0);
+    EXPECT_EQ(ReadLines(Sample("messages.txt"), input), 0);
     testing::ConsoleRecorder console;
     Lines survivors;
     const std::int32_t count = input->Count();
@@ -84,7 +76,7 @@ class RuleFileTextTest : public ::testing::Test {
       LineListVar message;
       CopyRange(input.get(), message, first, last);
       (void)ProcessMessage(engine_, *message, InPlace::kYes);
-      for (const std::string& line : Content(message)) survivors.push_back(line);
+      for (const std::string& line : LinesOf(message.get())) survivors.push_back(line);
       first = last + 1;
     }
     Lines all = console.Lines();
@@ -101,14 +93,14 @@ TEST_F(RuleFileTextTest, AUtf8RuleSetFiltersAsItsCp866Copy) {
   PutSampleRules(Charset::kCp866);
   Load();
   const Lines cp866 = FilterSamples();
-  const Lines names = Content(engine_.NamesList);
-  const Lines rules = Content(engine_.LineRules);
+  const Lines names = LinesOf(engine_.NamesList.get());
+  const Lines rules = LinesOf(engine_.LineRules.get());
 
   PutSampleRules(Charset::kUtf8);
   ASSERT_EQ(DetectCharset(dir_.Read("filter.dat")), Charset::kUtf8);
   Load();
-  EXPECT_EQ(Content(engine_.NamesList), names);
-  EXPECT_EQ(Content(engine_.LineRules), rules);
+  EXPECT_EQ(LinesOf(engine_.NamesList.get()), names);
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()), rules);
   EXPECT_EQ(FilterSamples(), cp866);
   EXPECT_NE(std::count_if(cp866.begin(), cp866.end(),
                           [](const std::string& line) { return line.starts_with("Deleted"); }),
@@ -122,13 +114,13 @@ TEST_F(RuleFileTextTest, AnEntryWithACharacterCp866LacksIsReportedOnceAndLeftOut
   // A code page 866 file loses a byte order mark all the same.
   dir_.Write("skipdel.dat", std::string(kByteOrderMark) + std::string("Узел"_cp866) + "\x8F\r\n");
   Load();
-  EXPECT_EQ(Content(engine_.LineRules),
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()),
             (Lines{"; \x7F" + std::string("Приветствия"_cp866) + "\x7F",
                    std::string("Привет, All"_cp866), "\";\x7Fx\x7F\"", "Bye"}));
-  EXPECT_EQ(Content(engine_.NamesList),
+  EXPECT_EQ(LinesOf(engine_.NamesList.get()),
             (Lines{"; " + std::string("Имена"_cp866) + " \x7F " + std::string("по одному"_cp866),
                    std::string("Иван,Ваня"_cp866)}));
-  EXPECT_EQ(Content(engine_.SkipList), (Lines{std::string("Узел"_cp866) + "\x8F"}));
+  EXPECT_EQ(LinesOf(engine_.SkipList.get()), (Lines{std::string("Узел"_cp866) + "\x8F"}));
   EXPECT_EQ(messenger_.warnings, (Lines{"Entry left out: \"" + dir_.File("filter.dat") +
                                             "\" line 3 holds a character not in code page 866!",
                                         "Entry left out: \"" + dir_.File("names.usr") +

@@ -122,10 +122,13 @@ void LoadRules(FilterEngine& engine, std::uint32_t mask) {
     engine.NamesLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadMacros)) {
-    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, engine.MacroList,
-                                     Kind::kMacroFile, Report::kWhenPresent);
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kMacroUser, engine.MacroList, Kind::kMacroFile));
+    // No pass applies macros, so their lines are not kept; the files are
+    // read all the same, so that one that cannot be read is reported as
+    // every rule file is.
+    LineListVar macros;
+    ResultCode result =
+        LoadDataFile(engine, RuleFile::kMacroData, macros, Kind::kMacroFile, Report::kWhenPresent);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, macros, Kind::kMacroFile));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {

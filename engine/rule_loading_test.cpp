@@ -8,6 +8,7 @@
 #include "ending/error_text.h"
 #include "engine/filter_engine.h"
 #include "testing/console_recorder.h"
+#include "testing/line_lists.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
@@ -15,6 +16,7 @@ namespace quillet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
 
 class RecordingMessenger final : public Messenger {
  public:
@@ -29,13 +31,6 @@ class RuleLoadingTest : public ::testing::Test {
   void Load(std::uint32_t mask = kLoadAll) {
     InitEngine(engine_, "", "", &messenger_, dir_.File("jestsift"));
     LoadRules(engine_, mask);
-  }
-
-  static Lines Content(const LineListVar& list) {
-    Lines lines;
-    if (list == nullptr) return lines;
-    for (std::int32_t i = 1; i <= list->Count(); ++i) lines.emplace_back(list->GetLine(i));
-    return lines;
   }
 
   Lines NotFound(std::string_view what, std::string_view file) const {
@@ -60,13 +55,13 @@ TEST_F(RuleLoadingTest, EveryFileIsReadWithUserLinesInFront) {
   dir_.Write("skipdel.dat", "1:2/3\r\n");
   dir_.Write("skipdel.usr", "4:5/6\r\n");
   Load();
-  EXPECT_EQ(Content(engine_.LineRules), (Lines{"User 1", "User 2", "Data 1", "", "  Data 3  "}));
-  EXPECT_EQ(Content(engine_.WholeRules), (Lines{"Whole"}));
-  EXPECT_EQ(Content(engine_.HardHeaderRules), (Lines{"Head"}));
-  EXPECT_EQ(Content(engine_.HardFooterRules), (Lines{"Foot user", "Foot"}));
-  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Petr", "Ivan"}));
-  EXPECT_EQ(Content(engine_.MacroList), (Lines{"M"}));
-  EXPECT_EQ(Content(engine_.SkipList), (Lines{"4:5/6", "1:2/3"}));
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()),
+            (Lines{"User 1", "User 2", "Data 1", "", "  Data 3  "}));
+  EXPECT_EQ(LinesOf(engine_.WholeRules.get()), (Lines{"Whole"}));
+  EXPECT_EQ(LinesOf(engine_.HardHeaderRules.get()), (Lines{"Head"}));
+  EXPECT_EQ(LinesOf(engine_.HardFooterRules.get()), (Lines{"Foot user", "Foot"}));
+  EXPECT_EQ(LinesOf(engine_.NamesList.get()), (Lines{"Petr", "Ivan"}));
+  EXPECT_EQ(LinesOf(engine_.SkipList.get()), (Lines{"4:5/6", "1:2/3"}));
   EXPECT_TRUE(messenger_.errors.empty());
   EXPECT_TRUE(engine_.DataRulesLoaded);
   EXPECT_FALSE(engine_.UserRulesLoaded);  // two of the four user files are missing
@@ -82,7 +77,7 @@ TEST_F(RuleLoadingTest, EachEntryKnowsItsFileAndLine) {
   dir_.Write("filter.dat", "Data 1\r\nData 2\r\n");
   dir_.Write("names.dat", "Ivan\r\n");
   Load();
-  ASSERT_EQ(Content(engine_.LineRules).size(), 4u);
+  ASSERT_EQ(LinesOf(engine_.LineRules.get()).size(), 4u);
   struct Case {
     std::int32_t position;
     bool found;
@@ -135,6 +130,7 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
   }
   std::filesystem::create_directory(dir_.File("filter.dat"));
   std::filesystem::create_directory(dir_.File("names.usr"));
+  std::filesystem::create_directory(dir_.File("macro.usr"));
   std::filesystem::create_directory(dir_.File("skipdel.dat"));
   const bool refused_by_permissions = !testing::RunningAsRoot();
   if (refused_by_permissions) {
@@ -154,6 +150,9 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
       expected.push_back(line);
     }
   }
+  for (std::string& line : denied("Error reading macro file ", "macro.usr")) {
+    expected.push_back(line);
+  }
   for (std::string& line : denied("Error reading skip file ", "skipdel.dat")) {
     expected.push_back(line);
   }
@@ -161,20 +160,21 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
   EXPECT_EQ(engine_.FileName(RuleFile::kLineRulesData), dir_.File("filter.dat"));
   EXPECT_FALSE(engine_.DataRulesLoaded);
   EXPECT_FALSE(engine_.NamesLoaded);
+  EXPECT_FALSE(engine_.MacrosLoaded);
   EXPECT_FALSE(engine_.SkipListLoaded);
 }
 
 TEST_F(RuleLoadingTest, FallbackFileIsRead) {
   dir_.Write("jestsift.flt", "From the fallback\r\n");
   Load(kLoadDataRules);
-  EXPECT_EQ(Content(engine_.LineRules), (Lines{"From the fallback"}));
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()), (Lines{"From the fallback"}));
   EXPECT_EQ(messenger_.errors.size(), 6U);  // the other three data files
 }
 
 TEST_F(RuleLoadingTest, UserNamesWithoutDataNames) {
   dir_.Write("names.usr", "Petr\r\nOleg\r\n");
   Load(kLoadNames);
-  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Petr", "Oleg"}));
+  EXPECT_EQ(LinesOf(engine_.NamesList.get()), (Lines{"Petr", "Oleg"}));
   EXPECT_EQ(messenger_.errors, NotFound("Error reading names file ", "jestsift.nam"));
   EXPECT_FALSE(engine_.NamesLoaded);
 }
@@ -185,13 +185,13 @@ TEST_F(RuleLoadingTest, GroupsLoadOnlyWithAllTheirBits) {
   dir_.Write("names.dat", "Ivan\r\n");
   dir_.Write("skipdel.dat", "x\r\n");
   Load(kLoadDataRules);
-  EXPECT_EQ(Content(engine_.LineRules), (Lines{"Rule"}));
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()), (Lines{"Rule"}));
   EXPECT_EQ(engine_.NamesList, nullptr);
   EXPECT_EQ(engine_.SkipList, nullptr);
   EXPECT_EQ(messenger_.errors.size(), 6U);  // the three missing data files
   Load(kLoadNames);
   EXPECT_EQ(engine_.LineRules, nullptr);
-  EXPECT_EQ(Content(engine_.NamesList), (Lines{"Ivan"}));
+  EXPECT_EQ(LinesOf(engine_.NamesList.get()), (Lines{"Ivan"}));
   Load(1);
   EXPECT_EQ(engine_.NamesList, nullptr);
   EXPECT_EQ(engine_.LineRules, nullptr);
@@ -203,7 +203,7 @@ TEST_F(RuleLoadingTest, ReloadingDataReplacesTheLists) {
   dir_.Write("filter.usr", "User\r\n");
   Load();
   LoadRules(engine_, kLoadDataRules);
-  EXPECT_EQ(Content(engine_.LineRules), (Lines{"Rule"}));
+  EXPECT_EQ(LinesOf(engine_.LineRules.get()), (Lines{"Rule"}));
 }
 
 TEST_F(RuleLoadingTest, WithoutMessengerNothingIsReported) {
@@ -224,7 +224,7 @@ TEST_F(RuleLoadingTest, LoadedRulesFilterMessages) {
   }
   testing::ConsoleRecorder console;
   (void)ProcessMessage(engine_, *message, InPlace::kYes);
-  EXPECT_EQ(Content(message), (Lines{"text", "Hi, Vanya!"}));
+  EXPECT_EQ(LinesOf(message.get()), (Lines{"text", "Hi, Vanya!"}));
   EXPECT_EQ(console.Lines(), (Lines{"Deleted (nm)\"Hi, Ivan!\" cause of \"Ivan\"!",
                                     "Deleted (f)\"Message was edited by me\" cause of "
                                     "\"\"Message was edited\"\"!"}));

@@ -67,7 +67,7 @@ void Check(bool condition) {
 std::vector<std::string> Lines(const std::string& name) {
   std::vector<std::string> lines;
   LineListVar list;
-  if (quillet::ReadLines(name, list, quillet::kOpenRead) != 0) return lines;
+  if (quillet::ReadLines(name, list) != 0) return lines;
   for (std::int32_t i = 1; i <= list->Count(); ++i) lines.emplace_back(list->GetLine(i));
   return lines;
 }

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::LoadAllRules(engine);
 
   LineListVar message;
-  if (quillet::ReadLines((Dir() / "message.txt").string(), message, quillet::kOpenRead) == 0) {
+  if (quillet::ReadLines((Dir() / "message.txt").string(), message) == 0) {
     const std::vector<std::string_view> input = Lines(*message);
     const std::vector<std::string> input_text(input.begin(), input.end());
     const quillet::Charset message_charset =

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::BaseSource source(base, {});
   char buffer[4096];
   std::size_t got = 0;
-  while (source.Read(buffer, sizeof buffer, got) == 0 && got != 0) {
+  while (source.Read(buffer, sizeof buffer, got).ok() && got != 0) {
   }
   return 0;
 }

@@ -5,9 +5,9 @@
 # TARGET is a target of fuzz/ (batch_fuzzer, engine_fuzzer, ...). The fuzz
 # build (build-fuzz/ beside this checkout, or $QUILLET_FUZZ_BUILD) is made
 # first when the target is missing or older than its sources. The corpus
-# lies outside the checkout (fuzz/fuzz_dirs.sh: ${XDG_CACHE_HOME:-~/.cache}/
-# quillet/fuzz/TARGET/corpus) and takes in the target's seeds on every run;
-# inputs that fail land in .../TARGET/artifacts. The exit code is the
+# is the fuzz build's (fuzz/fuzz_dirs.sh: BUILD/fuzz-corpus/TARGET/corpus,
+# or $QUILLET_FUZZ_CORPUS/TARGET/corpus) and takes in the target's seeds on
+# every run; inputs that fail land in .../TARGET/artifacts. The exit code is the
 # fuzzer's: 0 when nothing was found.
 set -euo pipefail
 
@@ -32,7 +32,7 @@ cmake --build "$build" --target "$target" -j"$(nproc)" >/dev/null
 
 # shellcheck source=fuzz/fuzz_dirs.sh
 . "$source_dir/fuzz/fuzz_dirs.sh"
-fuzz_dirs "$target" "$source_dir"
+fuzz_dirs "$target" "$source_dir" "$build"
 corpus=$fuzz_corpus
 artifacts=$fuzz_artifacts
 

@@ -30,11 +30,11 @@ void Check(bool condition) {
 class BytesSource final : public quillet::ByteSource {
  public:
   BytesSource(std::string_view bytes, std::size_t most) : bytes_(bytes), most_(most) {}
-  quillet::ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override {
+  quillet::ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override {
     got = std::min({size, most_ == 0 ? size : most_, bytes_.size() - at_});
     std::memcpy(buffer, bytes_.data() + at_, got);
     at_ += got;
-    return 0;
+    return {};
   }
 
  private:
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<std::string_view> views;
   std::string joined;
   for (bool first_batch = true;; first_batch = false) {
-    Check(stream.Next(batch) == 0);
+    Check(stream.Next(batch).ok());
     Check(batch.First() == first_batch);
     const std::string_view text = batch.Text();
     if (!first_batch && !text.empty()) {

@@ -1,6 +1,6 @@
-// Fuzzes the text-file reader over arbitrary bytes and mode words.
+// Fuzzes the text-file reader over arbitrary bytes and line options.
 //
-// The first four bytes of the input are the mode word (little-endian), the
+// The first four bytes of the input are the line options (little-endian), the
 // rest is the file. The bytes are split in memory and read from a file with
 // ReadLines; both must give the same lines and the same first line end.
 // Every line holds no CR and no LF, and is no longer than the bytes it came
@@ -29,7 +29,7 @@ namespace {
 
 using quillet::LineList;
 using quillet::LineListVar;
-using quillet::TextFileMode;
+using quillet::LineOptions;
 
 // The scratch file, in a directory of its own that goes when the process
 // ends (the name is never destroyed, so the clean-up can still use it).
@@ -91,7 +91,7 @@ quillet::LineEnd CheckJoinsBack(LineList& lines, std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 4) return 0;
-  TextFileMode mode = 0;
+  LineOptions mode = quillet::kLinesAsIs;
   for (int i = 3; i >= 0; --i) mode = (mode << 8) | bytes[i];
   const std::string_view data(reinterpret_cast<const char*>(bytes) + 4, size - 4);
 
@@ -116,11 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   quillet::LineEnd read_first = quillet::LineEnd::kNone;
   const quillet::ResultCode code = quillet::ReadLines(FileName(), read, mode, read_first);
   Check(read != nullptr);
-  // A language extension names another file, which is not there.
-  if ((mode & quillet::kLanguageExt) != 0) {
-    Check(code == -2 && read->Count() == 0);
-    return 0;
-  }
   Check(code == 0);
   Check(read_first == first);
   Check(read->Count() == split.Count());

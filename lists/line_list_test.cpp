@@ -1,3 +1,5 @@
+// What the line list alone does; the rules every list shares are tested in
+// list_rules_test.cpp.
 #include "lists/line_list.h"
 
 #include <gtest/gtest.h>
@@ -5,79 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const auto& line : lines) list->AddLine(line);
-  return list;
-}
-
-std::vector<std::string> LinesOf(LineList& list) {
-  std::vector<std::string> out;
-  for (std::int32_t p = 1; p <= list.Count(); ++p) out.emplace_back(list.GetLine(p));
-  return out;
-}
-
-TEST(LineListTest, NewListIsEmptyAndLookupSetsEmptyError) {
-  LineListVar list;
-  NewList(list);
-  EXPECT_EQ(list->Count(), 0);
-  EXPECT_EQ(list->GetLine(1), "");
-  EXPECT_EQ(list->LastError(), kListEmpty);
-}
-
-TEST(LineListTest, LookupWrapsAroundAndSmallPositionsGiveTheFirstLine) {
-  auto list = ListOf({"a", "b", "c"});
-  struct Case {
-    std::int32_t position;
-    const char* line;
-  };
-  for (const Case& c : std::vector<Case>{
-           {1, "a"}, {3, "c"}, {4, "a"}, {9, "c"}, {0, "a"}, {-1, "a"}, {2 * 3 + 3, "c"}}) {
-    EXPECT_EQ(list->GetLine(c.position), c.line) << "position " << c.position;
-    EXPECT_EQ(list->LastError(), 0) << "position " << c.position;
-  }
-}
-
-TEST(LineListTest, DeleteChecksPositionBeforeEmptinessAndCount) {
-  LineListVar list;
-  NewList(list);
-  list->DeleteLine(0);
-  EXPECT_EQ(list->LastError(), kListBelowBase);
-  list->DeleteLine(1);
-  EXPECT_EQ(list->LastError(), kListEmpty);
-  list->AddLine("x");
-  list->DeleteLine(2);
-  EXPECT_EQ(list->LastError(), kListBeyondCount);
-  EXPECT_EQ(list->Count(), 1);
-}
-
-TEST(LineListTest, InsertBelowOneStoresNothing) {
-  auto list = ListOf({"a"});
-  list->InsertLine("z", 0);
-  EXPECT_EQ(list->LastError(), kListBelowBase);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a"}));
-}
-
-TEST(LineListTest, InsertBeyondCountPlusOneLandsCyclically) {
-  auto list = ListOf({"a", "b", "c"});
-  list->InsertLine("z", 6);           // after item ((6 - 2) mod 3) + 1 = 2
-  EXPECT_EQ(list->CursorIndex(), 3);  // before LinesOf walks the cursor on
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "z", "c"}));
-}
+using testing::LinesOf;
+using testing::ListOf;
 
 TEST(LineListTest, ReplaceAtCountPlusOneAppendsAndAtZeroChangesNothing) {
   auto list = ListOf({"a", "b"});
   list->ReplaceLine("c", 3);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a", "b", "c"}));
   list->ReplaceLine("z", 0);
   EXPECT_EQ(list->LastError(), kListBelowBase);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(LineListTest, LinesAreKeptWholeAndViewsOutliveDeletion) {
@@ -98,47 +43,14 @@ TEST(LineListTest, FindLineInComparesUpperCasedAndSkipsEmptyLines) {
   EXPECT_EQ(position, 0);
 }
 
-TEST(LineListTest, SerialsCountAcrossAllLists) {
-  auto first = ListOf({"a"});
-  const std::uint32_t before = ItemSerial();
-  auto second = ListOf({"b", "c"});
-  EXPECT_EQ(second->SerialAt(1), before + 1);
-  EXPECT_EQ(second->SerialAt(2), before + 2);
-  EXPECT_EQ(ItemSerial(), before + 2);
-}
-
-TEST(LineListTest, CopyRangeClampsAndCopiesSurviveTheSource) {
-  auto list = ListOf({"a", "b", "c"});
-  LineListVar copy;
-  CopyRange(list.get(), copy, 3, 2);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->Count(), 0);
-  CopyRange(list.get(), copy, 2, 99);
-  FreeList(list);
-  EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(LinesOf(*copy), (std::vector<std::string>{"b", "c"}));
-}
-
 TEST(LineListTest, CopyRangeIntoTheVariableOfItsSourceKeepsTheCopy) {
   auto list = ListOf({"a", "b", "c"});
   CopyRange(list.get(), list, 2, 3);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(LinesOf(*list), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(LinesOf(list.get()), (std::vector<std::string>{"b", "c"}));
 }
 
-TEST(LineListTest, CyclicInsertsStayExactBeyondSixteenBitPositions) {
-  LineListVar list;
-  NewList(list);
-  for (int i = 0; i < 70000; ++i) list->AddLine("x");
-  list->InsertLine("end", 2 * 70000 + 1);  // after item 70000
-  EXPECT_EQ(list->GetLine(70001), "end");
-}
-
-TEST(LineListTest, OperationsWithoutAListRecordMissingList) {
-  LineListVar none;
-  SetListError(0);
-  FreeList(none);
-  EXPECT_EQ(ListError(), kListMissing);
+TEST(LineListTest, ACopyOfNoListRecordsMissingListAndLeavesNone) {
   SetListError(0);
   LineListVar copy;
   NewList(copy);
@@ -147,34 +59,12 @@ TEST(LineListTest, OperationsWithoutAListRecordMissingList) {
   EXPECT_EQ(copy, nullptr);
 }
 
-TEST(LineListTest, InsertListCopyPutsSourceInFrontAndCreatesTheDestination) {
+TEST(LineListTest, InsertListCopyCreatesAMissingDestination) {
   auto source = ListOf({"u1", "u2"});
-  auto dest = ListOf({"d1"});
-  InsertListCopy(source.get(), dest, 1);
-  EXPECT_EQ(LinesOf(*dest), (std::vector<std::string>{"u1", "u2", "d1"}));
   LineListVar fresh;
   InsertListCopy(source.get(), fresh, 1);
   ASSERT_NE(fresh, nullptr);
-  EXPECT_EQ(LinesOf(*fresh), (std::vector<std::string>{"u1", "u2"}));
-}
-
-TEST(LineListTest, CheckListKnowsLiveListsOnly) {
-  auto list = ListOf({"a"});
-  EXPECT_EQ(CheckList(list.get()), 0);
-  EXPECT_EQ(CheckList(nullptr), kListMissing);
-  int not_a_list = 0;
-  EXPECT_EQ(CheckList(reinterpret_cast<const ListHead*>(&not_a_list)), kListInvalid);
-  list->SetCacheSlot(11);
-  EXPECT_EQ(CheckList(list.get()), kListInvalid);
-  EXPECT_EQ(ListError(), kListInvalid);
-  list->SetCacheSlot(10);
-  list->SetStorageKind(37);
-  EXPECT_EQ(CheckList(list.get()), kListInvalid);
-  const ListHead* gone = list.get();
-  list->SetStorageKind(0);
-  FreeList(list);
-  // The address of a list that is gone is only looked up, never dereferenced.
-  EXPECT_EQ(CheckList(gone), kListInvalid);  // NOLINT(clang-analyzer-cplusplus.NewDelete)
+  EXPECT_EQ(LinesOf(fresh.get()), (std::vector<std::string>{"u1", "u2"}));
 }
 
 }  // namespace

@@ -87,13 +87,20 @@ run() {
 }
 console_has() { grep -c -F -- "$1" "$work/console"; }
 
+# What the user needs of the source tree is copied first: the checkout may
+# be readable by its owner alone (root's home is).
+examples=$work/examples
+mkdir -p "$examples"
+cp "$source"/examples/*.dat "$source/examples/messages.txt" "$examples/"
+chmod -R a+rX "$examples"
+
 # The reference: a portable copy of the built program with the sample rules.
 reference=$work/reference
 user_dir "$reference"
-cp "$build/jestsift" "$source"/examples/*.dat "$reference/"
+cp "$build/jestsift" "$examples"/*.dat "$reference/"
 own -R "$reference"
-run "$reference/jestsift" "$source/examples/messages.txt" "$work/out/reference.txt" >/dev/null ||
-  fail "the build's program failed on the sample messages"
+run "$reference/jestsift" "$examples/messages.txt" "$work/out/reference.txt" >/dev/null ||
+  fail "the build's program failed on the sample messages: $(cat "$work/console")"
 
 # --version names the home without making it.
 config_home=$home/.config/quillet
@@ -156,7 +163,7 @@ run QUILLET_HOME="$env_home" "$program" --home "$option_home" "$samples/messages
 portable=$work/tools/bin
 user_dir "$work/tools"
 user_dir "$portable"
-cp "$program" "$source"/examples/*.dat "$portable/"
+cp "$program" "$examples"/*.dat "$portable/"
 own -R "$portable"
 run "$portable/jestsift" "$samples/messages.txt" "$work/out/portable.txt" >/dev/null ||
   fail "portable run failed"
@@ -181,6 +188,17 @@ status=$?
   fail "the read-only home was not reported once: $(cat "$work/console")"
 [ "$(grep -c -E 'jestsift\.(log|err|ini)' "$work/console")" = 0 ] ||
   fail "files of the read-only home were reported one by one: $(cat "$work/console")"
+
+# A $HOME that does not exist (the system users' /nonexistent) is never
+# made: one line names it, and the run goes on without a home.
+run HOME="$work/nonexistent/x" "$program" "$samples/messages.txt" "$work/out/no-home.txt" \
+  >/dev/null
+status=$?
+[ "$status" -eq 0 ] || fail "the run without a home ended with $status: $(cat "$work/console")"
+[ ! -e "$work/nonexistent" ] || fail "a missing HOME was made"
+[ -s "$work/out/no-home.txt" ] || fail "the run without a home wrote no output"
+[ "$(console_has "HOME names $work/nonexistent/x, which does not exist")" = 1 ] ||
+  fail "the missing HOME was not named once: $(cat "$work/console")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2

@@ -19,6 +19,7 @@
 
 #include "ending/run_time_errors.h"
 #include "platform/cpu_cores.h"
+#include "platform/memory.h"
 
 namespace quillet {
 namespace {
@@ -26,6 +27,11 @@ namespace {
 // Batches in flight per worker, and for the producer and the writer.
 constexpr std::size_t kSlotsPerWorker = 2;
 constexpr std::size_t kSpareSlots = 2;
+// What a batch in flight holds for a byte of its input: the input, its
+// output, its console text and records, and what the allocator keeps of
+// them between two batches (measured: about three; one more for the file
+// cache that the output fills).
+constexpr std::uint64_t kSlotBytesPerInputByte = 4;
 
 class Pipeline {
  public:
@@ -239,6 +245,26 @@ std::size_t DefaultWorkerCount() { return static_cast<std::size_t>(platform::Usa
 
 std::size_t PipelineSlots(std::size_t workers) {
   return workers <= 1 ? 1 : workers * kSlotsPerWorker + kSpareSlots;
+}
+
+std::size_t WorkersThatFit(std::size_t wanted, std::uint64_t batch_bytes) {
+  if (wanted <= 1) return 1;
+  const platform::MemoryRoom room = platform::ReadMemoryRoom();
+  const auto usable = [](std::uint64_t figure) {
+    return figure == platform::kNoMemoryLimit ? figure : figure - figure / 8;
+  };
+  const std::uint64_t address_space = usable(room.address_space);
+  const std::uint64_t resident = usable(room.resident);
+  const std::uint64_t per_thread = platform::ThreadAddressSpace();
+  for (std::size_t workers = wanted; workers > 1; --workers) {
+    const std::uint64_t batches = PipelineSlots(workers) * kSlotBytesPerInputByte * batch_bytes;
+    // The workers and the producer are threads of their own.
+    const std::uint64_t threads = (workers + 1) * per_thread;
+    if (batches <= resident && batches <= address_space && threads <= address_space - batches) {
+      return workers;
+    }
+  }
+  return 1;
 }
 
 PipelineEnd RunPipeline(std::size_t workers, const PipelineStages& stages, PipelineStop& stop) {

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -77,6 +78,14 @@ std::size_t DefaultWorkerCount();
 
 // The batches in flight for `workers` workers: a few per worker.
 std::size_t PipelineSlots(std::size_t workers);
+
+// How many of `wanted` workers (at least 1) the memory the process may
+// still use takes, for batches of about `batch_bytes` of input each: every
+// thread's stack and allocator arena against the address space it may
+// map, the batches in flight (each with its results, four times its input)
+// against the memory it may fill, an eighth of both kept in reserve. One
+// worker runs in the calling thread and needs no thread of its own.
+std::size_t WorkersThatFit(std::size_t wanted, std::uint64_t batch_bytes);
 
 // Runs the stages with `workers` workers (0 counts as 1) over
 // PipelineSlots(workers) slots; `stop` is requested when the writer stops.

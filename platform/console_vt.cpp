@@ -41,90 +41,131 @@ void ConsoleVt::ClampCursor() {
 }
 
 void ConsoleVt::Feed(std::string_view bytes) {
-  const int columns = std::max(cells_.Columns(), 1);
-  const int rows = std::max(cells_.Rows(), 1);
-  if (columns != columns_ || rows != rows_) {
-    columns_ = columns;
-    rows_ = rows;
-    if (bottom_ > rows_) top_ = bottom_ = 0;
-    ClampCursor();
-  }
-  for (const char byte : bytes) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (state_ == State::kEscape) {
-      state_ = c == '[' ? State::kControl : State::kText;
-      parameters_.clear();
-      continue;
-    }
-    if (state_ == State::kControl) {
-      if (c >= 0x20 && c <= 0x3F) {
-        parameters_ += static_cast<char>(c);
-        continue;
-      }
-      state_ = State::kText;
-      if (c >= 0x40 && c <= 0x7E) Control(static_cast<char>(c));
-      // Any other byte (CAN, SUB, a control) cancels the sequence.
-      continue;
-    }
-    if (utf8_left_ > 0) {
-      if ((c & 0xC0) == 0x80) {
-        code_ = (code_ << 6) | (c & 0x3F);
-        if (--utf8_left_ == 0) {
-          if (code_ >= 0x10000) {
-            const char32_t v = code_ - 0x10000;
-            Text(static_cast<char16_t>(0xD800 + (v >> 10)));
-            Text(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-          } else {
-            Text(static_cast<char16_t>(code_));
-          }
-        }
-        continue;
-      }
-      utf8_left_ = 0;
-      Text(u'\uFFFD');  // a character cut short; the byte counts anew
-    }
-    if (c >= 0xC0 && c <= 0xF7) {
-      utf8_left_ = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-      code_ = c & (0x3F >> utf8_left_);
-      continue;
-    }
-    if (c >= 0x80) {
-      Text(u'\uFFFD');
-      continue;
-    }
-    if (c >= 0x20 && c != 0x7F) {
-      Text(static_cast<char16_t>(c));
-      continue;
-    }
-    FlushRun();
-    switch (c) {
-      case '\r':
-        column_ = 1;
-        wrap_pending_ = false;
-        break;
-      case '\n':
-        wrap_pending_ = false;
-        LineFeed();
-        break;
-      case '\b':
-        if (column_ > 1) --column_;
-        wrap_pending_ = false;
-        break;
-      case '\t':
-        column_ = std::min(columns_, (column_ - 1) / kTabWidth * kTabWidth + kTabWidth + 1);
-        break;
-      case '\a':
-        cells_.Bell();
-        break;
-      case kEsc:
-        state_ = State::kEscape;
-        break;
-      default:
-        break;  // other controls show nothing
-    }
-  }
+  FollowConsoleSize();
+  for (const char byte : bytes) Take(static_cast<unsigned char>(byte));
   FlushRun();
   cells_.MoveCursor(column_, row_);
+}
+
+// A console whose window was resized keeps the cursor and a scroll region
+// that still fits.
+void ConsoleVt::FollowConsoleSize() {
+  const int columns = std::max(cells_.Columns(), 1);
+  const int rows = std::max(cells_.Rows(), 1);
+  if (columns == columns_ && rows == rows_) return;
+  columns_ = columns;
+  rows_ = rows;
+  if (bottom_ > rows_) top_ = bottom_ = 0;
+  ClampCursor();
+}
+
+void ConsoleVt::Take(unsigned char byte) {
+  switch (state_) {
+    case State::kText:
+      TakeText(byte);
+      break;
+    case State::kEscape:
+      TakeEscape(byte);
+      break;
+    case State::kControl:
+      TakeControl(byte);
+      break;
+    case State::kUtf8:
+      TakeUtf8(byte);
+      break;
+  }
+}
+
+void ConsoleVt::TakeText(unsigned char byte) {
+  if (byte >= 0xC0 && byte <= 0xF7) {
+    StartUtf8(byte);
+  } else if (byte >= 0x80) {
+    Text(u'\uFFFD');  // a byte that begins no character
+  } else if (byte >= 0x20 && byte != 0x7F) {
+    Text(static_cast<char16_t>(byte));
+  } else {
+    ControlCharacter(byte);
+  }
+}
+
+// Only ESC [ begins a sequence the console layer sends; ESC and any other
+// byte are dropped together.
+void ConsoleVt::TakeEscape(unsigned char byte) {
+  state_ = byte == '[' ? State::kControl : State::kText;
+  parameters_.clear();
+}
+
+// Parameter and intermediate bytes are collected up to the final byte; any
+// other byte (CAN, SUB, a control) cancels the sequence.
+void ConsoleVt::TakeControl(unsigned char byte) {
+  if (byte >= 0x20 && byte <= 0x3F) {
+    parameters_ += static_cast<char>(byte);
+    return;
+  }
+  state_ = State::kText;
+  if (byte >= 0x40 && byte <= 0x7E) Control(static_cast<char>(byte));
+}
+
+void ConsoleVt::StartUtf8(unsigned char byte) {
+  utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+  code_ = byte & (0x3F >> utf8_left_);
+  state_ = State::kUtf8;
+}
+
+// A byte that does not continue the character shows the character as cut
+// short and counts anew.
+void ConsoleVt::TakeUtf8(unsigned char byte) {
+  if ((byte & 0xC0) != 0x80) {
+    state_ = State::kText;
+    Text(u'\uFFFD');
+    TakeText(byte);
+    return;
+  }
+  code_ = (code_ << 6) | (byte & 0x3F);
+  if (--utf8_left_ > 0) return;
+  state_ = State::kText;
+  PutCharacter(code_);
+}
+
+// One cell a UTF-16 unit, as the console keeps them: a character beyond
+// the first plane takes a surrogate pair.
+void ConsoleVt::PutCharacter(char32_t code) {
+  if (code < 0x10000) {
+    Text(static_cast<char16_t>(code));
+    return;
+  }
+  const char32_t v = code - 0x10000;
+  Text(static_cast<char16_t>(0xD800 + (v >> 10)));
+  Text(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+}
+
+void ConsoleVt::ControlCharacter(unsigned char byte) {
+  FlushRun();
+  switch (byte) {
+    case '\r':
+      column_ = 1;
+      wrap_pending_ = false;
+      break;
+    case '\n':
+      wrap_pending_ = false;
+      LineFeed();
+      break;
+    case '\b':
+      if (column_ > 1) --column_;
+      wrap_pending_ = false;
+      break;
+    case '\t':
+      column_ = std::min(columns_, (column_ - 1) / kTabWidth * kTabWidth + kTabWidth + 1);
+      break;
+    case '\a':
+      cells_.Bell();
+      break;
+    case kEsc:
+      state_ = State::kEscape;
+      break;
+    default:
+      break;  // other controls show nothing
+  }
 }
 
 void ConsoleVt::Text(char16_t unit) {
@@ -177,11 +218,8 @@ int ConsoleVt::Parameter(std::size_t index, int fallback) const {
 
 void ConsoleVt::Control(char final_byte) {
   FlushRun();
-  const bool is_private = !parameters_.empty() && parameters_[0] == '?';
-  if (is_private) {
-    if (Parameter(0, 0) == 25 && (final_byte == 'h' || final_byte == 'l')) {
-      cells_.ShowCursor(final_byte == 'h');
-    }
+  if (!parameters_.empty() && parameters_[0] == '?') {
+    PrivateMode(final_byte);
     return;
   }
   wrap_pending_ = false;
@@ -191,79 +229,125 @@ void ConsoleVt::Control(char final_byte) {
       break;
     case 'H':
     case 'f':
-      row_ = Parameter(0, 1);
-      column_ = Parameter(1, 1);
-      ClampCursor();
+      MoveTo();
       break;
     case 'A':
-      row_ = std::max(row_ - std::max(Parameter(0, 1), 1), 1);
-      break;
     case 'B':
-      row_ = std::min(row_ + std::max(Parameter(0, 1), 1), rows_);
-      break;
     case 'C':
-      column_ = std::min(column_ + std::max(Parameter(0, 1), 1), columns_);
-      break;
     case 'D':
-      column_ = std::max(column_ - std::max(Parameter(0, 1), 1), 1);
+      MoveBy(final_byte);
       break;
-    case 'r': {
-      const int top = std::max(Parameter(0, 1), 1);
-      const int bottom = std::min(Parameter(1, rows_), rows_);
-      if (top < bottom) {
-        top_ = top;
-        bottom_ = bottom;
-        if (top_ == 1 && bottom_ == rows_) top_ = bottom_ = 0;
-      } else if (parameters_.empty()) {
-        top_ = bottom_ = 0;
-      }
-      column_ = row_ = 1;
+    case 'r':
+      SetScrollRegion();
       break;
-    }
-    case 'K': {
-      const int mode = Parameter(0, 0);
-      const int from = mode == 0 ? column_ : 1;
-      const int to = mode == 1 ? column_ : columns_;
-      cells_.Erase(from, row_, to - from + 1, attr_);
+    case 'K':
+      EraseInLine();
       break;
-    }
-    case 'J': {
-      const int mode = Parameter(0, 0);
-      const int from_row = mode == 0 ? row_ : 1;
-      const int to_row = mode == 1 ? row_ : rows_;
-      for (int row = from_row; row <= to_row; ++row) {
-        const int from = row == row_ && mode == 0 ? column_ : 1;
-        const int to = row == row_ && mode == 1 ? column_ : columns_;
-        cells_.Erase(from, row, to - from + 1, attr_);
-      }
+    case 'J':
+      EraseInDisplay();
       break;
-    }
     default:
       break;  // a sequence the console layer does not send
   }
 }
 
+// Of the private modes only the cursor's (25) has a console counterpart.
+void ConsoleVt::PrivateMode(char final_byte) {
+  if (Parameter(0, 0) == 25 && (final_byte == 'h' || final_byte == 'l')) {
+    cells_.ShowCursor(final_byte == 'h');
+  }
+}
+
+void ConsoleVt::MoveTo() {
+  row_ = Parameter(0, 1);
+  column_ = Parameter(1, 1);
+  ClampCursor();
+}
+
+// Up, down, forward and back, stopping at the screen's edge.
+void ConsoleVt::MoveBy(char final_byte) {
+  const int count = CountParameter();
+  switch (final_byte) {
+    case 'A':
+      row_ = std::max(row_ - count, 1);
+      break;
+    case 'B':
+      row_ = std::min(row_ + count, rows_);
+      break;
+    case 'C':
+      column_ = std::min(column_ + count, columns_);
+      break;
+    default:
+      column_ = std::max(column_ - count, 1);
+      break;
+  }
+}
+
+// A region of every row is no region; one of fewer than two rows is
+// refused, except that no parameters at all reset it. The cursor goes home
+// either way.
+void ConsoleVt::SetScrollRegion() {
+  const int top = std::max(Parameter(0, 1), 1);
+  const int bottom = std::min(Parameter(1, rows_), rows_);
+  if (top < bottom) {
+    top_ = top;
+    bottom_ = bottom;
+    if (top_ == 1 && bottom_ == rows_) top_ = bottom_ = 0;
+  } else if (parameters_.empty()) {
+    top_ = bottom_ = 0;
+  }
+  column_ = row_ = 1;
+}
+
+// 0: from the cursor to the end of the line, 1: from its start to the
+// cursor, 2: the whole line.
+void ConsoleVt::EraseInLine() {
+  const int mode = Parameter(0, 0);
+  const int from = mode == 0 ? column_ : 1;
+  const int to = mode == 1 ? column_ : columns_;
+  cells_.Erase(from, row_, to - from + 1, attr_);
+}
+
+// As EraseInLine, from the cursor to the screen's end, from its start to
+// the cursor, or the whole screen.
+void ConsoleVt::EraseInDisplay() {
+  const int mode = Parameter(0, 0);
+  const int from_row = mode == 0 ? row_ : 1;
+  const int to_row = mode == 1 ? row_ : rows_;
+  for (int row = from_row; row <= to_row; ++row) {
+    const int from = row == row_ && mode == 0 ? column_ : 1;
+    const int to = row == row_ && mode == 1 ? column_ : columns_;
+    cells_.Erase(from, row, to - from + 1, attr_);
+  }
+}
+
 void ConsoleVt::SelectGraphics() {
-  std::size_t index = 0;
-  do {
-    const int code = Parameter(index, 0);
-    if (code == 0) {
-      attr_ = default_attr_;
-    } else if (code >= 30 && code <= 37) {
-      attr_ = static_cast<std::uint16_t>((attr_ & ~0x0F) | PcColor(code - 30));
-    } else if (code >= 90 && code <= 97) {
-      attr_ = static_cast<std::uint16_t>((attr_ & ~0x0F) | PcColor(code - 90) | 0x08);
-    } else if (code == 39) {
-      attr_ = static_cast<std::uint16_t>((attr_ & ~0x0F) | (default_attr_ & 0x0F));
-    } else if (code >= 40 && code <= 47) {
-      attr_ = static_cast<std::uint16_t>((attr_ & ~0xF0) | (PcColor(code - 40) << 4));
-    } else if (code == 49) {
-      attr_ = static_cast<std::uint16_t>((attr_ & ~0xF0) | (default_attr_ & 0xF0));
-    }
-    // Blinking (5) and the rest have no console attribute.
-    ++index;
-  } while (index <=
-           static_cast<std::size_t>(std::count(parameters_.begin(), parameters_.end(), ';')));
+  const auto count =
+      static_cast<std::size_t>(std::count(parameters_.begin(), parameters_.end(), ';')) + 1;
+  for (std::size_t index = 0; index < count; ++index) SelectGraphic(Parameter(index, 0));
+}
+
+// Blinking (5) and the rest have no console attribute.
+void ConsoleVt::SelectGraphic(int code) {
+  const auto foreground = [this](int color) {
+    attr_ = static_cast<std::uint16_t>((attr_ & ~0x0F) | color);
+  };
+  const auto background = [this](int color) {
+    attr_ = static_cast<std::uint16_t>((attr_ & ~0xF0) | color);
+  };
+  if (code == 0) {
+    attr_ = default_attr_;
+  } else if (code >= 30 && code <= 37) {
+    foreground(PcColor(code - 30));
+  } else if (code >= 90 && code <= 97) {
+    foreground(PcColor(code - 90) | 0x08);
+  } else if (code == 39) {
+    foreground(default_attr_ & 0x0F);
+  } else if (code >= 40 && code <= 47) {
+    background(PcColor(code - 40) << 4);
+  } else if (code == 49) {
+    background(default_attr_ & 0xF0);
+  }
 }
 
 }  // namespace quillet::platform

@@ -17,6 +17,7 @@
 #ifndef QUILLET_PLATFORM_CONSOLE_VT_H_
 #define QUILLET_PLATFORM_CONSOLE_VT_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,14 +60,39 @@ class ConsoleVt {
   std::uint16_t attr() const { return attr_; }
 
  private:
-  enum class State { kText, kEscape, kControl };
+  // What the bytes read so far have begun: text, an escape sequence (ESC
+  // read), a control sequence (ESC [ read, its parameters being collected),
+  // or a UTF-8 character whose further bytes are to come.
+  enum class State { kText, kEscape, kControl, kUtf8 };
+
+  void FollowConsoleSize();
+  void Take(unsigned char byte);
+  void TakeText(unsigned char byte);
+  void TakeEscape(unsigned char byte);
+  void TakeControl(unsigned char byte);
+  void TakeUtf8(unsigned char byte);
+  void StartUtf8(unsigned char byte);
+  void PutCharacter(char32_t code);
+  void ControlCharacter(unsigned char byte);
 
   void Text(char16_t unit);
   void FlushRun();
   void LineFeed();
+
+  // The control sequences, by their final byte.
   void Control(char final_byte);
+  void PrivateMode(char final_byte);
+  void MoveTo();
+  void MoveBy(char final_byte);
+  void SetScrollRegion();
+  void EraseInLine();
+  void EraseInDisplay();
   void SelectGraphics();
+  void SelectGraphic(int code);
+
   int Parameter(std::size_t index, int fallback) const;
+  // A count parameter: 1 when it is missing or 0.
+  int CountParameter() const { return std::max(Parameter(0, 1), 1); }
   void ClampCursor();
   int Top() const { return top_ > 0 ? top_ : 1; }
   int Bottom() const { return bottom_ > 0 ? bottom_ : rows_; }

@@ -19,6 +19,13 @@ std::string EnvironmentValue(std::string_view name);
 // the user has no such directory.
 std::string UserConfigDirectory();
 
+// The directory that UserConfigDirectory is or lies in and that the program
+// never makes: $XDG_CONFIG_HOME itself, else the user's home ($HOME, else
+// the password database's; its ".config" may be made); on Windows
+// %APPDATA%. `source` names where it came from ("XDG_CONFIG_HOME", "HOME",
+// "the password database", "APPDATA"). Empty when the user has none.
+std::string UserConfigBase(std::string& source);
+
 // Where the host's programs keep the user's files when no directory is given
 // for them.
 enum class HomeConvention {

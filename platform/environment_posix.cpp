@@ -39,14 +39,28 @@ std::string EnvironmentValue(std::string_view name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-std::string UserConfigDirectory() {
+std::string UserConfigBase(std::string& source) {
   std::string config = AbsoluteOrEmpty(EnvironmentValue("XDG_CONFIG_HOME"));
-  if (!config.empty()) return config;
+  if (!config.empty()) {
+    source = "XDG_CONFIG_HOME";
+    return config;
+  }
   std::string home = AbsoluteOrEmpty(EnvironmentValue("HOME"));
-  if (home.empty()) home = AbsoluteOrEmpty(PasswordDatabaseHome());
-  if (home.empty()) return {};
-  if (home != "/") home += '/';
-  return home + ".config";
+  source = "HOME";
+  if (home.empty()) {
+    home = AbsoluteOrEmpty(PasswordDatabaseHome());
+    source = "the password database";
+  }
+  if (home.empty()) source.clear();
+  return home;
+}
+
+std::string UserConfigDirectory() {
+  std::string source;
+  std::string base = UserConfigBase(source);
+  if (base.empty() || source == "XDG_CONFIG_HOME") return base;
+  if (base != "/") base += '/';
+  return base + ".config";
 }
 
 HomeConvention HostHomeConvention() { return HomeConvention::kInstalledTree; }

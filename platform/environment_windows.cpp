@@ -48,6 +48,13 @@ std::string UserConfigDirectory() {
   return WithoutTrailingSeparator(ProgramPath(folder));
 }
 
+std::string UserConfigBase(std::string& source) {
+  source = "APPDATA";
+  std::string base = UserConfigDirectory();
+  if (base.empty()) source.clear();
+  return base;
+}
+
 HomeConvention HostHomeConvention() { return HomeConvention::kOwnFolder; }
 
 }  // namespace quillet::platform

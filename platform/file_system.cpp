@@ -12,7 +12,7 @@ namespace quillet::platform {
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
   bytes.clear();
   HostFile file;
-  std::int16_t code = OpenHostFile(name, HostOpen::kRead, file);
+  std::int16_t code = OpenHostFile(name, HostOpen::kReadRegular, file);
   if (code != 0) return code;
   std::uint64_t size = 0;
   code = HostFileSize(file, size);
@@ -26,6 +26,16 @@ std::int16_t ReadWholeFile(std::string_view name, std::string& bytes) {
     filled += got;
   }
   bytes.resize(filled);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+// Standard output (the empty name) is written into and stays open.
+std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
+  HostFile file;
+  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
+  if (code != 0) return code;
+  code = AppendWhole(file, bytes);
   const std::int16_t close_code = CloseHostFile(file);
   return code != 0 ? code : close_code;
 }

@@ -16,6 +16,13 @@
 
 namespace quillet::platform {
 
+// The characters that separate the directories of a path on this host.
+#if defined(_WIN32)
+inline constexpr std::string_view kHostSeparators = "/\\";
+#else
+inline constexpr std::string_view kHostSeparators = "/";
+#endif
+
 // An open file of the host; -1 when none. The empty name stands for standard
 // input (reading) or standard output (writing); such handles are not closed.
 struct HostFile {
@@ -32,13 +39,27 @@ enum class HostOpen {
   kAppend,       // for writing at its end, created when missing; whatever
                  // the file holds stays (nothing is ever truncated)
   kCreate,       // created anew, empty (an existing file is replaced)
+  kWriteInto,    // an existing file of any kind, write-only, as it stands (a
+                 // FIFO, a device); a FIFO without a reader fails at once
+                 // instead of waiting for one
 };
 
 // What kReadRegular gives for a name that is no regular file: the code of
 // invalid data in a file.
 inline constexpr std::int16_t kNotARegularFile = 106;
 
-// 0 or the error code.
+// What kAppend and kWriteInto give for a name that someone else may have
+// planted: another user's file or FIFO in a sticky directory that everyone
+// may write into (the directory's owner excepted). The code of access
+// denied.
+inline constexpr std::int16_t kPlantedName = 5;
+
+// 0 or the error code. With kAppend, a name that is no regular file (a
+// FIFO, a device) is opened as kWriteInto opens it: write-only, never as a
+// reader of its own FIFO, so that a vanished reader fails the writes. The
+// empty name for writing is standard output, for reading standard input:
+// one that was closed when the program started (OpenClosedStandardStreams)
+// gives 6, invalid handle.
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file);
 // Reads up to `size` bytes; `got` 0 at the end of the file.
 std::int16_t ReadHostFile(HostFile file, char* buffer, std::size_t size, std::size_t& got);
@@ -67,9 +88,29 @@ void UnlockHostFile(HostFile file);
 // 2 (file not found), with nothing written, for a file that has been
 // removed since it was opened (no name leads to it any more).
 std::int16_t AppendWhole(HostFile file, std::string_view bytes);
+// As AppendWhole, for a caller that holds the file's lock already.
+std::int16_t AppendLocked(HostFile file, std::string_view bytes);
 
 // Whether `file` is a regular file (reads from it never wait for a writer).
 bool IsRegularHostFile(HostFile file);
+
+// Whether `name` still leads to the open `file` (the same device and inode,
+// through links): false once the file was removed, renamed away or
+// replaced by another under the name.
+bool NameLeadsTo(std::string_view name, HostFile file);
+
+// The device and inode of the open `file` (on Windows its volume and file
+// index); false when the host cannot tell.
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode);
+
+// A small file of the program's own bookkeeping beside another (a record
+// of a write in progress). WritePrivateFile replaces whatever of the user's
+// own is under `name` with a new file holding `bytes`, never following a
+// link; ReadPrivateFile reads one back, only when it is a regular file of
+// the user's own of at most `most` bytes (2 when there is none, 5 for
+// someone else's or a link, 106 for anything else). Codes as everywhere.
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes);
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes);
 // Waits up to `timeout_ms` for `file` to have bytes to read (or to reach
 // its end); true when a read would not wait.
 bool WaitForInput(HostFile file, int timeout_ms);
@@ -78,6 +119,7 @@ bool WaitForInput(HostFile file, int timeout_ms);
 bool SharesTarget(HostFile file, StandardStream stream);
 
 // Whole-file helpers for the lower layers (error report, map lookup).
+// ReadWholeFile reads a regular file only (kReadRegular: 106 for any other).
 std::int16_t ReadWholeFile(std::string_view name, std::string& bytes);
 // Appends `bytes` as AppendWhole does, creating the file when missing.
 std::int16_t AppendToFile(std::string_view name, std::string_view bytes);

@@ -28,6 +28,12 @@ std::string& ArgumentZero() {
   return argument;
 }
 
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return {};
+  return resolved;
+}
+
 int OpenFlags(HostOpen how) {
   switch (how) {
     case HostOpen::kRead:
@@ -45,14 +51,68 @@ int OpenFlags(HostOpen how) {
       return O_RDWR | O_APPEND | O_CREAT;
     case HostOpen::kCreate:
       return O_WRONLY | O_CREAT | O_TRUNC;
+    case HostOpen::kWriteInto:
+      // Without waiting: a FIFO nobody reads fails at once (ENXIO); the
+      // mode is cleared once the file is open.
+      return O_WRONLY | O_NONBLOCK | O_NOCTTY;
   }
   return O_RDONLY;
 }
 
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return {};
-  return resolved;
+int OpenRetrying(const std::string& path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Whether the open file `fd`, found under `path`, may have been planted by
+// someone else: it is another user's file or FIFO in a sticky directory that
+// everyone may write into, and that user does not own the directory.
+bool Planted(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_uid == ::geteuid()) return false;
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) return false;
+  const std::string real = RealPath(path);
+  const std::string& where = real.empty() ? path : real;
+  const std::size_t slash = where.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : where.substr(0, slash);
+  struct stat holder {};
+  if (::stat(dir.c_str(), &holder) != 0) return false;
+  return (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0 &&
+         info.st_uid != holder.st_uid;
+}
+
+void ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Opens `path` for appending: a regular file (created when missing) for
+// reading and writing at its end, anything else as kWriteInto. 0 or the
+// errno of the failure.
+int OpenForAppend(const std::string& path, HostOpen how, int& fd) {
+  struct stat info {};
+  const bool other =
+      how == HostOpen::kWriteInto ||
+      (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode));
+  if (!other) {
+    // O_NONBLOCK in case the name became a FIFO in the meantime.
+    fd = OpenRetrying(path, OpenFlags(HostOpen::kAppend) | O_NONBLOCK);
+    if (fd < 0) return errno;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      ClearNonBlocking(fd);
+      return 0;
+    }
+    ::close(fd);
+  }
+  fd = OpenRetrying(path, OpenFlags(HostOpen::kWriteInto));
+  if (fd < 0) return errno;
+  ClearNonBlocking(fd);
+  return 0;
 }
 
 std::string ReadLink(const char* link) {
@@ -107,8 +167,13 @@ bool SetLock(int fd, short type, bool wait) {
 
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   file = HostFile{};
+  const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
   if (name.empty()) {
-    file.descriptor = how == HostOpen::kRead ? STDIN_FILENO : STDOUT_FILENO;
+    const StandardStream stream = reading ? StandardStream::kInput : StandardStream::kOutput;
+    // The null device that stands in for a closed stream is no stream to
+    // read messages from or write them to.
+    if (StandardStreamWasClosed(stream)) return OsErrorCode(EBADF, OsAction::kOpen);
+    file.descriptor = reading ? STDIN_FILENO : STDOUT_FILENO;
     file.standard = true;
     const int flags = ::fcntl(file.descriptor, F_GETFL);
     file.appending = flags >= 0 && (flags & O_APPEND) != 0;
@@ -116,14 +181,23 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   }
   const std::string path(name);
   int fd = -1;
-  do {
-    fd = ::open(path.c_str(), OpenFlags(how) | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  if (how == HostOpen::kAppend || how == HostOpen::kWriteInto) {
+    const int error = OpenForAppend(path, how, fd);
+    if (error != 0) return PathErrorCode(error, path, OsAction::kOpen);
+    if (Planted(fd, path)) {
+      ::close(fd);
+      return kPlantedName;
+    }
+    struct stat info {};
+    file.descriptor = fd;
+    file.appending = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    return 0;
+  }
+  fd = OpenRetrying(path, OpenFlags(how));
   if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
   // Linux lets a directory be opened for reading; it is not a file. (Opened
   // for writing, a directory fails by itself.)
   struct stat info {};
-  const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
   if (reading && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     return OsErrorCode(EISDIR, OsAction::kOpen);
@@ -133,10 +207,9 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
       ::close(fd);
       return kNotARegularFile;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ClearNonBlocking(fd);
   }
   file.descriptor = fd;
-  file.appending = how == HostOpen::kAppend;
   return 0;
 }
 
@@ -157,6 +230,7 @@ std::int16_t WriteHostFile(HostFile file, std::string_view bytes) {
     const ssize_t written = ::write(file.descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EPIPE) NoteBrokenPipe(file.descriptor);
       return OsErrorCode(errno, OsAction::kWrite);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -227,20 +301,25 @@ void UnlockHostFile(HostFile file) {
 }
 
 std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
-  std::int16_t code = LockHostFile(file);
+  const std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
+  const std::int16_t append_code = AppendLocked(file, bytes);
+  UnlockHostFile(file);
+  return append_code;
+}
+
+std::int16_t AppendLocked(HostFile file, std::string_view bytes) {
   struct stat info {};
   const bool known = ::fstat(file.descriptor, &info) == 0;
   const bool regular = known && S_ISREG(info.st_mode);
   if (regular && info.st_nlink == 0) {
     // Whatever went on into it would be lost with it.
-    UnlockHostFile(file);
     return OsErrorCode(ENOENT, OsAction::kWrite);
   }
   const off_t start = !regular         ? -1
                       : file.appending ? info.st_size
                                        : ::lseek(file.descriptor, 0, SEEK_CUR);
-  code = WriteHostFile(file, bytes);
+  const std::int16_t code = WriteHostFile(file, bytes);
   if (code != 0 && start >= 0) {
     // Bytes that lay beyond the position stay: only what this write added
     // goes.
@@ -249,13 +328,71 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     }
     if (!file.appending) (void)::lseek(file.descriptor, start, SEEK_SET);
   }
-  UnlockHostFile(file);
   return code;
 }
 
 bool IsRegularHostFile(HostFile file) {
   struct stat info {};
   return ::fstat(file.descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool NameLeadsTo(std::string_view name, HostFile file) {
+  const std::string path(name);
+  struct stat named {};
+  struct stat opened {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(file.descriptor, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
+  struct stat info {};
+  if (::fstat(file.descriptor, &info) != 0) return false;
+  device = static_cast<std::uint64_t>(info.st_dev);
+  inode = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  const std::string path(name);
+  // Whatever stands under the name goes first, so that the new file is
+  // made by this process and a planted link leads nowhere.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return PathErrorCode(errno, path, OsAction::kOpen);
+  }
+  const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) return PathErrorCode(errno, path, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = fd;
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  const std::string path(name);
+  const int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    return errno == ELOOP ? kPlantedName : PathErrorCode(errno, path, OsAction::kOpen);
+  }
+  HostFile file;
+  file.descriptor = fd;
+  struct stat info {};
+  std::int16_t code = 0;
+  if (::fstat(fd, &info) != 0) {
+    code = OsErrorCode(errno, OsAction::kRead);
+  } else if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > most) {
+    code = kNotARegularFile;
+  } else if (info.st_uid != ::geteuid()) {
+    code = kPlantedName;
+  } else {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    code = ReadHostFileAt(file, 0, bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+  }
+  (void)CloseHostFile(file);
+  return code;
 }
 
 bool WaitForInput(HostFile file, int timeout_ms) {
@@ -277,20 +414,6 @@ bool SharesTarget(HostFile file, StandardStream stream) {
   // What cannot be told apart is taken as one place.
   if (::fstat(file.descriptor, &a) != 0 || ::fstat(other, &b) != 0) return true;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
-  HostFile file;
-  if (name.empty()) {
-    std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-    if (code == 0) code = AppendWhole(file, bytes);
-    return code;
-  }
-  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-  if (code != 0) return code;
-  code = AppendWhole(file, bytes);
-  const std::int16_t close_code = CloseHostFile(file);
-  return code != 0 ? code : close_code;
 }
 
 std::int16_t DeleteHostFile(std::string_view name) {

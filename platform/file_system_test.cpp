@@ -9,6 +9,7 @@
 
 #include "testing/file_size_limit.h"
 #include "testing/pipe_source.h"
+#include "testing/stdout_capture.h"
 #include "testing/temp_dir.h"
 
 namespace quillet::platform {
@@ -22,6 +23,15 @@ TEST(FileSystemTest, WholeFileRoundTrip) {
   std::string bytes;
   ASSERT_EQ(ReadWholeFile(name, bytes), 0);
   EXPECT_EQ(bytes, std::string("one\r\nt\0o\r\n", 10));
+}
+
+TEST(FileSystemTest, TheEmptyNameAppendsToStandardOutputAndLeavesItOpen) {
+  testing::StdoutCapture capture;
+  const std::int16_t first = AppendToFile("", "one\r\n");
+  const std::int16_t second = AppendToFile("", "two\r\n");
+  EXPECT_EQ(capture.Finish(), "one\r\ntwo\r\n");
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
 }
 
 TEST(FileSystemTest, FailuresComeBackAsSystemCodes) {
@@ -51,7 +61,8 @@ TEST(FileSystemTest, AListingGivesTheRegularFilesOfADirectorySortedBytewise) {
   // Made as the program makes its files, the name in UTF-8 on every host.
   ASSERT_EQ(AppendToFile(dir.File(utf8), "x"), 0);
   dir.Write("sub.msg/1.msg", "a folder and what lies in it are no files of the listing");
-  const std::vector<std::string> expected = {".hidden", "10.MSG", "2.msg", "a b.txt", "b.msg", utf8};
+  const std::vector<std::string> expected = {".hidden", "10.MSG", "2.msg",
+                                             "a b.txt", "b.msg",  utf8};
   for (const std::string& name : {dir.path(), dir.path() + "/"}) {
     std::vector<std::string> files = {"stale"};
     ASSERT_EQ(ListDirectoryFiles(name, files), 0) << name;

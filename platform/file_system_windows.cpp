@@ -87,8 +87,11 @@ bool IsDirectoryHandle(HANDLE handle) {
 std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
   file = HostFile{};
   if (name.empty()) {
-    const HANDLE standard =
-        ::GetStdHandle(how == HostOpen::kRead ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+    const bool reading = how == HostOpen::kRead || how == HostOpen::kReadRegular;
+    if (StandardStreamWasClosed(reading ? StandardStream::kInput : StandardStream::kOutput)) {
+      return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
+    }
+    const HANDLE standard = ::GetStdHandle(reading ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
     if (standard == nullptr || standard == INVALID_HANDLE_VALUE) {
       return OsErrorCode(ERROR_INVALID_HANDLE, OsAction::kOpen);
     }
@@ -115,6 +118,9 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     case HostOpen::kCreate:
       access = GENERIC_WRITE;
       disposition = CREATE_ALWAYS;
+      break;
+    case HostOpen::kWriteInto:
+      access = GENERIC_WRITE;
       break;
   }
   const HANDLE handle = OpenPath(name, access, disposition);
@@ -159,7 +165,9 @@ std::int16_t WriteHostFile(HostFile file, std::string_view bytes) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size() < kChunk ? bytes.size() : kChunk);
     if (::WriteFile(HandleOf(file), bytes.data(), size, &written, nullptr) == 0) {
-      return OsErrorCode(LastError(), OsAction::kWrite);
+      const int error = LastError();
+      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) NoteBrokenPipe(file.descriptor);
+      return OsErrorCode(error, OsAction::kWrite);
     }
     if (written == 0) return OsErrorCode(ERROR_WRITE_FAULT, OsAction::kWrite);
     bytes.remove_prefix(written);
@@ -260,13 +268,18 @@ void UnlockHostFile(HostFile file) {
 }
 
 std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
-  std::int16_t code = LockHostFile(file);
+  const std::int16_t code = LockHostFile(file);
   if (code != 0) return code;
+  const std::int16_t append_code = AppendLocked(file, bytes);
+  UnlockHostFile(file);
+  return append_code;
+}
+
+std::int16_t AppendLocked(HostFile file, std::string_view bytes) {
   const HANDLE handle = HandleOf(file);
   const bool regular = ::GetFileType(handle) == FILE_TYPE_DISK;
   if (regular && DeletedSinceOpened(handle)) {
     // Whatever went on into it would be lost with it.
-    UnlockHostFile(file);
     return OsErrorCode(ERROR_FILE_NOT_FOUND, OsAction::kWrite);
   }
   LARGE_INTEGER size{};
@@ -277,7 +290,7 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     known = file.appending || ::SetFilePointerEx(handle, zero, &start, FILE_CURRENT) != 0;
     if (file.appending) start = size;
   }
-  code = WriteHostFile(file, bytes);
+  const std::int16_t code = WriteHostFile(file, bytes);
   if (code != 0 && known) {
     // Bytes that lay beyond the position stay: only what this write added
     // goes.
@@ -285,13 +298,76 @@ std::int16_t AppendWhole(HostFile file, std::string_view bytes) {
     (void)TruncateHostFile(file, static_cast<std::uint64_t>(cut));
     if (!file.appending) (void)::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN);
   }
-  UnlockHostFile(file);
   return code;
 }
 
 bool IsRegularHostFile(HostFile file) {
   const HANDLE handle = HandleOf(file);
   return ::GetFileType(handle) == FILE_TYPE_DISK && !IsDirectoryHandle(handle);
+}
+
+bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(HandleOf(file), &info) == 0) return false;
+  device = info.dwVolumeSerialNumber;
+  inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool NameLeadsTo(std::string_view name, HostFile file) {
+  // A device or a pipe has no file index to compare: its name stands.
+  if (::GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return true;
+  const HANDLE named = ::CreateFileW(HostPath(name).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  HostFile other;
+  other.descriptor = DescriptorOf(named);
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t other_device = 0;
+  std::uint64_t other_inode = 0;
+  const bool same = HostFileKey(file, device, inode) &&
+                    HostFileKey(other, other_device, other_inode) && device == other_device &&
+                    inode == other_inode;
+  ::CloseHandle(named);
+  return same;
+}
+
+std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  const HANDLE handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  const std::int16_t code = WriteHostFile(file, bytes);
+  const std::int16_t close_code = CloseHostFile(file);
+  return code != 0 ? code : close_code;
+}
+
+std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
+  bytes.clear();
+  const std::wstring path = HostPath(name);
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return kPlantedName;
+  }
+  const HANDLE handle = OpenPath(name, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
+  HostFile file;
+  file.descriptor = DescriptorOf(handle);
+  std::uint64_t size = 0;
+  std::int16_t code = HostFileSize(file, size);
+  if (code == 0 && (::GetFileType(handle) != FILE_TYPE_DISK || size > most)) {
+    code = kNotARegularFile;
+  }
+  if (code == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    code = ReadHostFileAt(file, 0, bytes.data(), bytes.size(), got);
+    bytes.resize(got);
+  }
+  (void)CloseHostFile(file);
+  return code;
 }
 
 bool WaitForInput(HostFile file, int timeout_ms) {
@@ -347,15 +423,6 @@ bool SharesTarget(HostFile file, StandardStream stream) {
   // A file and a pipe or a device are two places; two pipes or two devices
   // cannot be told apart and are taken as one.
   return mine_type == other_type;
-}
-
-std::int16_t AppendToFile(std::string_view name, std::string_view bytes) {
-  HostFile file;
-  std::int16_t code = OpenHostFile(name, HostOpen::kAppend, file);
-  if (code != 0) return code;
-  code = AppendWhole(file, bytes);
-  const std::int16_t close_code = CloseHostFile(file);
-  return code != 0 ? code : close_code;
 }
 
 std::int16_t DeleteHostFile(std::string_view name) {

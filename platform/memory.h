@@ -23,6 +23,24 @@ std::uint64_t AvailableMemory();
 // No limit: the figure of a limit that does not apply.
 inline constexpr std::uint64_t kNoMemoryLimit = ~std::uint64_t{0};
 
+// The room this process has for more memory, by what counts against it:
+// the address space it may still map (the room under RLIMIT_AS; on Windows
+// the free virtual address space), against which a thread's stack and
+// allocator arena count whole as soon as the thread starts; and the memory
+// it may still fill (the least of the other figures of AvailableMemory),
+// against which only what is touched counts. Read now.
+struct MemoryRoom {
+  std::uint64_t address_space = kNoMemoryLimit;
+  std::uint64_t resident = kNoMemoryLimit;
+};
+MemoryRoom ReadMemoryRoom();
+
+// The address space that one more thread of the program takes before it
+// does any work: its stack, its alternate signal stack and, where the
+// allocator gives threads arenas of their own (glibc), that arena's
+// reservation.
+std::uint64_t ThreadAddressSpace();
+
 // The room left in the memory cgroups of a process whose /proc/self/cgroup
 // text is `membership`, with the cgroup file systems mounted under `root`
 // (normally "/sys/fs/cgroup"): the least over its cgroup and every cgroup

@@ -99,14 +99,19 @@ std::uint64_t RoomUnder(std::uint64_t limit, std::uint64_t used) {
 
 // The room left under RLIMIT_AS and RLIMIT_DATA, measured against the
 // process's address space and its data (with the stack) of /proc/self/statm.
-std::uint64_t ResourceLimitRoom() {
-  std::uint64_t room = kNoMemoryLimit;
+struct LimitRooms {
+  std::uint64_t address_space = kNoMemoryLimit;
+  std::uint64_t data = kNoMemoryLimit;
+};
+
+LimitRooms ResourceLimitRooms() {
+  LimitRooms rooms;
   rlimit address_space{};
   rlimit data{};
   const bool as_limited =
       ::getrlimit(RLIMIT_AS, &address_space) == 0 && address_space.rlim_cur != RLIM_INFINITY;
   const bool data_limited = ::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY;
-  if (!as_limited && !data_limited) return room;
+  if (!as_limited && !data_limited) return rooms;
   std::uint64_t size_pages = 0;
   std::uint64_t data_pages = 0;
   std::string statm;
@@ -124,9 +129,14 @@ std::uint64_t ResourceLimitRoom() {
   }
   const long page = ::sysconf(_SC_PAGESIZE);
   const std::uint64_t page_size = page > 0 ? static_cast<std::uint64_t>(page) : 4096;
-  if (as_limited) room = RoomUnder(address_space.rlim_cur, size_pages * page_size);
-  if (data_limited) room = std::min(room, RoomUnder(data.rlim_cur, data_pages * page_size));
-  return room;
+  if (as_limited) rooms.address_space = RoomUnder(address_space.rlim_cur, size_pages * page_size);
+  if (data_limited) rooms.data = RoomUnder(data.rlim_cur, data_pages * page_size);
+  return rooms;
+}
+
+std::uint64_t ResourceLimitRoom() {
+  const LimitRooms rooms = ResourceLimitRooms();
+  return std::min(rooms.address_space, rooms.data);
 }
 
 // The files of a cgroup directory that tell its limit and its usage.
@@ -200,6 +210,31 @@ std::uint64_t CgroupRoom() {
 
 std::uint64_t ReadAvailableMemory() {
   return std::min({SystemAvailable(), ResourceLimitRoom(), CgroupRoom()});
+}
+
+MemoryRoom ReadMemoryRoom() {
+  const LimitRooms limits = ResourceLimitRooms();
+  MemoryRoom room;
+  room.address_space = limits.address_space;
+  room.resident = std::min({SystemAvailable(), limits.data, CgroupRoom()});
+  return room;
+}
+
+std::uint64_t ThreadAddressSpace() {
+  // A thread's stack is as large as the stack limit says (8 MiB when there
+  // is none), and its alternate signal stack takes 256 KiB and a page.
+  std::uint64_t stack = std::uint64_t{8} << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    stack = static_cast<std::uint64_t>(limit.rlim_cur);
+  }
+  std::uint64_t arena = 0;
+#if defined(__GLIBC__)
+  // glibc gives each new thread an arena of its own, which reserves twice
+  // the largest mapping threshold: 64 MiB on 64-bit hosts.
+  arena = std::uint64_t{2} * 4 * 1024 * 1024 * sizeof(long);
+#endif
+  return stack + (std::uint64_t{256} << 10) + 4096 + arena;
 }
 
 std::uint64_t CgroupMemoryRoom(std::string_view root, std::string_view membership) {

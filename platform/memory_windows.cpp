@@ -71,6 +71,25 @@ std::uint64_t ReadAvailableMemory() {
   return std::min(figure, JobRoom());
 }
 
+MemoryRoom ReadMemoryRoom() {
+  MemoryRoom room;
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  if (::GlobalMemoryStatusEx(&status) == 0 || status.ullAvailPhys == 0) return room;
+  if (status.ullAvailVirtual > 0) room.address_space = status.ullAvailVirtual;
+  room.resident = status.ullAvailPhys;
+  if (status.ullAvailPageFile > 0) {
+    room.resident = std::min<std::uint64_t>(room.resident, status.ullAvailPageFile);
+  }
+  room.resident = std::min(room.resident, JobRoom());
+  return room;
+}
+
+std::uint64_t ThreadAddressSpace() {
+  // A thread reserves a stack of a megabyte; the heap is the process's one.
+  return std::uint64_t{1} << 20;
+}
+
 void AdviseLargeBuffer(void* data, std::size_t size) {
   // Large pages need a privilege that ordinary users lack, and must be asked
   // for when the memory is reserved: nothing to advise afterwards.

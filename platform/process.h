@@ -2,6 +2,9 @@
 #ifndef QUILLET_PLATFORM_PROCESS_H_
 #define QUILLET_PLATFORM_PROCESS_H_
 
+#include <cstdint>
+#include <string>
+
 namespace quillet::platform {
 
 // Ends the process at once with `code` (its low 8 bits reach the parent).
@@ -11,6 +14,15 @@ namespace quillet::platform {
 // Registers `hook` to run when the process ends through a return from main
 // or std::exit.
 void AtProcessExit(void (*hook)());
+
+// This process's number.
+std::uint64_t ProcessNumber();
+// Whether a process of number `number` runs on this host now (also one
+// that this process may not signal).
+bool ProcessRuns(std::uint64_t number);
+// The host's name, as other hosts sharing a file system tell it apart;
+// empty when the host does not say.
+std::string HostName();
 
 }  // namespace quillet::platform
 

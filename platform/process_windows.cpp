@@ -21,4 +21,23 @@ void AtProcessExit(void (*hook)()) {
   (void)std::atexit(hook);
 }
 
+std::uint64_t ProcessNumber() { return ::GetCurrentProcessId(); }
+
+bool ProcessRuns(std::uint64_t number) {
+  const HANDLE process =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(number));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(process, &code) != 0 && code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return running;
+}
+
+std::string HostName() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  if (::GetComputerNameA(name, &size) == 0) return {};
+  return std::string(name, size);
+}
+
 }  // namespace quillet::platform

@@ -51,7 +51,7 @@ void InstallFaultHandlers(FaultHandler handler);
 
 enum class Interruption {
   kInterrupt,  // the user's interrupt key (SIGINT)
-  kEnd,        // a request to end the program (SIGTERM, SIGHUP)
+  kEnd,        // a request to end the program (SIGTERM, SIGHUP, SIGQUIT)
   kAlarm,      // the alarm set with StartAlarm ran out
 };
 
@@ -60,12 +60,13 @@ enum class Interruption {
 // async-signal-safe calls of this header.
 using InterruptHandler = void (*)(Interruption what);
 
-// Installs `handler` for SIGINT, SIGTERM, SIGHUP and the alarm,
+// Installs `handler` for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the alarm,
 // remembering the SIGINT disposition found, and opens the terminal for the
-// bell.
+// bell. SIGPIPE is ignored from now on: a reader that has gone shows as a
+// failed write, and a sent SIGPIPE does nothing.
 void InstallInterruptHandlers(InterruptHandler handler);
 // Puts back the SIGINT disposition found by InstallInterruptHandlers. The
-// program is ending: SIGINT, SIGTERM and SIGHUP are held from now on, so that
+// program is ending: SIGINT, SIGTERM, SIGHUP and SIGQUIT are held from now on, so that
 // no late request cuts an exit procedure short.
 void RestoreInterruptDisposition();
 
@@ -85,6 +86,14 @@ void RingBell();
 // Async-signal-safe: restores the terminal and ends the process at once
 // with `code`, running nothing more of the program.
 [[noreturn]] void EmergencyExit(int code);
+
+// Ends the process at once as a Unix filter whose reader has gone ends: by
+// SIGPIPE at its default action. Where the host has no such signal, with
+// `code`.
+[[noreturn]] void EndByBrokenPipe(int code);
+// The status that the parent sees after EndByBrokenPipe(code): 141 (128 +
+// SIGPIPE) on POSIX, `code` where there is no such signal.
+int BrokenPipeStatus(int code);
 
 // Makes the calling thread, one that the program runs beside its main flow,
 // ready for the fault handler: an alternate signal stack of its own, so

@@ -32,8 +32,8 @@
 namespace quillet::platform {
 namespace {
 
-constexpr int kSavedSignals[] = {SIGFPE,  SIGSEGV, SIGBUS,  SIGILL, SIGINT,
-                                 SIGTERM, SIGHUP,  SIGALRM, SIGXFSZ};
+constexpr int kSavedSignals[] = {SIGFPE, SIGSEGV, SIGBUS,  SIGILL,  SIGINT, SIGTERM,
+                                 SIGHUP, SIGQUIT, SIGALRM, SIGXFSZ, SIGPIPE};
 constexpr int kSavedCount = sizeof kSavedSignals / sizeof kSavedSignals[0];
 struct sigaction saved_dispositions[kSavedCount];
 bool dispositions_saved = false;
@@ -199,6 +199,7 @@ void BlockStopSignals(sigset_t& set) {
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
   sigaddset(&set, SIGALRM);
 }
 
@@ -280,8 +281,15 @@ void InstallInterruptHandlers(InterruptHandler handler) {
   // background of a script, nohup) keeps them ignored.
   if (!IsIgnored(SIGINT)) Install(SIGINT, &OnInterrupt, SA_RESTART);
   if (!IsIgnored(SIGHUP)) Install(SIGHUP, &OnInterrupt, SA_RESTART);
+  if (!IsIgnored(SIGQUIT)) Install(SIGQUIT, &OnInterrupt, SA_RESTART);
   Install(SIGTERM, &OnInterrupt, SA_RESTART);
   Install(SIGALRM, &OnInterrupt, SA_RESTART);
+  // A reader that has gone shows as a failed write (EPIPE), which the
+  // program ends its work on cleanly; a sent SIGPIPE does nothing.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 void RestoreInterruptDisposition() {
@@ -290,6 +298,7 @@ void RestoreInterruptDisposition() {
   sigaddset(&held, SIGINT);
   sigaddset(&held, SIGTERM);
   sigaddset(&held, SIGHUP);
+  sigaddset(&held, SIGQUIT);
   sigprocmask(SIG_BLOCK, &held, nullptr);
   if (interrupt_found) sigaction(SIGINT, &found_interrupt, nullptr);
 }
@@ -326,6 +335,21 @@ void RingBell() {
 void EmergencyExit(int code) {
   EmergencyRestoreTerminal();
   _exit(code);
+}
+
+int BrokenPipeStatus(int /*code*/) { return 128 + SIGPIPE; }
+
+void EndByBrokenPipe(int /*code*/) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(SIGPIPE, &fallback, nullptr);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  (void)raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
 }
 
 void PrepareHelperThread() {

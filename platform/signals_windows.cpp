@@ -18,6 +18,7 @@
 // a file grown beyond a limit: such a write fails by itself.
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 #include <windows.h>
 
@@ -247,6 +248,15 @@ void RingBell() {
 
 void EmergencyExit(int code) {
   EmergencyRestoreTerminal();
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
+  for (;;) ::Sleep(INFINITE);
+}
+
+int BrokenPipeStatus(int code) { return code; }
+
+void EndByBrokenPipe(int code) {
+  // Windows has no signal of a broken pipe: the run's own code stands.
+  (void)std::fflush(nullptr);
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));
   for (;;) ::Sleep(INFINITE);
 }

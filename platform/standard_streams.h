@@ -14,8 +14,22 @@ enum class StandardStream { kInput, kOutput, kError };
 // stream. Must run before anything else opens a file.
 void OpenClosedStandardStreams();
 
+// Whether `stream` was closed when OpenClosedStandardStreams ran: the null
+// device on it then stands in for no stream at all, and what needs the
+// stream (the messages on standard output, the input read from standard
+// input, an answer on standard output) fails instead of going nowhere.
+bool StandardStreamWasClosed(StandardStream stream);
+
+// Whether a write to standard output failed because its reader has gone (a
+// broken pipe): the program then ends as a Unix filter does, by the signal
+// of a broken pipe, after ending its work cleanly.
+bool StandardOutputReaderGone();
+// Records that a write to `fd` failed with a broken pipe, when `fd` is
+// standard output. For the platform's own writers.
+void NoteBrokenPipe(int fd);
+
 // Writes all of `bytes` (retrying on interruption); false when the write
-// failed.
+// failed, or the stream was closed at start.
 bool WriteStandard(StandardStream stream, std::string_view bytes);
 
 // Whether the stream is a terminal.

@@ -3,6 +3,8 @@
 // written as UTF-16 with WriteConsoleW, so that it shows right whatever
 // code page the console uses. A stream that is a file or a pipe gets the
 // bytes as they are.
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <windows.h>
@@ -63,6 +65,9 @@ bool WriteConsoleText(HANDLE handle, std::string& carry, std::string_view bytes)
   return true;
 }
 
+bool closed_at_start[3] = {false, false, false};
+std::atomic<bool> output_reader_gone{false};
+
 }  // namespace
 
 void OpenClosedStandardStreams() {
@@ -75,9 +80,11 @@ void OpenClosedStandardStreams() {
   } streams[] = {{STD_INPUT_HANDLE, GENERIC_READ},
                  {STD_OUTPUT_HANDLE, GENERIC_WRITE},
                  {STD_ERROR_HANDLE, GENERIC_WRITE}};
-  for (const auto& stream : streams) {
+  for (int i = 0; i < 3; ++i) {
+    const auto& stream = streams[i];
     const HANDLE handle = ::GetStdHandle(stream.which);
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    closed_at_start[i] = true;
     const HANDLE null_device =
         ::CreateFileW(L"NUL", stream.access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, 0, nullptr);
@@ -85,9 +92,21 @@ void OpenClosedStandardStreams() {
   }
 }
 
+bool StandardStreamWasClosed(StandardStream stream) {
+  return closed_at_start[static_cast<int>(stream)];
+}
+
+bool StandardOutputReaderGone() { return output_reader_gone.load(); }
+
+void NoteBrokenPipe(int fd) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+  if (handle == ::GetStdHandle(STD_OUTPUT_HANDLE)) output_reader_gone.store(true);
+}
+
 bool WriteStandard(StandardStream stream, std::string_view bytes) {
   const HANDLE handle = HandleOf(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (StandardStreamWasClosed(stream)) return false;
   if (IsConsole(handle)) {
     static std::string carries[3];
     return WriteConsoleText(handle, carries[static_cast<int>(stream)], bytes);
@@ -96,6 +115,11 @@ bool WriteStandard(StandardStream stream, std::string_view bytes) {
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
     if (::WriteFile(handle, bytes.data(), size, &written, nullptr) == 0 || written == 0) {
+      const DWORD error = ::GetLastError();
+      if (stream == StandardStream::kOutput &&
+          (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)) {
+        output_reader_gone.store(true);
+      }
       return false;
     }
     bytes.remove_prefix(written);

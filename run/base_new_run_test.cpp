@@ -39,16 +39,38 @@ std::vector<testing::JamMessageSpec> LongEcho(std::size_t count, std::size_t tex
   return specs;
 }
 
-// The bytes of the saved text that the base of `specs` streams into the
-// batch.
-std::size_t StreamedBytes(const std::vector<testing::JamMessageSpec>& specs) {
+// The most messages of `specs` that one batch of the stream can hold: the
+// batch's bytes over the saved text of the shortest message.
+std::size_t MostMessagesInABatch(const std::vector<testing::JamMessageSpec>& specs) {
   const testing::JamImage image = testing::MakeJam(specs);
   MemoryBaseFile header(image.header);
   MemoryBaseFile text(image.text);
   MemoryBaseFile index(image.index);
   JamBase jam("echo", "ECHO", header, text, index);
   EXPECT_EQ(jam.Open(), 0);
-  return testing::StreamText(jam).size();
+  const std::string stream = testing::StreamText(jam);
+  // Each message opens with its form-feed line.
+  std::size_t shortest = stream.size();
+  std::size_t begin = 0;
+  for (std::size_t at = stream.find('\f', 1); begin < stream.size();
+       at = stream.find('\f', at + 1)) {
+    const std::size_t end = at == std::string::npos ? stream.size() : at;
+    shortest = std::min(shortest, end - begin);
+    begin = end;
+    if (at == std::string::npos) break;
+  }
+  return MessageStream::kBatchBytes / shortest + 1;
+}
+
+// The number of whole messages in an output: each ends with its form-feed
+// line.
+std::size_t WholeMessages(const std::string& output) {
+  std::size_t count = 0;
+  for (std::size_t p = output.find("\f\r\n"); p != std::string::npos;
+       p = output.find("\f\r\n", p + 3)) {
+    ++count;
+  }
+  return count;
 }
 
 TEST_F(BaseRunTest, NewFiltersOnlyWhatCameAfterTheLastRunAndLeavesTheBaseAsItWas) {
@@ -94,8 +116,7 @@ TEST_F(BaseRunTest, NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal) {
     plan.ready_text = "Filtering...";
     plan.signals = {testing::SignalToSend::kTerminate};
     plan.delay_ms = delay_ms;
-    (void)testing::RunProgramWithSignals(HomeRunOf({"--new", "-j", "2", big, "archive.txt"}),
-                                         plan);
+    (void)testing::RunProgramWithSignals(HomeRunOf({"--new", "-j", "2", big, "archive.txt"}), plan);
     const std::uint32_t remembered =
         Exists("jestsift.new") ? RememberedNumber(Get("jestsift.new"), JamKey(big)) : 0;
     const std::string before = Get("archive.txt");
@@ -115,13 +136,18 @@ TEST_F(BaseRunTest, NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal) {
 // most the batch that the kill cut.
 TEST_F(BaseRunTest, AKilledRunRepeatsAtMostOneBatchAndPassesOverNothing) {
   const std::vector<testing::JamMessageSpec> specs = LongEcho(4000, 2500);
-  const std::size_t batch_messages =
-      MessageStream::kBatchBytes / (StreamedBytes(specs) / specs.size()) + 2;
+  const std::size_t batch_messages = MostMessagesInABatch(specs);
   const std::string big = PutJam("big", specs);
   ASSERT_EQ(Run({"-q", big, "whole.txt"}).exit_code, 0);
   const std::string whole = Get("whole.txt");
   ASSERT_EQ(MessagesOf(whole).size(), specs.size());
   ASSERT_GT(whole.size(), 8 * MessageStream::kBatchBytes) << "too short to be killed in between";
+  // What a run from message `first` on writes into an empty file.
+  const auto from = [&](std::size_t first) {
+    fs::remove(File("rest.txt"));
+    EXPECT_EQ(Run({"-q", "--first", std::to_string(first), big, "rest.txt"}).exit_code, 0);
+    return Get("rest.txt");
+  };
 
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
@@ -135,24 +161,25 @@ TEST_F(BaseRunTest, AKilledRunRepeatsAtMostOneBatchAndPassesOverNothing) {
     const std::string cut = Get("archive.txt");
     const std::uint32_t remembered =
         Exists("jestsift.new") ? RememberedNumber(Get("jestsift.new"), JamKey(big)) : 0;
-    const std::string where = "seed " + std::to_string(seed) + ", round " +
-                              std::to_string(round) + ", killed at " + std::to_string(at) +
-                              " bytes, " + std::to_string(remembered) + " remembered";
-    // What the killed run wrote is the start of the whole output, its
-    // messages whole but for the one whose write the kill cut.
+    const std::string where = "seed " + std::to_string(seed) + ", round " + std::to_string(round) +
+                              ", killed at " + std::to_string(at) + " bytes, " +
+                              std::to_string(remembered) + " remembered";
     ASSERT_TRUE(whole.starts_with(cut)) << where;
-    std::size_t written = 0;
-    for (std::size_t p = cut.find("\f\r\n"); p != std::string::npos; p = cut.find("\f\r\n", p + 3)) {
-      ++written;
-    }
+
+    // The next run cuts off a write that the kill tore, and goes on after
+    // the remembered message: what stays of the killed run's output is
+    // whole messages, at least those remembered, and at most one batch
+    // more.
+    ASSERT_EQ(Run({"-q", "--new", big, "archive.txt"}).exit_code, 0) << where;
+    const std::string archive = Get("archive.txt");
+    const std::string rest = from(remembered + 1);
+    ASSERT_TRUE(archive.ends_with(rest)) << where;
+    const std::string kept = archive.substr(0, archive.size() - rest.size());
+    EXPECT_TRUE(cut.starts_with(kept)) << where;
+    EXPECT_TRUE(kept.empty() || kept == "\r\n" || kept.ends_with("\f\r\n")) << where;
+    const std::size_t written = WholeMessages(kept);
     EXPECT_LE(remembered, written) << where;
     EXPECT_LE(written - std::min<std::size_t>(written, remembered), batch_messages) << where;
-
-    ASSERT_EQ(Run({"-q", "--new", big, "archive.txt"}).exit_code, 0) << where;
-    Put("expected.txt", cut);
-    ASSERT_EQ(Run({"-q", "--first", std::to_string(remembered + 1), big, "expected.txt"}).exit_code,
-              0);
-    EXPECT_TRUE(Get("archive.txt") == Get("expected.txt")) << where;
     EXPECT_EQ(RememberedNumber(Get("jestsift.new"), JamKey(big)), specs.size()) << where;
     if (killed.term_signal == 0) break;  // it ended before the kill: the rest would be alike
   }
@@ -163,9 +190,8 @@ TEST_F(BaseRunTest, TwoRunsAtOnceOnDifferentBasesKeepBothMarks) {
   const std::string other = File("jam2/ru.linux.chainik");
   for (int round = 0; round < 3; ++round) {
     fs::remove(File("jestsift.new"));
-    const std::vector<testing::ProgramResult> results =
-        testing::RunProgramsAtOnce({HomeRunOf({"-q", "--new", Jam(), "a.txt"}),
-                                    HomeRunOf({"-q", "--new", other, "b.txt"})});
+    const std::vector<testing::ProgramResult> results = testing::RunProgramsAtOnce(
+        {HomeRunOf({"-q", "--new", Jam(), "a.txt"}), HomeRunOf({"-q", "--new", other, "b.txt"})});
     for (const testing::ProgramResult& result : results) EXPECT_EQ(result.exit_code, 0);
     const std::string state = Get("jestsift.new");
     EXPECT_EQ(RememberedNumber(state, JamKey(Jam())), 50U) << state;
@@ -180,7 +206,8 @@ TEST_F(BaseRunTest, ASaveWaitsForTheLockOfAnotherRunsSave) {
   const std::map<std::string, BaseMark> old_marks = {{"/fido/old", BaseMark{7, 7}}};
   Put("jestsift.new", NewState::Text(old_marks));
   platform::HostFile lock;
-  ASSERT_EQ(platform::OpenHostFile(File("jestsift.new.lock"), platform::HostOpen::kAppend, lock), 0);
+  ASSERT_EQ(platform::OpenHostFile(File("jestsift.new.lock"), platform::HostOpen::kAppend, lock),
+            0);
   ASSERT_EQ(platform::LockHostFile(lock), 0);
   const testing::ProgramResult result = testing::RunProgramAlongside(
       HomeRunOf({"-q", "--new", Jam(), "archive.txt"}), File("archive.txt"), 1, [&] {

@@ -50,9 +50,9 @@ TEST_F(BaseRunTest, ADamagedMessageIsShownPassedOverAndTheRunEndsWithOne) {
 }
 
 TEST_F(BaseRunTest, FirstAndLastSelectByNumberAndNeedOne) {
-  ASSERT_EQ(
-      Run({"--first", "10", "--last", "0012", File("pkt/ru.linux.chainik.pkt"), "out.txt"}).exit_code,
-      0);
+  ASSERT_EQ(Run({"--first", "10", "--last", "0012", File("pkt/ru.linux.chainik.pkt"), "out.txt"})
+                .exit_code,
+            0);
   EXPECT_EQ(MessagesOf(Get("out.txt")).size(), 3U);
   fs::remove(File("out.txt"));
   for (const char* bad : {"0", "x", "-1", "+3", "4294967296", "99999999999999999999", ""}) {

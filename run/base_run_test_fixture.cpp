@@ -88,7 +88,8 @@ std::string BaseRunTest::PutJam(const std::string& name,
   return File(name);
 }
 
-std::vector<std::pair<std::string, std::string>> BaseRunTest::FilesOf(const std::string& dir) const {
+std::vector<std::pair<std::string, std::string>> BaseRunTest::FilesOf(
+    const std::string& dir) const {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& entry : fs::recursive_directory_iterator(File(dir))) {
     if (entry.is_regular_file()) {

@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,7 +28,7 @@
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
 #include "testing/fake_console.h"
-#include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -54,21 +51,15 @@ class LineSink final : public RemovalSink {
   TextSink& console_;
 };
 
-std::string ReadSample(const char* name) {
-  std::ifstream file(std::filesystem::path(testing::SourceDir()) / "examples" / name,
-                     std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The bytes of a text, read at once.
 class TextSource final : public ByteSource {
  public:
   explicit TextSource(std::string text) : text_(std::move(text)) {}
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override {
+  ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override {
     got = std::min(size, text_.size() - at_);
     std::memcpy(buffer, text_.data() + at_, got);
     at_ += got;
-    return 0;
+    return {};
   }
 
  private:
@@ -79,10 +70,7 @@ class TextSource final : public ByteSource {
 class BatchPipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
-                             "filter32.dat", "skipdel.dat"}) {
-      dir_.Write(name, ReadSample(name));
-    }
+    testing::CopySampleRules(dir_.path());
     saved_home_ = Home();
     ProgramHome home;
     home.dir = dir_.path();
@@ -182,7 +170,7 @@ class BatchPipelineTest : public ::testing::Test {
 // end padding, a separator first or last, and messages larger than a
 // batch.
 std::vector<std::string> Inputs() {
-  const std::string sample = ReadSample("messages.txt");
+  const std::string sample = testing::ReadSample("messages.txt");
   std::vector<std::string> messages;
   for (std::size_t at = 0; at < sample.size();) {
     std::size_t next = sample.find("\r\n\f", at + 1);
@@ -276,7 +264,7 @@ TEST_F(BatchPipelineTest, TheWriterStopsBeforeAMessageThatAPressCutShort) {
     TextSource bytes(text);
     MessageStream stream(bytes);
     auto batch = std::make_unique<MessageBatch>();
-    EXPECT_EQ(stream.Next(batch->text), 0);
+    EXPECT_TRUE(stream.Next(batch->text).ok());
     batch->input_line_end = stream.FirstLineEnd();
     return batch;
   };

@@ -53,7 +53,7 @@ constexpr ResultCode kTooLittleMemory = 203;
 ResultCode OpenInput(const std::string& name, FileVar& file) {
   if (MemoryBelowReserve()) return kTooLittleMemory;
   const std::string opened = name == kStandardStreamName ? std::string() : name;
-  const ResultCode code = OpenFile(file, 0, opened, kOpenRead | kTextFile);
+  const ResultCode code = OpenFile(file, 0, opened, OpenMode::kRead, kTextFile);
   return static_cast<ResultCode>(-code);
 }
 
@@ -98,6 +98,24 @@ class BatchRun {
   BatchWriter writer_;
 };
 
+std::size_t BatchBytes(const RunState& state) {
+  return state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes;
+}
+
+// The workers asked for (--jobs, else one per core), as many of them as the
+// memory the process may use takes, so that a limit ends no run without a
+// word; fewer are said once.
+std::size_t WorkersFor(const RunState& state, const BatchServices& services) {
+  const std::size_t wanted = state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs;
+  const std::size_t workers = WorkersThatFit(wanted, BatchBytes(state));
+  if (workers < wanted) {
+    services.messenger.ShowInfo("Memory for " + std::to_string(workers) + " of " +
+                                std::to_string(wanted) + " filter threads: filtering on " +
+                                std::to_string(workers));
+  }
+  return workers;
+}
+
 FilterSetup FilterSetupFor(const RunState& state, const BatchServices& services,
                            const FilterEngine& engine) {
   FilterSetup setup;
@@ -119,10 +137,10 @@ WriterSetup CompletedWriterSetup(WriterSetup setup, const FilterSetup& filter_se
 
 BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
                    ByteSource& source, FileSource* file_source, const WriterSetup& writer_setup)
-    : workers_(state.Jobs == 0 ? DefaultWorkerCount() : state.Jobs),
+    : workers_(WorkersFor(state, services)),
       file_source_(file_source),
       base_(writer_setup.base),
-      stream_(source, state.BatchBytes == 0 ? MessageStream::kBatchBytes : state.BatchBytes),
+      stream_(source, BatchBytes(state)),
       filter_setup_(FilterSetupFor(state, services, engine)),
       output_(state.OutputName),
       writer_(state, services, output_, CompletedWriterSetup(writer_setup, filter_setup_)) {
@@ -154,8 +172,9 @@ bool BatchRun::Produce(MessageBatch& batch, const PipelineStop& stop) {
   } else {
     file_source_->SetWaiting([&stop] { return stop.Requested(); });
   }
-  batch.read_error = stream_.Next(batch.text);
-  if (batch.read_error == kReadAbandoned) return false;
+  const ReadResult read = stream_.Next(batch.text);
+  if (read.abandoned) return false;
+  batch.read_error = read.error;
   batch.input_line_end = stream_.FirstLineEnd();
   if (base_ != nullptr) base_->NoteBatch(batch);
   input_done_ = batch.read_error != 0 || batch.text.Last();

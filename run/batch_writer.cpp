@@ -15,6 +15,7 @@
 #include "console_seam/console_device.h"
 #include "ending/ctrl_break.h"
 #include "engine/removal_log.h"
+#include "platform/standard_streams.h"
 #include "run/base_input.h"
 #include "run/removal_report.h"
 #include "text/text_bytes.h"
@@ -304,6 +305,9 @@ void BatchWriter::MessagesDone(const MessageBatch& batch, std::size_t first, std
 void BatchWriter::ReportWriteError(ResultCode code) {
   state_.ResultCode = code;
   state_.InputOrOutputFailed = true;
+  // The reader of standard output has gone (a pipe into head): the batch
+  // ends here as a filter's does, without an error line.
+  if (state_.OutputName.empty() && platform::StandardOutputReaderGone()) return;
   ShowFileError(services_.messenger, kErrorWritingFile, state_.OutputName, code);
 }
 

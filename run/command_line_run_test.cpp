@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "testing/crlf_lines.h"
 #include "testing/dir_snapshot.h"
 #include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
 
@@ -437,14 +436,8 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
 class StandardStreamRunTest : public ProgramTest {};
 
 TEST_F(StandardStreamRunTest, AFileThroughAPipeGivesWhatTheFileGives) {
-  const std::string examples = testing::SourceDir() + "/examples/";
-  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
-    if (entry.path().extension() == ".dat") {
-      fs::copy_file(entry.path(), File(entry.path().filename().string()));
-    }
-  }
-  std::ifstream in(examples + "messages.txt", std::ios::binary);
-  const std::string messages{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing::CopySampleRules(dir_.path());
+  const std::string messages = testing::ReadSample("messages.txt");
   ASSERT_FALSE(messages.empty());
   Put("in.txt", messages);
 

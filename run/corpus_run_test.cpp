@@ -13,6 +13,7 @@
 #include "run/program_test_fixture.h"
 #include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
+#include "testing/sample_files.h"
 #include "text/charset_convert.h"
 
 namespace quillet {
@@ -108,12 +109,7 @@ class CorpusRunTest : public ProgramTest {
       GTEST_SKIP() << "no corpus at " << corpus_
                    << " (it exists beside the project's own checkouts)";
     }
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(testing::SourceDir()) / "examples")) {
-      if (entry.path().extension() == ".dat") {
-        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
-      }
-    }
+    testing::CopySampleRules(dir_.path());
   }
 
   std::filesystem::path corpus_;

@@ -11,17 +11,13 @@
 #include "engine/filter_engine.h"
 #include "lists/line_list.h"
 #include "parallel/ordered_pipeline.h"
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
+using testing::ListOf;
 
 class MessageMaker {
  public:

@@ -2,6 +2,7 @@
 
 #include "console/messenger.h"
 #include "ending/error_text.h"
+#include "storage/file_replacement.h"
 #include "storage/home_seeding.h"
 #include "storage/program_home.h"
 
@@ -12,6 +13,12 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
   const HomeMaking making = MakeHome(home);
   switch (making.outcome) {
     case HomeMade::kExisted:
+      if (!home.looked_in.empty()) {
+        messenger.ShowInfo("No rule files beside the program or in " + home.looked_in +
+                           ": put them into " + home.dir);
+      }
+      // What a killed run left of its settings' write-back goes.
+      RemoveAbandonedFilesOnce(home.dir);
       return;
     case HomeMade::kMade:
       if (making.files_copied > 0) {
@@ -20,6 +27,9 @@ void MakeHomeOnFirstUse(Messenger& messenger) {
       } else {
         messenger.ShowInfo("Made the home " + home.dir);
       }
+      return;
+    case HomeMade::kNoBase:
+      ReportHomeBaseMissing();
       return;
     case HomeMade::kFailed:
       if (!home.sample_dir.empty() && making.failed_name.starts_with(home.sample_dir)) {

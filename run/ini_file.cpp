@@ -24,10 +24,10 @@ namespace {
 
 // The cache writes the settings file back by replacing it whole, keeping the
 // previous version as a backup, with the line end of its own first line; a
-// fresh copy is written back the same way.
-constexpr TextFileMode kIniWriteBack = kOpenRewrite | kKeepBackup;
-// Lines are read as they stand: no case change, no trimming.
-constexpr TextFileMode kIniRead = kOpenRead;
+// fresh copy is written back the same way. Lines are read as they stand: no
+// case change, no trimming; a settings file is a regular file, a FIFO or a
+// device is refused under its name (the cache reads only regular files).
+constexpr OpenMode kIniWriteBack = OpenMode::kReplace;
 
 struct BoolWords {
   std::string_view false_word;
@@ -102,7 +102,7 @@ class IniLines {
       cached_ = true;
       return;
     }
-    result_ = ReadLines(name_, fresh_, kIniRead, line_end_);
+    result_ = ReadLines(name_, fresh_, kRegularOnly, line_end_);
     charset_ = DecodeLines(fresh_);
     if (result_ == 0 || (access == Access::kWrite && IsMissingFile(result_))) {
       if (fresh_ == nullptr) NewList(fresh_);
@@ -119,7 +119,8 @@ class IniLines {
   ResultCode Finish() {
     if (cached_) return 0;
     const LineListVar lines = EncodeLines(fresh_.get(), charset_);
-    return WriteAllLines(name_, lines.get(), "", kIniWriteBack, LineEndText(line_end_));
+    return WriteAllLines(name_, lines.get(),
+                         {.mode = kIniWriteBack, .line_end = LineEndText(line_end_)});
   }
 
  private:

@@ -15,6 +15,7 @@
 
 #include "run/program_test_fixture.h"
 #include "testing/crlf_lines.h"
+#include "testing/sample_files.h"
 
 namespace quillet {
 namespace {
@@ -52,12 +53,7 @@ class JobsPipelineTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
-    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
-      if (entry.path().extension() == ".dat") {
-        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
-      }
-    }
+    testing::CopySampleRules(dir_.path());
     // A rule file that cannot be read gives the log files a record.
     std::filesystem::remove(File("filter2.dat"));
     std::filesystem::create_directory(File("filter2.dat"));

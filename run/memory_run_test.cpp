@@ -111,5 +111,47 @@ TEST_F(MemoryRunTest, AnEndlessInputInAMemoryCgroupEndsWithError203AndItsReport)
   ExpectReport203(RunWith(join, "/dev/zero"));
 }
 
+// Threads take memory before they do any work: their stacks and allocator
+// arenas the address space, their batches in flight the memory a cgroup
+// allows. The run takes as many workers as fit, an explicit --jobs too, and
+// says so once, where it would otherwise be killed or end with 203.
+TEST_F(MemoryRunTest, AMemoryLimitTakesWorkersAwayInsteadOfEndingTheRun) {
+  std::string input;
+  for (int i = 0; i < 3000; ++i) {
+    input += "\f" + std::to_string(i) + "\r\n" + std::string(4000, 'a' + i % 26) + "\r\n";
+  }
+  Put("in.txt", input);
+  ASSERT_EQ(Run({"-j", "1", "in.txt", "one.txt"}).exit_code, 0);
+  const MemoryCgroup cgroup(std::uint64_t{30} << 20);
+  struct Case {
+    const char* what;
+    bool in_cgroup;
+    std::uint64_t address_space;
+  };
+  const Case cases[] = {
+      {"a memory cgroup of 30 MB", true, 0},
+      {"an address-space limit of 600 MB", false, std::uint64_t{600} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.in_cgroup && cgroup.dir().empty()) continue;  // root only
+    // The sanitizer's own memory (its shadow, its quarantine) fits neither
+    // limit.
+    if (testing::kAddressSanitizer) continue;
+    std::filesystem::remove(File("out.txt"));
+    testing::ProgramRun run = RunOf({"-j", "15", "in.txt", "out.txt"});
+    run.environment.emplace_back("QUILLET_HOME=");
+    if (c.in_cgroup) run.cgroup = cgroup.dir();
+    run.address_space_limit = c.address_space;
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err.substr(0, 2000);
+    EXPECT_EQ(result.term_signal, 0);
+    const std::size_t said = result.err.find(" of 15 filter threads: filtering on ");
+    EXPECT_NE(said, std::string::npos) << result.err.substr(0, 2000);
+    EXPECT_EQ(result.err.find(" of 15 filter threads", said + 1), std::string::npos);
+    EXPECT_TRUE(Get("out.txt") == Get("one.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace quillet

@@ -11,7 +11,6 @@
 
 #include "run/program_test_fixture.h"
 #include "testing/crlf_lines.h"
-#include "testing/pipe_source.h"
 #include "testing/signal_runner.h"
 #include "text/cp866_literal.h"
 
@@ -218,23 +217,6 @@ TEST_F(OutputFaultTest, AClosedStandardStreamLendsItsNumberToNoFile) {
     EXPECT_EQ(testing::RunProgram(run).exit_code, 0);
     EXPECT_EQ(Get("out.txt"), Output(messages));
   }
-}
-
-// The forced end after an end request that the program does not take in
-// time waits for a message that is being written: here the output is a
-// pipe that nobody reads for seconds.
-TEST_F(OutputFaultTest, AForcedEndWaitsForTheMessageBeingWritten) {
-  const std::vector<Block> messages = Messages("M", 1, 300000);  // more than a pipe holds
-  Put("in.txt", Input(messages));
-  ASSERT_TRUE(testing::MakeFifo(File("out.fifo")));
-  testing::FifoReader reader(File("out.fifo"), 3500, 10000);
-  const testing::ProgramResult result = testing::RunProgramWithSignals(
-      RunOf({"in.txt", "out.fifo"}),
-      {">>>  Quillet", {testing::SignalToSend::kTerminate}, 0, 15000, 500});
-  EXPECT_EQ(result.exit_code, 255);
-  const std::string read = reader.Bytes();
-  EXPECT_TRUE(read == Output(messages))
-      << "read " << read.size() << " of " << Output(messages).size() << " bytes";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "bases/new_state.h"
 #include "console/log_files.h"
 #include "engine/filter_engine.h"
+#include "platform/durable_files.h"
 #include "platform/file_identity.h"
 #include "run/batch_run.h"
 #include "run/command_line.h"
@@ -40,6 +41,15 @@ std::string OwnFileProblem(const Named& named) {
   return {};
 }
 
+// A name that another user may have planted for the program to write
+// through; empty when `name` is none.
+std::string PlantedProblem(std::string_view name, std::string_view what) {
+  if (!platform::IsPlantedName(name)) return {};
+  return std::string(what) + " \"" + std::string(name) +
+         "\" belongs to another user, in a directory where anyone may make names: it is not "
+         "written";
+}
+
 }  // namespace
 
 std::vector<OwnFile> ProgramOwnFiles() {
@@ -65,6 +75,10 @@ std::vector<OwnFile> ProgramOwnFiles() {
 }
 
 std::string OutputProblem(std::string_view input_name, std::string_view output_name) {
+  if (output_name != kStandardStreamName) {
+    std::string planted = PlantedProblem(output_name, "the output file");
+    if (!planted.empty()) return planted;
+  }
   const Named output = Identify(output_name, StandardStream::kOutput, "the output file");
   const Named input = Identify(input_name, StandardStream::kInput, "the input file");
   if (platform::SameFile(output.identity, input.identity)) {
@@ -75,6 +89,8 @@ std::string OutputProblem(std::string_view input_name, std::string_view output_n
 
 std::string ReportProblem(std::string_view input_name, std::string_view output_name,
                           std::string_view report_name, bool console_on_output) {
+  std::string planted = PlantedProblem(report_name, "the report file");
+  if (!planted.empty()) return planted;
   const Named report{platform::IdentifyFile(report_name),
                      "the report file \"" + std::string(report_name) + "\""};
   if (report.identity.kind == FileIdentity::Kind::kOther) {

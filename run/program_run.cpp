@@ -158,6 +158,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments, BatchInput& input
 ReportEnd ReportEndOf(const RunState& state) {
   if (state.InputUnread) return ReportEnd::kInputUnread;
   if (state.Stopped) return ReportEnd::kStoppedByUser;
+  if (platform::StandardOutputReaderGone()) return ReportEnd::kReaderGone;
   if (state.InputOrOutputFailed) return ReportEnd::kOutputFailed;
   return ReportEnd::kComplete;
 }

@@ -10,6 +10,7 @@
 
 #include "run/program_test_fixture.h"
 #include "testing/crlf_lines.h"
+#include "testing/sample_files.h"
 #include "testing/test_locales.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
@@ -97,11 +98,7 @@ TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
                    "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
   // The sample settings are these.
-  testing::TempDir sample;
-  std::filesystem::copy_file(
-      std::filesystem::path(testing::SourceDir()) / "examples" / "jestsift.ini",
-      sample.File("jestsift.ini"));
-  EXPECT_EQ(Get("jestsift.ini"), sample.Read("jestsift.ini"));
+  EXPECT_EQ(Get("jestsift.ini"), testing::ReadSample("jestsift.ini"));
   // A second run finds the file; nothing in it changes, so it is left as it
   // is and no backup is made.
   const std::string first = Get("jestsift.ini");
@@ -186,16 +183,10 @@ TEST_F(ProgramRunTest, WorkedExampleThroughTheWholeProgram) {
 // it leaves. Blank and form-feed lines are not compared: they show how
 // messages are separated, not what the rules removed.
 TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
-  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
-  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
-    if (entry.path().extension() == ".dat" || entry.path().filename() == "jestsift.ini") {
-      std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
-    }
-  }
-  const auto result = Run({(examples / "messages.txt").string(), "out.txt"});
+  testing::CopySampleRules(dir_.path());
+  Put("jestsift.ini", testing::ReadSample("jestsift.ini"));
+  const auto result = Run({testing::SamplePath("messages.txt").string(), "out.txt"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  testing::TempDir expected;
-  std::filesystem::copy_file(examples / "messages-cleaned.txt", expected.File("cleaned.txt"));
   const auto text_lines = [](const std::string& text) {
     std::vector<std::string> lines;
     for (const std::string& line : testing::CrLfLines(text)) {
@@ -203,7 +194,7 @@ TEST_F(ProgramRunTest, SampleRulesLeaveTheSampleResult) {
     }
     return lines;
   };
-  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(expected.Read("cleaned.txt")));
+  EXPECT_EQ(text_lines(Get("out.txt")), text_lines(testing::ReadSample("messages-cleaned.txt")));
 }
 
 TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "run/program_test_fixture.h"
 #include "testing/dir_snapshot.h"
 #include "testing/file_size_limit.h"
+#include "testing/sample_files.h"
 #include "testing/sanitizers.h"
 #include "testing/signal_runner.h"
 #include "text/cp866_literal.h"
@@ -342,16 +342,8 @@ TEST_F(ReportRunTest, ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport) {
 TEST_F(ReportRunTest, AStoppedRunReportsWhatWasDoneAndSaysSo) {
   // Sample messages many times over, so that the run is in the middle of
   // its messages when the stop comes.
-  const fs::path examples = fs::path(testing::SourceDir()) / "examples";
-  for (const auto& entry : fs::directory_iterator(examples)) {
-    if (entry.path().extension() == ".dat") {
-      fs::copy_file(entry.path(), File(entry.path().filename().string()),
-                    fs::copy_options::overwrite_existing);
-    }
-  }
-  std::ifstream file(examples / "messages.txt", std::ios::binary);
-  const std::string messages{std::istreambuf_iterator<char>(file),
-                             std::istreambuf_iterator<char>()};
+  testing::CopySampleRules(dir_.path());
+  const std::string messages = testing::ReadSample("messages.txt");
   ASSERT_FALSE(messages.empty());
   constexpr int kRepeats = 3000;
   std::string input;

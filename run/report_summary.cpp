@@ -61,6 +61,9 @@ std::string_view EndText(ReportEnd end) {
     case ReportEnd::kOutputFailed:
       return "Run: ENDED by an output failure; the messages after the last one counted here were "
              "not filtered.";
+    case ReportEnd::kReaderGone:
+      return "Run: ENDED as the reader of standard output went away; the messages after the last "
+             "one counted here were not filtered.";
     case ReportEnd::kEndedEarly:
       break;
   }

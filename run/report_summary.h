@@ -45,6 +45,7 @@ enum class ReportEnd {
   kStoppedByUser,  // Esc or Ctrl-C
   kInputUnread,    // the input could not be read
   kOutputFailed,   // the output could not be written
+  kReaderGone,     // the reader of standard output went away
   kEndedEarly,     // the program ended before the batch did (exit code given)
 };
 

@@ -9,13 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "testing/sample_files.h"
 #include "testing/signal_runner.h"
 
 namespace quillet {
@@ -30,15 +29,8 @@ class StopRunTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
-    for (const auto& entry : std::filesystem::directory_iterator(examples)) {
-      if (entry.path().extension() == ".dat") {
-        std::filesystem::copy_file(entry.path(), File(entry.path().filename().string()));
-      }
-    }
-    std::ifstream file(examples / "messages.txt", std::ios::binary);
-    const std::string messages((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
+    testing::CopySampleRules(dir_.path());
+    const std::string messages = testing::ReadSample("messages.txt");
     ASSERT_FALSE(messages.empty());
     std::string input;
     for (int i = 0; i < kRepeats; ++i) input += messages;
@@ -77,6 +69,10 @@ const char* Name(SignalToSend signal) {
       return "SIGTERM";
     case SignalToSend::kHangup:
       return "SIGHUP";
+    case SignalToSend::kQuit:
+      return "SIGQUIT";
+    case SignalToSend::kBrokenPipe:
+      return "SIGPIPE";
   }
   return "?";
 }

@@ -39,9 +39,13 @@ std::int32_t FindPosition(std::string_view name) {
 // was opened with (a mode that appends would add the whole file again).
 ResultCode WriteBack(CachedFile& entry) {
   const LineListVar lines = EncodeLines(entry.Lines.get(), entry.Charset);
-  const TextFileMode mode = (entry.SaveMode & ~(kOpenRead | kOpenAppend)) | kOpenRewrite | kNoCache;
-  return WriteAllLines(entry.FileName, lines.get(), entry.Prefix, mode,
-                       LineEndText(entry.FirstLineEnd));
+  const OpenMode mode =
+      entry.SaveMode == OpenMode::kReplace ? OpenMode::kReplace : OpenMode::kRewrite;
+  return WriteAllLines(entry.FileName, lines.get(),
+                       {.mode = mode,
+                        .options = kNoCache,
+                        .prefix = entry.Prefix,
+                        .line_end = LineEndText(entry.FirstLineEnd)});
 }
 
 void FlushAtExit() {
@@ -68,22 +72,22 @@ CachedFile* FindCachedFile(std::string_view name) {
   return position == 0 ? nullptr : file_cache->ItemData(position);
 }
 
-ResultCode OpenCachedFile(std::string_view name, TextFileMode mode, CachedFile*& record) {
+ResultCode OpenCachedFile(std::string_view name, OpenMode mode, CachedFile*& record) {
   record = FindCachedFile(name);
   if (record != nullptr) return 0;
   if (file_cache == nullptr) return kCacheGone;
   auto entry = std::make_unique<CachedFile>();
   entry->FileName = std::string(name);
-  const ResultCode code = ReadLines(entry->FileName, entry->Lines, mode, entry->FirstLineEnd);
+  const ResultCode code =
+      ReadLines(entry->FileName, entry->Lines, kRegularOnly, entry->FirstLineEnd);
   entry->Charset = DecodeLines(entry->Lines);
-  entry->OpenMode = mode;
   entry->SaveMode = mode;
   record = entry.get();
   file_cache->AppendItem(std::move(entry));
   return code;
 }
 
-ResultCode CacheFile(std::string_view name, TextFileMode mode) {
+ResultCode CacheFile(std::string_view name, OpenMode mode) {
   CachedFile* record = nullptr;
   return OpenCachedFile(name, mode, record);
 }

@@ -23,8 +23,9 @@ struct CachedFile {
   LineListVar Lines;    // code page 866
   FileCharset Charset;  // what the file was written in
   std::string Prefix;   // always empty
-  TextFileMode OpenMode = 0;
-  TextFileMode SaveMode = 0;
+  // How the file is written back: replaced whole for kReplace, else written
+  // anew (the cached lines are the whole file).
+  OpenMode SaveMode = OpenMode::kRewrite;
   bool Modified = false;
   // How the file's first line ended when it was read; the file is written
   // back with that line end (CR LF for a new file or one without line end).
@@ -39,15 +40,14 @@ struct CachedFile {
 ResultCode FileCacheStart();
 // The entry of `name`, or nullptr.
 CachedFile* FindCachedFile(std::string_view name);
-// The entry of `name`, made and read (with `mode`) when not yet cached; the
-// entry exists afterwards even when the read failed. Result: the read's;
-// 204 and nullptr when the cache does not exist (before FileCacheStart,
-// after FlushFileCache).
-[[nodiscard]] ResultCode OpenCachedFile(std::string_view name, TextFileMode mode,
-                                        CachedFile*& record);
-ResultCode CacheFile(std::string_view name, TextFileMode mode);
+// The entry of `name`, made and read when not yet cached, to be written back
+// as `mode` says; the entry exists afterwards even when the read failed.
+// Result: the read's; 204 and nullptr when the cache does not exist (before
+// FileCacheStart, after FlushFileCache).
+[[nodiscard]] ResultCode OpenCachedFile(std::string_view name, OpenMode mode, CachedFile*& record);
+ResultCode CacheFile(std::string_view name, OpenMode mode);
 // Writes the entry back when modified (the file written anew with the
-// cached lines, a backup kept when its mode says kKeepBackup) and removes
+// cached lines, replaced whole with a backup for kReplace) and removes
 // it: the write's result, -1 when the name is not cached, 204 when the cache
 // no longer exists.
 ResultCode ReleaseCachedFile(std::string_view name);

@@ -9,11 +9,14 @@
 #include "ending/exit_registry.h"
 #include "ending/termination.h"
 #include "storage/text_file.h"
+#include "testing/line_lists.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
+
+using testing::ListOf;
 
 namespace fs = std::filesystem;
 
@@ -34,13 +37,6 @@ class FileCacheTest : public ::testing::Test {
     BindOutput(nullptr);
   }
 
-  static LineListVar ListOf(std::initializer_list<std::string_view> texts) {
-    LineListVar list;
-    NewList(list);
-    for (std::string_view text : texts) list->AddLine(text);
-    return list;
-  }
-
   testing::TempDir dir_;
   RecordingSink console_;
 };
@@ -49,11 +45,10 @@ TEST_F(FileCacheTest, ACachedFileIsReadOnceAndCopiedOnEveryRead) {
   const std::string name = dir_.File("jestsift.ini");
   dir_.Write("jestsift.ini", "[Main]\r\nKey=1\r\n");
   CachedFile* entry = nullptr;
-  ASSERT_EQ(OpenCachedFile(name, 36864, entry), 0);
+  ASSERT_EQ(OpenCachedFile(name, OpenMode::kReplace, entry), 0);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->FileName, name);
-  EXPECT_EQ(entry->OpenMode, 36864u);
-  EXPECT_EQ(entry->SaveMode, 36864u);
+  EXPECT_EQ(entry->SaveMode, OpenMode::kReplace);
   EXPECT_FALSE(entry->Modified);
   EXPECT_EQ(FindCachedFile(name), entry);
   dir_.Write("jestsift.ini", "changed on disk\r\n");
@@ -71,7 +66,7 @@ TEST_F(FileCacheTest, ACachedFileIsReadOnceAndCopiedOnEveryRead) {
 
 TEST_F(FileCacheTest, NamesAreComparedExactly) {
   dir_.Write("Notes.txt", "a\r\n");
-  ASSERT_EQ(CacheFile(dir_.File("Notes.txt"), 0), 0);
+  ASSERT_EQ(CacheFile(dir_.File("Notes.txt"), OpenMode::kRewrite), 0);
   EXPECT_NE(FindCachedFile(dir_.File("Notes.txt")), nullptr);
   EXPECT_EQ(FindCachedFile(dir_.File("NOTES.TXT")), nullptr);
   EXPECT_EQ(FindCachedFile(dir_.File("./Notes.txt")), nullptr);
@@ -80,9 +75,9 @@ TEST_F(FileCacheTest, NamesAreComparedExactly) {
 TEST_F(FileCacheTest, WritesGoToTheCacheUntilTheEntryIsReleased) {
   const std::string name = dir_.File("settings.ini");
   dir_.Write("settings.ini", "old\r\n");
-  ASSERT_EQ(CacheFile(name, 36864), 0);
+  ASSERT_EQ(CacheFile(name, OpenMode::kReplace), 0);
   LineListVar lines = ListOf({"new", "lines"});
-  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 36864), 0);
+  ASSERT_EQ(WriteAllLines(name, lines.get(), {.mode = OpenMode::kReplace}), 0);
   EXPECT_TRUE(FindCachedFile(name)->Modified);
   EXPECT_EQ(dir_.Read("settings.ini"), "old\r\n");
   EXPECT_EQ(ReleaseCachedFile(name), 0);
@@ -100,19 +95,26 @@ TEST_F(FileCacheTest, CachedWritesEndAsTheSameWritesOnDisk) {
     std::int32_t from;
     std::int32_t to;
     std::string_view prefix;
-    TextFileMode mode;
+    OpenMode mode;
+    LineOptions options;
   };
   struct Case {
     const char* what;
     std::vector<Write> writes;
   };
+  constexpr OpenMode kAppend = OpenMode::kAppend;
+  constexpr OpenMode kRewrite = OpenMode::kRewrite;
+  constexpr OpenMode kReplace = OpenMode::kReplace;
   const Case cases[] = {
-      {"an append", {{-1, -1, "", 0}}},
-      {"appends one after another", {{1, 1, "", 0}, {3, 3, "", 0}, {-1, -1, "", 0}}},
-      {"a range appended", {{2, 3, "", 0}}},
-      {"a range rewritten", {{2, 3, "", kOpenRewrite}}},
-      {"a prefix and line bits", {{-1, -1, "> ", kUpperLines | kTrimLeftLines | kSkipEmptyLines}}},
-      {"a rewrite, then an append", {{1, 1, "", kOpenRewrite}, {2, -1, "", 0}}},
+      {"an append", {{-1, -1, "", kAppend, 0}}},
+      {"appends one after another",
+       {{1, 1, "", kAppend, 0}, {3, 3, "", kAppend, 0}, {-1, -1, "", kAppend, 0}}},
+      {"a range appended", {{2, 3, "", kAppend, 0}}},
+      {"a range rewritten", {{2, 3, "", kRewrite, 0}}},
+      {"a range replaced", {{2, 3, "", kReplace, 0}}},
+      {"a prefix and line options",
+       {{-1, -1, "> ", kAppend, kUpperLines | kTrimLeftLines | kSkipEmptyLines}}},
+      {"a rewrite, then an append", {{1, 1, "", kRewrite, 0}, {2, -1, "", kAppend, 0}}},
   };
   const LineListVar lines = ListOf({"one", "", "  three"});
   const std::string cached = dir_.File("cached.txt");
@@ -120,10 +122,11 @@ TEST_F(FileCacheTest, CachedWritesEndAsTheSameWritesOnDisk) {
   for (const Case& c : cases) {
     dir_.Write("cached.txt", "old\r\n");
     dir_.Write("disk.txt", "old\r\n");
-    ASSERT_EQ(CacheFile(cached, 0), 0) << c.what;
+    ASSERT_EQ(CacheFile(cached, OpenMode::kRewrite), 0) << c.what;
     for (const Write& w : c.writes) {
-      ASSERT_EQ(WriteLines(cached, lines.get(), w.from, w.to, w.prefix, w.mode), 0) << c.what;
-      ASSERT_EQ(WriteLines(on_disk, lines.get(), w.from, w.to, w.prefix, w.mode), 0) << c.what;
+      const LineWriting how{.mode = w.mode, .options = w.options, .prefix = w.prefix};
+      ASSERT_EQ(WriteLines(cached, lines.get(), w.from, w.to, how), 0) << c.what;
+      ASSERT_EQ(WriteLines(on_disk, lines.get(), w.from, w.to, how), 0) << c.what;
     }
     EXPECT_EQ(dir_.Read("cached.txt"), "old\r\n") << c.what << ": written before the release";
     ASSERT_EQ(ReleaseCachedFile(cached), 0) << c.what;
@@ -135,9 +138,10 @@ TEST_F(FileCacheTest, ACachedListWrittenToItsOwnNameIsCopiedFirst) {
   const std::string name = dir_.File("self.txt");
   dir_.Write("self.txt", "a\r\nb\r\n");
   CachedFile* entry = nullptr;
-  ASSERT_EQ(OpenCachedFile(name, 0, entry), 0);
-  ASSERT_EQ(WriteAllLines(name, entry->Lines.get(), "", 0), 0);                // appended to itself
-  ASSERT_EQ(WriteLines(name, entry->Lines.get(), 2, 3, "", kOpenRewrite), 0);  // replaced by part
+  ASSERT_EQ(OpenCachedFile(name, OpenMode::kRewrite, entry), 0);
+  ASSERT_EQ(WriteAllLines(name, entry->Lines.get(), {}), 0);  // appended to itself
+  ASSERT_EQ(WriteLines(name, entry->Lines.get(), 2, 3, {.mode = OpenMode::kRewrite}),
+            0);  // replaced by part
   ASSERT_EQ(ReleaseCachedFile(name), 0);
   EXPECT_EQ(dir_.Read("self.txt"), "b\r\na\r\n");
 }
@@ -145,7 +149,7 @@ TEST_F(FileCacheTest, ACachedListWrittenToItsOwnNameIsCopiedFirst) {
 TEST_F(FileCacheTest, ReleasingAnUnchangedEntryWritesNothing) {
   const std::string name = dir_.File("texts.msg");
   dir_.Write("texts.msg", "a\r\n");
-  ASSERT_EQ(CacheFile(name, 1024), 0);
+  ASSERT_EQ(CacheFile(name, OpenMode::kRewrite), 0);
   fs::remove(name);
   EXPECT_EQ(ReleaseCachedFile(name), 0);
   EXPECT_FALSE(fs::exists(name));
@@ -154,11 +158,11 @@ TEST_F(FileCacheTest, ReleasingAnUnchangedEntryWritesNothing) {
 TEST_F(FileCacheTest, AMissingFileGetsAnEntryAndIsCreatedAtTheEnd) {
   const std::string name = dir_.File("sub/new.ini");
   CachedFile* entry = nullptr;
-  EXPECT_EQ(OpenCachedFile(name, 36864, entry), -3);
+  EXPECT_EQ(OpenCachedFile(name, OpenMode::kReplace, entry), -3);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->Lines->Count(), 0);
   LineListVar lines = ListOf({"Key=1"});
-  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 36864), 0);
+  ASSERT_EQ(WriteAllLines(name, lines.get(), {.mode = OpenMode::kReplace}), 0);
   EXPECT_FALSE(fs::exists(name));
   FlushFileCache();
   EXPECT_EQ(dir_.Read("sub/new.ini"), "Key=1\r\n");
@@ -172,8 +176,8 @@ TEST_F(FileCacheTest, AFailedWriteBackIsShownAndTheOthersAreStillWritten) {
   const std::string bad2 = dir_.File("plain/two.ini");
   LineListVar lines = ListOf({"v"});
   for (const std::string& name : {bad1, good, bad2}) {
-    (void)CacheFile(name, 0);
-    ASSERT_EQ(WriteAllLines(name, lines.get(), "", 0), 0);
+    (void)CacheFile(name, OpenMode::kRewrite);
+    ASSERT_EQ(WriteAllLines(name, lines.get(), {}), 0);
   }
   FlushFileCache();
   EXPECT_EQ(dir_.Read("good.ini"), "v\r\n");
@@ -183,15 +187,15 @@ TEST_F(FileCacheTest, AFailedWriteBackIsShownAndTheOthersAreStillWritten) {
 
 TEST_F(FileCacheTest, AfterTheFlushFilesAreUsedOnDisk) {
   const std::string name = dir_.File("late.ini");
-  ASSERT_EQ(CacheFile(name, 0), -2);
+  ASSERT_EQ(CacheFile(name, OpenMode::kRewrite), -2);
   FlushFileCache();
   EXPECT_EQ(FindCachedFile(name), nullptr);
   EXPECT_EQ(ReleaseCachedFile(name), 204);
   CachedFile* entry = nullptr;
-  EXPECT_EQ(OpenCachedFile(name, 0, entry), 204);
+  EXPECT_EQ(OpenCachedFile(name, OpenMode::kRewrite, entry), 204);
   EXPECT_EQ(entry, nullptr);
   LineListVar lines = ListOf({"direct"});
-  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 0), 0);
+  ASSERT_EQ(WriteAllLines(name, lines.get(), {}), 0);
   EXPECT_EQ(dir_.Read("late.ini"), "direct\r\n");
 }
 
@@ -205,11 +209,11 @@ TEST(FileCacheDeathTest, TheProgramsEndWritesTheCacheBack) {
         {
           if (registry_first) ExitRegistryStart();
           if (FileCacheStart() != kExitProcRegistered) Halt(1);
-          (void)CacheFile(name, 36864);
+          (void)CacheFile(name, OpenMode::kReplace);
           LineListVar lines;
           NewList(lines);
           lines->AddLine("Saved=1");
-          (void)WriteAllLines(name, lines.get(), "", 36864);
+          (void)WriteAllLines(name, lines.get(), {.mode = OpenMode::kReplace});
           Halt(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -227,11 +231,11 @@ TEST(FileCacheDeathTest, NoCacheIsMadeOnceTheProgramIsEnding) {
         ExitRegistryStart();
         RunExitProcs();
         if (FileCacheStart() != kExitProcTooLate) Halt(1);
-        if (CacheFile(name, 36864) != 204) Halt(2);
+        if (CacheFile(name, OpenMode::kReplace) != 204) Halt(2);
         LineListVar lines;
         NewList(lines);
         lines->AddLine("direct");
-        Halt(WriteAllLines(name, lines.get(), "", 36864) == 0 ? 0 : 3);
+        Halt(WriteAllLines(name, lines.get(), {.mode = OpenMode::kReplace}) == 0 ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(dir.Read("late.ini"), "direct\r\n");

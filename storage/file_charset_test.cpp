@@ -5,23 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "testing/line_lists.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
-
-std::vector<std::string> LinesOf(LineList* list) {
-  std::vector<std::string> lines;
-  for (std::int32_t p = 1; p <= list->Count(); ++p) lines.emplace_back(list->GetLine(p));
-  return lines;
-}
+using testing::LinesOf;
+using testing::ListOf;
 
 std::string Cp866(std::string_view utf8_literal_as_cp866) {
   return std::string(utf8_literal_as_cp866);

@@ -28,8 +28,12 @@ ResultCode DeleteFile(std::string_view name);
 ResultCode RenameFile(std::string_view old_name, std::string_view new_name);
 // Creates every missing directory along `dir`; the current directory stays
 // as it is. Reports nothing: a path it could not make shows up as the failure
-// of whatever uses the path next.
+// of whatever uses the path next. A directory named to NeverMakeDirectory,
+// and any directory above it, is never made: a path through it stops there.
 void MakePath(std::string_view dir);
+// Keeps MakePath from ever making `dir` (the user's home, their
+// configuration directory: made by the system, not by a program).
+void NeverMakeDirectory(std::string_view dir);
 // Makes `dir` the current directory; the empty text changes nothing.
 ResultCode ChangeDir(std::string_view dir);
 

@@ -17,6 +17,7 @@
 #include "storage/text_file.h"
 #include "testing/abrupt_end.h"
 #include "testing/file_size_limit.h"
+#include "testing/line_lists.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
@@ -37,10 +38,9 @@ class FileReplacementTest : public ::testing::Test {
 
   // Writes `texts` as the settings are written back: a rewrite with backup.
   ResultCode Replace(const std::vector<std::string>& texts, std::string_view line_end = kCrLf) {
-    LineListVar list;
-    NewList(list);
-    for (const std::string& text : texts) list->AddLine(text);
-    return WriteAllLines(name_, list.get(), "", kOpenRewrite | kKeepBackup | kNoCache, line_end);
+    const LineListVar list = testing::ListOf(texts);
+    return WriteAllLines(name_, list.get(),
+                         {.mode = OpenMode::kReplace, .options = kNoCache, .line_end = line_end});
   }
 
   // The names in the directory besides the file and its backup.

@@ -43,6 +43,11 @@ HomeMaking Failure(ResultCode code, std::string name) {
 
 HomeMaking MakeHome(const ProgramHome& home) {
   if (DirExists(home.dir)) return {};
+  if (!home.base.empty() && !DirExists(home.base)) {
+    HomeMaking making = Failure(2, home.base);
+    making.outcome = HomeMade::kNoBase;
+    return making;
+  }
   const std::string target = RemoveBackslash(home.dir);
   MakePath(DirPart(target));
 

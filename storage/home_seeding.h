@@ -15,6 +15,8 @@ enum class HomeMade {
   kExisted,  // the home was there already; nothing was done
   kMade,     // the home was made, with the sample rule files in it
   kFailed,   // the home could not be made; it still does not exist
+  kNoBase,   // the directory the home would lie in ($HOME, $XDG_CONFIG_HOME)
+             // does not exist, and a program never makes it
 };
 
 struct HomeMaking {
@@ -31,7 +33,9 @@ struct HomeMaking {
 // filled under a temporary name beside it and then renamed into place, so
 // that a failure (a full disk) leaves nothing and the next run tries again,
 // and of two first runs at once one makes the home and the other uses it.
-// A made home can be read and written by its user only.
+// A made home can be read and written by its user only. Of a home in the
+// user's configuration directory, only "quillet" (and ".config" in an
+// existing $HOME) is ever made: never the base (ProgramHome::base).
 HomeMaking MakeHome(const ProgramHome& home);
 
 }  // namespace quillet

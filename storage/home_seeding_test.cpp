@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/file_operations.h"
 #include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
@@ -86,6 +87,33 @@ TEST_F(HomeSeedingTest, FailedCopyLeavesNoHalfMadeHome) {
   EXPECT_EQ(making.code, 5);
   EXPECT_EQ(making.failed_name, home_.dir + "names.dat");
   EXPECT_TRUE(Entries(dir_.File("config")).empty());
+}
+
+TEST_F(HomeSeedingTest, TheUsersOwnDirectoryIsNeverMade) {
+  struct Case {
+    const char* what;
+    std::string base;  // $HOME, say
+    std::string dir;
+    HomeMade outcome;
+  };
+  const Case cases[] = {
+      {"a missing $HOME", dir_.File("nonexistent/x"), dir_.File("nonexistent/x/.config/quillet/"),
+       HomeMade::kNoBase},
+      {"an existing $HOME without .config", dir_.File("user"), dir_.File("user/.config/quillet/"),
+       HomeMade::kMade},
+  };
+  fs::create_directory(dir_.File("user"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home_.dir = c.dir;
+    home_.base = c.base;
+    NeverMakeDirectory(c.base);
+    EXPECT_EQ(MakeHome(home_).outcome, c.outcome);
+    EXPECT_EQ(fs::is_directory(c.dir), c.outcome == HomeMade::kMade);
+  }
+  // Nor through a file written into the home, nor anything above it.
+  MakePath(dir_.File("nonexistent/x/.config/quillet"));
+  EXPECT_FALSE(fs::exists(dir_.File("nonexistent")));
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 #include "storage/line_appender.h"
 
-#include "ending/ctrl_break.h"
+#include "console_seam/console_writer.h"
 #include "platform/file_system.h"
+#include "storage/append_record.h"
 #include "storage/file_cache.h"
 
 namespace quillet {
 namespace {
 
 constexpr ResultCode kNoList = 204;
+constexpr ResultCode kFileNotFound = 2;
 
 }  // namespace
 
@@ -27,21 +29,42 @@ ResultCode LineAppender::Open() {
   }
   if (file_.IsOpen()) return 0;
   file_ = FileVar{};
-  const ResultCode open_code =
-      OpenFile(file_, 0, name_, kOpenAppend | kTextFile | kMakeDirs | kOpenRewrite);
+  const ResultCode open_code = OpenFile(file_, 0, name_, OpenMode::kAppend, kTextFile | kMakeDirs);
   return static_cast<ResultCode>(-open_code);
 }
 
 ResultCode LineAppender::Write(std::string_view bytes) {
-  ResultCode code = 0;
-  {
-    const ForcedEndHold hold;
-    code = platform::AppendWhole(file_.host, bytes);
-  }
+  const ResultCode code =
+      file_.host.standard ? platform::AppendWhole(file_.host, bytes) : WriteNamed(bytes);
   if (code == 0) return 0;
   (void)CloseFile(file_);
   file_ = FileVar{};
   return static_cast<ResultCode>(-code);
+}
+
+ResultCode LineAppender::WriteNamed(std::string_view bytes) {
+  ResultCode code = platform::LockHostFile(file_.host);
+  if (code != 0) return code;
+  // The file written is the one the name leads to, or the output is gone:
+  // removed, renamed away or replaced by another file.
+  if (!platform::NameLeadsTo(name_, file_.host)) {
+    platform::UnlockHostFile(file_.host);
+    return kFileNotFound;
+  }
+  const bool regular = platform::IsRegularHostFile(file_.host);
+  if (regular) Repair();
+  const bool recorded = regular && BeginAppendRecord(name_, file_.host, bytes.size());
+  code = platform::AppendLocked(file_.host, bytes);
+  if (recorded) EndAppendRecord(name_);
+  platform::UnlockHostFile(file_.host);
+  return code;
+}
+
+void LineAppender::Repair() {
+  const std::int64_t cut = RepairTornAppend(name_, file_.host);
+  if (cut <= 0) return;
+  WriteOutLn(CutView("Output \"" + name_ + "\" ended inside a message: " +
+                     GroupedCount(static_cast<std::uint64_t>(cut)) + " bytes cut"));
 }
 
 ResultCode LineAppender::Append(LineList* lines) {
@@ -66,11 +89,8 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
   if (ends.empty()) return 0;
   const std::string_view all = bytes.substr(0, ends.back());
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
-  ResultCode code = 0;
-  {
-    const ForcedEndHold hold;
-    code = platform::AppendWhole(file_.host, all);
-  }
+  const ResultCode code =
+      file_.host.standard ? platform::AppendWhole(file_.host, all) : WriteNamed(all);
   if (code == 0) {
     written = ends.size();
     return 0;

@@ -4,7 +4,10 @@
 //
 // Each list goes out whole, in one write under the file's advisory lock:
 // two instances appending to one file interleave only whole lists, and a
-// failed write leaves the file as it was before the list.
+// failed write leaves the file as it was before the list. A write that the
+// end of its process cut short (a kill) is cut off again by the next write
+// to the file, of this or another instance (storage/append_record.h), with
+// one console line that says so; standard output is never cut.
 #ifndef QUILLET_STORAGE_LINE_APPENDER_H_
 #define QUILLET_STORAGE_LINE_APPENDER_H_
 
@@ -34,8 +37,8 @@ class LineAppender {
   // appending (created with its directories when missing, never truncated
   // but for a trailing Ctrl-Z run, open_files.h); each call's lines are on
   // disk before it returns, so that its result is its own. Result codes: 0;
-  // 204 for no list; -2 when the file was removed since it was opened (a
-  // file renamed or moved still takes the lines); or the negated code of the
+  // 204 for no list; -2 when the name no longer leads to the file opened
+  // (removed, renamed away or replaced since); or the negated code of the
   // failed open or write, which left nothing of `lines` in the file. After a failure the
   // file is closed and the next call opens it again. A name in the text-file
   // cache is released from it first (its changes written back; a failure of
@@ -66,6 +69,13 @@ class LineAppender {
   ResultCode Open();
   // One write of `bytes` under the lock; a failure closes the file.
   ResultCode Write(std::string_view bytes);
+  // The write of a named output, under its lock: the name must still lead
+  // to the open file; a torn write that an ended writer left is repaired
+  // first, and the write is recorded while it goes on (append_record.h).
+  // 0 or the code.
+  ResultCode WriteNamed(std::string_view bytes);
+  // Cuts a torn write off the end of the file and says so on the console.
+  void Repair();
 
   std::string name_;
   std::string line_end_;

@@ -8,17 +8,13 @@
 
 #include "storage/file_cache.h"
 #include "storage/text_file.h"
+#include "testing/line_lists.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
 namespace {
 
-LineListVar ListOf(const std::vector<std::string>& texts) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& text : texts) list->AddLine(text);
-  return list;
-}
+using testing::ListOf;
 
 TEST(LineAppenderTest, AppendsListAfterListBehindTheOldContentWithoutItsCtrlZ) {
   testing::TempDir dir;
@@ -86,9 +82,9 @@ TEST(LineAppenderTest, ACachedNameLeavesTheCacheAndEveryListReachesTheDisk) {
   testing::TempDir dir;
   const std::string name = dir.File("cached.txt");
   (void)FileCacheStart();
-  ASSERT_EQ(CacheFile(name, 0), -2);
+  ASSERT_EQ(CacheFile(name, OpenMode::kRewrite), -2);
   auto cached = ListOf({"changed in the cache"});
-  ASSERT_EQ(WriteAllLines(name, cached.get(), "", 0), 0);
+  ASSERT_EQ(WriteAllLines(name, cached.get(), {}), 0);
   LineAppender output(name);
   auto first = ListOf({"message 1"});
   auto second = ListOf({"message 2"});
@@ -105,9 +101,9 @@ TEST(LineAppenderTest, ACachedNameThatCannotBeWrittenBackFailsTheAppend) {
   dir.Write("plain", "x");
   const std::string name = dir.File("plain/out.txt");  // below a file: -3
   (void)FileCacheStart();
-  (void)CacheFile(name, 0);
+  (void)CacheFile(name, OpenMode::kRewrite);
   auto lines = ListOf({"x"});
-  ASSERT_EQ(WriteAllLines(name, lines.get(), "", 0), 0);
+  ASSERT_EQ(WriteAllLines(name, lines.get(), {}), 0);
   LineAppender output(name);
   EXPECT_EQ(output.Append(lines.get()), -3);
   FlushFileCache();

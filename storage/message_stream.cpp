@@ -59,14 +59,14 @@ void FileSource::SetWaiting(std::function<bool()> waiting, int interval_ms) {
   interval_ms_ = interval_ms;
 }
 
-ResultCode FileSource::Read(char* buffer, std::size_t size, std::size_t& got) {
+ReadResult FileSource::Read(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   if (!regular_ && waiting_) {
     while (!platform::WaitForInput(file_.host, interval_ms_)) {
-      if (waiting_()) return kReadAbandoned;
+      if (waiting_()) return {.abandoned = true};
     }
   }
-  return ReadFileBytes(file_, buffer, size, got);
+  return {.error = ReadFileBytes(file_, buffer, size, got)};
 }
 
 MessageStream::MessageStream(ByteSource& source, std::size_t batch_bytes)
@@ -84,14 +84,14 @@ void MessageStream::Reserve(TextBatch& batch, std::size_t size, std::size_t keep
   batch.capacity_ = size;
 }
 
-ResultCode MessageStream::Next(TextBatch& batch) {
+ReadResult MessageStream::Next(TextBatch& batch) {
   batch.size_ = 0;
   batch.first_ = !started_;
   batch.last_ = ended_;
-  if (error_ != 0) return error_;
+  if (!stopped_.ok()) return stopped_;
   if (ended_) {
     started_ = true;
-    return 0;
+    return {};
   }
   Reserve(batch, std::max(batch_bytes_, carry_.size() + kLeastRead), 0);
   std::memcpy(batch.buffer_.get(), carry_.data(), carry_.size());
@@ -106,10 +106,10 @@ ResultCode MessageStream::Next(TextBatch& batch) {
     }
     const std::size_t asked = batch.capacity_ - size;
     std::size_t got = 0;
-    const ResultCode code = source_.Read(batch.buffer_.get() + size, asked, got);
-    if (code != 0) {
-      error_ = code;
-      return code;
+    const ReadResult read = source_.Read(batch.buffer_.get() + size, asked, got);
+    if (!read.ok()) {
+      stopped_ = read;
+      return read;
     }
     if (got == 0) {
       ended_ = true;
@@ -131,7 +131,7 @@ ResultCode MessageStream::Next(TextBatch& batch) {
   }
   if (!started_) first_end_ = FirstLineEndOf(batch.Text());
   started_ = true;
-  return 0;
+  return {};
 }
 
 ResultCode CountFileLines(FileVar& file, std::uint64_t& lines) {

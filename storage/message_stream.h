@@ -33,27 +33,34 @@
 
 namespace quillet {
 
+// What a read gives: bytes, or none at the end of the input; a failure,
+// with the failure code of the read (that of ReadFileBytes); or, apart from
+// every code, nothing because the read gave up waiting for bytes
+// (FileSource::SetWaiting), which is no failure of the input.
+struct ReadResult {
+  ResultCode error = 0;
+  bool abandoned = false;
+
+  bool ok() const { return error == 0 && !abandoned; }
+};
+
 // Where the stream's bytes come from.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `buffer`; `got` 0 at the end of the input.
-  // Returns 0 or the failure code of the read (that of ReadFileBytes).
-  virtual ResultCode Read(char* buffer, std::size_t size, std::size_t& got) = 0;
+  virtual ReadResult Read(char* buffer, std::size_t size, std::size_t& got) = 0;
 };
-
-// What a read returns when its waiting was given up (FileSource).
-inline constexpr ResultCode kReadAbandoned = -1;
 
 // The bytes of an open file (or of standard input).
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(FileVar& file);
   // While a read would wait for bytes (a pipe, a terminal), `waiting` is
-  // called every `interval_ms`; when it returns true the read gives up with
-  // kReadAbandoned. Empty: reads wait as long as they must.
+  // called every `interval_ms`; when it returns true the read gives up
+  // (ReadResult::abandoned). Empty: reads wait as long as they must.
   void SetWaiting(std::function<bool()> waiting, int interval_ms = 50);
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override;
+  ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override;
 
  private:
   FileVar& file_;
@@ -96,10 +103,11 @@ class MessageStream {
   // separator line read so far, or at the input's end everything that is
   // left. A read that returns fewer bytes than asked for (a pipe with
   // nothing more for now) ends a batch as soon as it can be cut, so that a
-  // slow stream is filtered as it comes. Returns 0; or the failure code of a
-  // read, and then `batch` holds nothing and every later call returns the
-  // same code. After the last batch every call gives an empty last batch.
-  [[nodiscard]] ResultCode Next(TextBatch& batch);
+  // slow stream is filtered as it comes. Returns the read's result: when it
+  // is not ok() (a failure, or a wait given up), `batch` holds nothing and
+  // every later call returns the same. After the last batch every call
+  // gives an empty last batch.
+  [[nodiscard]] ReadResult Next(TextBatch& batch);
 
   // How the input's first line ends, known once the first batch is out
   // (kNone for an input without a line end).
@@ -114,7 +122,7 @@ class MessageStream {
   std::string carry_;  // the bytes read beyond the last cut
   bool started_ = false;
   bool ended_ = false;
-  ResultCode error_ = 0;
+  ReadResult stopped_;  // the result that ended the reading
   LineEnd first_end_ = LineEnd::kNone;
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "storage/text_file.h"
+#include "testing/pipe_source.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -24,14 +26,14 @@ class ScriptedSource final : public ByteSource {
                  std::size_t fail_at = std::string::npos)
       : bytes_(std::move(bytes)), reads_(std::move(reads)), fail_at_(fail_at) {}
 
-  ResultCode Read(char* buffer, std::size_t size, std::size_t& got) override {
-    if (at_ >= fail_at_) return 100;
+  ReadResult Read(char* buffer, std::size_t size, std::size_t& got) override {
+    if (at_ >= fail_at_) return {.error = 100};
     const std::size_t want = reads_.empty() ? size : reads_[std::min(next_, reads_.size() - 1)];
     ++next_;
     got = std::min({size, want, bytes_.size() - at_, fail_at_ - at_});
     std::memcpy(buffer, bytes_.data() + at_, got);
     at_ += got;
-    return 0;
+    return {};
   }
 
  private:
@@ -64,7 +66,7 @@ Streamed Stream(ByteSource& source, std::size_t batch_bytes) {
   Streamed out;
   TextBatch batch;
   for (;;) {
-    EXPECT_EQ(stream.Next(batch), 0);
+    EXPECT_TRUE(stream.Next(batch).ok());
     EXPECT_EQ(batch.First(), out.batches.empty());
     std::vector<std::string_view> views;
     (void)AppendLineViews(batch.Text(), views);
@@ -129,7 +131,7 @@ TEST(MessageStreamTest, AShortReadEndsABatchThatCanBeCut) {
   ScriptedSource source("one\r\n\ftwo\r\n", {11, 1});
   MessageStream stream(source, 1 << 20);
   TextBatch batch;
-  ASSERT_EQ(stream.Next(batch), 0);
+  ASSERT_TRUE(stream.Next(batch).ok());
   EXPECT_EQ(batch.Text(), "one\r\n");
   EXPECT_FALSE(batch.Last());
 }
@@ -139,11 +141,35 @@ TEST(MessageStreamTest, AReadFailureIsReturnedAndStays) {
   ScriptedSource source(bytes, {5}, 5);
   MessageStream stream(source, 4);
   TextBatch batch;
-  ASSERT_EQ(stream.Next(batch), 0);
+  ASSERT_TRUE(stream.Next(batch).ok());
   EXPECT_EQ(batch.Text(), "a\r\n");
-  EXPECT_EQ(stream.Next(batch), 100);
+  EXPECT_EQ(stream.Next(batch).error, 100);
   EXPECT_EQ(batch.Text(), "");
-  EXPECT_EQ(stream.Next(batch), 100);
+  EXPECT_EQ(stream.Next(batch).error, 100);
+}
+
+TEST(MessageStreamTest, AReadThatGivesUpWaitingIsNoFailureAndEndsTheReading) {
+  testing::TempDir dir;
+  const std::string fifo = dir.File("in.fifo");
+  if (!testing::MakeFifo(fifo)) GTEST_SKIP() << "no named pipes on this host";
+  // Opened for writing too, so that the open waits for no writer; nothing
+  // is ever written into it.
+  FileVar file;
+  ASSERT_EQ(platform::OpenHostFile(fifo, platform::HostOpen::kReadWrite, file.host), 0);
+  FileSource source(file);
+  int waits = 0;
+  source.SetWaiting([&waits] { return ++waits == 3; }, 1);
+  MessageStream stream(source, 64);
+  TextBatch batch;
+  const ReadResult read = stream.Next(batch);
+  EXPECT_TRUE(read.abandoned);
+  EXPECT_EQ(read.error, 0);
+  EXPECT_EQ(batch.Text(), "");
+  EXPECT_FALSE(batch.Last());
+  // The reading stays ended: no later call reads on after bytes it dropped.
+  EXPECT_TRUE(stream.Next(batch).abandoned);
+  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(platform::CloseHostFile(file.host), 0);
 }
 
 TEST(MessageStreamTest, ABufferGrowsOnlyWhileTheMemoryAvailableAllowsIt) {
@@ -169,7 +195,7 @@ TEST(MessageStreamTest, FileLinesAreCountedAsTheReaderSplitsThem) {
     if (round == 3) bytes = std::string(1 << 20, '\n') + "\x1a";
     dir.Write("in.txt", bytes);
     FileVar file;
-    ASSERT_EQ(OpenFile(file, 0, dir.File("in.txt"), kOpenRead), 0);
+    ASSERT_EQ(OpenFile(file, 0, dir.File("in.txt"), OpenMode::kRead, kUntypedFile), 0);
     std::uint64_t lines = 0;
     EXPECT_EQ(CountFileLines(file, lines), 0);
     (void)CloseFile(file);

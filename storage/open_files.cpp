@@ -1,6 +1,5 @@
-// The opener follows the order of the open bits: read, else append (creating
-// the file when it is missing), else rewrite (through a replacement when a
-// backup is asked for).
+// The opener opens by the mode: read, append (creating the file when it is
+// missing), rewrite, or replace (through a replacement).
 // A file enters OpenFiles only once it is open, and leaves it when it is
 // closed, so the table always names exactly the files that are open.
 #include "storage/open_files.h"
@@ -82,9 +81,21 @@ ResultCode OpenForAppend(FileVar& file) {
   return code;
 }
 
-ResultCode OpenForRewrite(FileVar& file) {
-  if ((file.mode & kKeepBackup) != 0 && !file.name.empty()) {
-    return BeginReplacement(file.name, file.host, file.replacement);
+ResultCode OpenHost(FileVar& file, OpenFlags flags) {
+  switch (file.mode) {
+    case OpenMode::kRead:
+      return platform::OpenHostFile(file.name,
+                                    (flags & kRegularFileOnly) != 0
+                                        ? platform::HostOpen::kReadRegular
+                                        : platform::HostOpen::kRead,
+                                    file.host);
+    case OpenMode::kAppend:
+      return OpenForAppend(file);
+    case OpenMode::kReplace:
+      if (!file.name.empty()) return BeginReplacement(file.name, file.host, file.replacement);
+      break;  // standard output is written into
+    case OpenMode::kRewrite:
+      break;
   }
   return platform::OpenHostFile(file.name, platform::HostOpen::kCreate, file.host);
 }
@@ -100,33 +111,16 @@ ItemList<OpenFileRecord>& OpenFiles() {
   return *OpenFilesVar();
 }
 
-std::string LanguageName(std::string_view name) {
-  return ChangeExt(name, ExtPart(name).substr(0, 3) + std::to_string(kMessageLanguage));
-}
-
-ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
-                    TextFileMode mode) {
+ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name, OpenMode mode,
+                    OpenFlags flags) {
   file = FileVar{};
-  file.name = (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
+  file.name = std::string(name);
   file.mode = mode;
-  file.text = (mode & kTextFile) != 0;
+  file.text = (flags & kTextFile) != 0;
   if (!file.text) file.record_size = buffer_size;
-  if ((mode & kMakeDirs) != 0 && !file.name.empty()) MakePath(DirPart(file.name));
+  if ((flags & kMakeDirs) != 0 && !file.name.empty()) MakePath(DirPart(file.name));
 
-  ResultCode code = 0;
-  if ((mode & kOpenRead) != 0 || mode == 0) {
-    // Untyped files are read-only only for a mode of exactly kOpenRead.
-    const bool read_only = file.text || mode == kOpenRead;
-    code = platform::OpenHostFile(
-        file.name, read_only ? platform::HostOpen::kRead : platform::HostOpen::kReadWrite,
-        file.host);
-  } else if ((mode & kOpenAppend) != 0) {
-    code = OpenForAppend(file);
-  } else if ((mode & kOpenRewrite) != 0) {
-    code = OpenForRewrite(file);
-  } else {
-    return 0;  // bound to the name only
-  }
+  const ResultCode code = OpenHost(file, flags);
   if (code != 0) {
     file.host = platform::HostFile{};
     return code;

@@ -1,18 +1,17 @@
-// Opening and closing files by the open bits of a TextFileMode word, and the
-// table of the files that are open.
+// Opening and closing files by an OpenMode, and the table of the files that
+// are open.
 //
-// Of kOpenRead, kOpenAppend and kOpenRewrite the first one set wins; a mode
-// of 0 reads. kMakeDirs first makes the missing directories of the name,
-// kKeepBackup (with kOpenRewrite) replaces the file whole: the backup
-// (BackupName) is made as a copy, the new content is written to a new file
-// beside the old one and renamed over it when the file is closed (see
-// storage/file_replacement.h), kLanguageExt changes the
-// name's extension to its first two characters and the message-language
-// number, kTextFile makes the file a text file. A mode with none of the three
-// open bits and not 0 binds the name without opening anything.
+// kRead opens an existing file for reading; kAppend writes at the end of the
+// file and creates it when missing; kRewrite creates it anew; kReplace
+// replaces it whole: the backup (BackupName) is made as a copy, the new
+// content is written to a new file beside the old one and renamed over it
+// when the file is closed (storage/file_replacement.h). kMakeDirs first
+// makes the missing directories of the name, kTextFile makes the file a text
+// file.
 //
 // The empty name stands for standard input (reading) and standard output
-// (appending, rewriting); those are never closed, backed up or truncated.
+// (appending, rewriting, replacing); those are never closed, backed up or
+// truncated.
 #ifndef QUILLET_STORAGE_OPEN_FILES_H_
 #define QUILLET_STORAGE_OPEN_FILES_H_
 
@@ -30,8 +29,14 @@
 
 namespace quillet {
 
-// The message-language number that kLanguageExt puts into names (1, English).
-inline constexpr int kMessageLanguage = 1;
+// What the opener makes of a file besides opening it, as a flags word.
+using OpenFlags = std::uint8_t;
+inline constexpr OpenFlags kUntypedFile = 0;
+inline constexpr OpenFlags kTextFile = 1;  // writes are collected in its text buffer
+inline constexpr OpenFlags kMakeDirs = 2;  // the missing directories of the name made first
+// Reading: a name that is no regular file (a FIFO, a device) is refused with
+// 106 at once, never waited for or read without end.
+inline constexpr OpenFlags kRegularFileOnly = 4;
 
 // A file variable: a name bound to a file of the host. Text files collect
 // what is written in their text buffer and write it out when it is full and
@@ -39,7 +44,7 @@ inline constexpr int kMessageLanguage = 1;
 // `error`; while it is set, further writes do nothing.
 struct FileVar {
   std::string name;
-  TextFileMode mode = 0;
+  OpenMode mode = OpenMode::kRead;
   bool text = false;
   std::uint16_t record_size = 0;  // untyped files
   platform::HostFile host;
@@ -47,7 +52,7 @@ struct FileVar {
   std::size_t buffer_size = 0;
   std::size_t buffered = 0;
   ResultCode error = 0;
-  Replacement replacement;  // a rewrite with backup until it is closed
+  Replacement replacement;  // of a kReplace file until it is closed
 
   bool IsOpen() const { return host.descriptor >= 0; }
 };
@@ -56,8 +61,8 @@ struct FileVar {
 // not closed yet.
 struct OpenFileRecord {
   int Handle = -1;  // the host's descriptor, the key CloseFile looks for
-  TextFileMode Mode = 0;
-  std::string Name;  // after the kLanguageExt change
+  OpenMode Mode = OpenMode::kRead;
+  std::string Name;
   std::size_t TextBufSize = 0;
 };
 
@@ -66,19 +71,15 @@ struct OpenFileRecord {
 void OpenFilesStart();
 ItemList<OpenFileRecord>& OpenFiles();
 
-// `name` with its extension changed as kLanguageExt does (data.txt ->
-// data.tx1).
-std::string LanguageName(std::string_view name);
-
-// Opens `name` into `file` by the open bits of `mode`. For a text file
-// `buffer_size` is the size of its write buffer (0: the default); for an
-// untyped file it is the record size. Returns 0 or the code of the failure,
-// with `file` left closed. With kOpenAppend a text file is opened for
-// appending, created when missing and never truncated, except that a run of
-// bytes 26, CR and LF that ends it and holds a 26 is cut from its first 26
-// on (the end-of-file padding of DOS editors; a 26 elsewhere stays).
+// Opens `name` into `file` as `mode` says. For a text file `buffer_size` is
+// the size of its write buffer (0: the default); for an untyped file it is
+// the record size. Returns 0 or the code of the failure, with `file` left
+// closed. With kAppend a text file is opened for appending, created when
+// missing and never truncated, except that a run of bytes 26, CR and LF that
+// ends it and holds a 26 is cut from its first 26 on (the end-of-file
+// padding of DOS editors; a 26 elsewhere stays).
 [[nodiscard]] ResultCode OpenFile(FileVar& file, std::uint16_t buffer_size, std::string_view name,
-                                  TextFileMode mode);
+                                  OpenMode mode, OpenFlags flags);
 
 // Writes out what the text buffer still holds, closes the file and removes
 // its record; a rewrite with backup then becomes the file, unless a write

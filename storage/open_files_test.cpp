@@ -18,9 +18,10 @@ class OpenFilesTest : public ::testing::Test {
   void SetUp() override { OpenFilesStart(); }
 
   // Opens, writes `bytes` as text and closes; the result of the open.
-  ResultCode WriteFile(std::string_view name, TextFileMode mode, std::string_view bytes) {
+  ResultCode WriteFile(std::string_view name, OpenMode mode, std::string_view bytes,
+                       OpenFlags flags = kTextFile) {
     FileVar file;
-    const ResultCode code = OpenFile(file, 0, name, mode | kTextFile);
+    const ResultCode code = OpenFile(file, 0, name, mode, flags | kTextFile);
     if (code != 0) return code;
     WriteText(file, bytes);
     EXPECT_EQ(CloseFile(file), 0);
@@ -35,12 +36,12 @@ TEST_F(OpenFilesTest, TheTableHoldsExactlyTheOpenFiles) {
   const std::int32_t before = OpenFiles().Count();
   FileVar first;
   FileVar second;
-  ASSERT_EQ(OpenFile(first, 0, dir_.File("a.txt"), kOpenRead | kTextFile), 0);
-  ASSERT_EQ(OpenFile(second, 100, dir_.File("b.txt"), kOpenRewrite | kTextFile), 0);
+  ASSERT_EQ(OpenFile(first, 0, dir_.File("a.txt"), OpenMode::kRead, kTextFile), 0);
+  ASSERT_EQ(OpenFile(second, 100, dir_.File("b.txt"), OpenMode::kRewrite, kTextFile), 0);
   ASSERT_EQ(OpenFiles().Count(), before + 2);
   const OpenFileRecord& record = *OpenFiles().ItemData(before + 2);
   EXPECT_EQ(record.Handle, second.host.descriptor);
-  EXPECT_EQ(record.Mode, kOpenRewrite | kTextFile);
+  EXPECT_EQ(record.Mode, OpenMode::kRewrite);
   EXPECT_EQ(record.Name, dir_.File("b.txt"));
   EXPECT_EQ(record.TextBufSize, 100u);
   EXPECT_EQ(CloseFile(first), 0);
@@ -54,43 +55,30 @@ TEST_F(OpenFilesTest, TheTableHoldsExactlyTheOpenFiles) {
 TEST_F(OpenFilesTest, AFailedOpenLeavesNoRecord) {
   const std::int32_t before = OpenFiles().Count();
   FileVar file;
-  EXPECT_EQ(OpenFile(file, 0, dir_.File("missing.txt"), kOpenRead), 2);
-  EXPECT_EQ(OpenFile(file, 0, dir_.File("nodir/file.txt"), kOpenRewrite), 3);
-  EXPECT_EQ(OpenFile(file, 0, dir_.path(), kOpenRead | kTextFile), 5);  // a directory
+  EXPECT_EQ(OpenFile(file, 0, dir_.File("missing.txt"), OpenMode::kRead, kUntypedFile), 2);
+  EXPECT_EQ(OpenFile(file, 0, dir_.File("nodir/file.txt"), OpenMode::kRewrite, kUntypedFile), 3);
+  EXPECT_EQ(OpenFile(file, 0, dir_.path(), OpenMode::kRead, kTextFile), 5);  // a directory
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(OpenFiles().Count(), before);
 }
 
-TEST_F(OpenFilesTest, ReadWinsOverAppendAndAppendOverRewrite) {
+TEST_F(OpenFilesTest, ReadLeavesTheFileAppendAddsAndRewriteStartsAnew) {
   dir_.Write("f.txt", "old\r\n");
-  // Read wins: nothing is written or truncated.
+  // Reading writes and truncates nothing; a write to the file fails.
   FileVar file;
-  ASSERT_EQ(OpenFile(file, 0, dir_.File("f.txt"), kOpenRead | kOpenAppend | kOpenRewrite), 0);
-  EXPECT_EQ(CloseFile(file), 0);
+  ASSERT_EQ(OpenFile(file, 0, dir_.File("f.txt"), OpenMode::kRead, kTextFile), 0);
+  WriteText(file, "x");
+  EXPECT_NE(CloseFile(file), 0);
   EXPECT_EQ(dir_.Read("f.txt"), "old\r\n");
-  // Append wins over rewrite.
-  ASSERT_EQ(WriteFile(dir_.File("f.txt"), kOpenAppend | kOpenRewrite, "new\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("f.txt"), OpenMode::kAppend, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("f.txt"), "old\r\nnew\r\n");
-  ASSERT_EQ(WriteFile(dir_.File("f.txt"), kOpenRewrite, "only\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("f.txt"), OpenMode::kRewrite, "only\r\n"), 0);
   EXPECT_EQ(dir_.Read("f.txt"), "only\r\n");
-}
-
-TEST_F(OpenFilesTest, ModeZeroReadsAndOtherBitsOnlyBind) {
-  dir_.Write("f.txt", "x");
-  FileVar file;
-  ASSERT_EQ(OpenFile(file, 0, dir_.File("f.txt"), 0), 0);
-  EXPECT_TRUE(file.IsOpen());
-  EXPECT_EQ(CloseFile(file), 0);
-  const std::int32_t before = OpenFiles().Count();
-  ASSERT_EQ(OpenFile(file, 0, dir_.File("g.txt"), kTextFile | kKeepBackup), 0);
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(file.name, dir_.File("g.txt"));
-  EXPECT_EQ(OpenFiles().Count(), before);
-  EXPECT_FALSE(fs::exists(dir_.File("g.txt")));
+  EXPECT_FALSE(fs::exists(dir_.File("f.~tx")));  // no backup but for kReplace
 }
 
 TEST_F(OpenFilesTest, AppendCreatesAMissingFile) {
-  ASSERT_EQ(WriteFile(dir_.File("new.txt"), kOpenAppend, "line\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("new.txt"), OpenMode::kAppend, "line\r\n"), 0);
   EXPECT_EQ(dir_.Read("new.txt"), "line\r\n");
 }
 
@@ -120,65 +108,53 @@ TEST_F(OpenFilesTest, AppendRemovesOnlyATrailingCtrlZRun) {
   };
   for (const Case& c : cases) {
     dir_.Write("f.txt", c.old_content);
-    ASSERT_EQ(WriteFile(dir_.File("f.txt"), kOpenAppend, "new\r\n"), 0);
+    ASSERT_EQ(WriteFile(dir_.File("f.txt"), OpenMode::kAppend, "new\r\n"), 0);
     EXPECT_EQ(dir_.Read("f.txt"), c.expected) << ::testing::PrintToString(c.old_content);
   }
 }
 
 TEST_F(OpenFilesTest, AppendNeverReplacesAFileThatRefusedIt) {
-  EXPECT_EQ(WriteFile("/sys/kernel/notes", kOpenAppend, "x"), 5);
+  EXPECT_EQ(WriteFile("/sys/kernel/notes", OpenMode::kAppend, "x"), 5);
   if (testing::RunningAsRoot()) GTEST_SKIP() << "root opens files without permission bits";
   dir_.Write("writeonly.txt", "keep\r\n");
   fs::permissions(dir_.File("writeonly.txt"), fs::perms::owner_write);
-  EXPECT_EQ(WriteFile(dir_.File("writeonly.txt"), kOpenAppend, "x"), 5);
+  EXPECT_EQ(WriteFile(dir_.File("writeonly.txt"), OpenMode::kAppend, "x"), 5);
   fs::permissions(dir_.File("writeonly.txt"), fs::perms::owner_all);
   EXPECT_EQ(dir_.Read("writeonly.txt"), "keep\r\n");
 }
 
-TEST_F(OpenFilesTest, RewriteKeepsTheOldFileAsBackup) {
+TEST_F(OpenFilesTest, ReplaceKeepsTheOldFileAsBackup) {
   dir_.Write("name.ini", "old\r\n");
   dir_.Write("name.~in", "older\r\n");
-  ASSERT_EQ(WriteFile(dir_.File("name.ini"), kOpenRewrite | kKeepBackup, "new\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("name.ini"), OpenMode::kReplace, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("name.ini"), "new\r\n");
   EXPECT_EQ(dir_.Read("name.~in"), "old\r\n");
 }
 
-TEST_F(OpenFilesTest, RewriteWithBackupOfAMissingFileLeavesTheOldBackupAlone) {
+TEST_F(OpenFilesTest, ReplacingAMissingFileLeavesTheOldBackupAlone) {
   dir_.Write("name.~in", "older\r\n");
-  ASSERT_EQ(WriteFile(dir_.File("name.ini"), kOpenRewrite | kKeepBackup, "new\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("name.ini"), OpenMode::kReplace, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("name.ini"), "new\r\n");
   EXPECT_EQ(dir_.Read("name.~in"), "older\r\n");
 }
 
-TEST_F(OpenFilesTest, RewriteGoesOnWhenTheOldBackupCannotBeDeleted) {
+TEST_F(OpenFilesTest, ReplaceGoesOnWhenTheOldBackupCannotBeDeleted) {
   dir_.Write("name.ini", "old\r\n");
   dir_.Write("name.~in/keep", "k");  // a directory in the backup's place
-  ASSERT_EQ(WriteFile(dir_.File("name.ini"), kOpenRewrite | kKeepBackup, "new\r\n"), 0);
+  ASSERT_EQ(WriteFile(dir_.File("name.ini"), OpenMode::kReplace, "new\r\n"), 0);
   EXPECT_EQ(dir_.Read("name.ini"), "new\r\n");
   EXPECT_EQ(dir_.Read("name.~in/keep"), "k");
 }
 
 TEST_F(OpenFilesTest, MakeDirsCreatesTheDirectories) {
-  EXPECT_EQ(WriteFile(dir_.File("a/b/f.txt"), kOpenRewrite, "x"), 3);
-  ASSERT_EQ(WriteFile(dir_.File("a/b/f.txt"), kOpenRewrite | kMakeDirs, "x"), 0);
+  EXPECT_EQ(WriteFile(dir_.File("a/b/f.txt"), OpenMode::kRewrite, "x"), 3);
+  ASSERT_EQ(WriteFile(dir_.File("a/b/f.txt"), OpenMode::kRewrite, "x", kMakeDirs), 0);
   EXPECT_EQ(dir_.Read("a/b/f.txt"), "x");
-}
-
-TEST_F(OpenFilesTest, LanguageExtChangesTheExtension) {
-  EXPECT_EQ(LanguageName("data.txt"), "data.tx1");
-  EXPECT_EQ(LanguageName("/dir/jestsift.ini"), "/dir/jestsift.in1");
-  EXPECT_EQ(LanguageName("noext"), "noext.1");
-  dir_.Write("data.tx1", "x");
-  FileVar file;
-  ASSERT_EQ(OpenFile(file, 0, dir_.File("data.txt"), kOpenRead | kLanguageExt), 0);
-  EXPECT_EQ(file.name, dir_.File("data.tx1"));
-  EXPECT_EQ(OpenFiles().ItemData(OpenFiles().Count())->Name, dir_.File("data.tx1"));
-  EXPECT_EQ(CloseFile(file), 0);
 }
 
 TEST_F(OpenFilesTest, TextWritesAreBufferedAndAllReachTheFile) {
   FileVar file;
-  ASSERT_EQ(OpenFile(file, 16, dir_.File("f.txt"), kOpenRewrite | kTextFile), 0);
+  ASSERT_EQ(OpenFile(file, 16, dir_.File("f.txt"), OpenMode::kRewrite, kTextFile), 0);
   std::string expected;
   for (int i = 0; i < 100; ++i) {
     const std::string piece = std::string(static_cast<std::size_t>(i % 40), 'a' + i % 26);
@@ -191,11 +167,11 @@ TEST_F(OpenFilesTest, TextWritesAreBufferedAndAllReachTheFile) {
 
 TEST_F(OpenFilesTest, AFullDiskIsReportedAtTheWriteOrTheClose) {
   FileVar file;
-  ASSERT_EQ(OpenFile(file, 0, "/dev/full", kOpenRewrite | kTextFile), 0);
+  ASSERT_EQ(OpenFile(file, 0, "/dev/full", OpenMode::kRewrite, kTextFile), 0);
   WriteText(file, "short");  // buffered: the failure shows at the close
   EXPECT_EQ(file.error, 0);
   EXPECT_EQ(CloseFile(file), 101);
-  ASSERT_EQ(OpenFile(file, 4, "/dev/full", kOpenRewrite | kTextFile), 0);
+  ASSERT_EQ(OpenFile(file, 4, "/dev/full", OpenMode::kRewrite, kTextFile), 0);
   WriteText(file, "longer than the buffer");
   EXPECT_EQ(file.error, 101);
   WriteText(file, "more");  // nothing more happens
@@ -204,11 +180,11 @@ TEST_F(OpenFilesTest, AFullDiskIsReportedAtTheWriteOrTheClose) {
 
 TEST_F(OpenFilesTest, EmptyNameIsStandardInputOrOutput) {
   FileVar file;
-  ASSERT_EQ(OpenFile(file, 0, "", kOpenRead | kTextFile), 0);
+  ASSERT_EQ(OpenFile(file, 0, "", OpenMode::kRead, kTextFile), 0);
   EXPECT_TRUE(file.host.standard);
   EXPECT_EQ(file.host.descriptor, 0);
   EXPECT_EQ(CloseFile(file), 0);
-  ASSERT_EQ(OpenFile(file, 0, "", kOpenRewrite | kKeepBackup | kMakeDirs | kTextFile), 0);
+  ASSERT_EQ(OpenFile(file, 0, "", OpenMode::kReplace, kMakeDirs | kTextFile), 0);
   EXPECT_EQ(file.host.descriptor, 1);
   EXPECT_EQ(CloseFile(file), 0);
   EXPECT_FALSE(fs::exists(".~"));
@@ -217,7 +193,7 @@ TEST_F(OpenFilesTest, EmptyNameIsStandardInputOrOutput) {
 TEST_F(OpenFilesTest, UntypedFilesKeepTheirContentOnAppend) {
   dir_.Write("data.bin", "abc\x1a");
   FileVar file;
-  ASSERT_EQ(OpenFile(file, 1, dir_.File("data.bin"), kOpenAppend), 0);
+  ASSERT_EQ(OpenFile(file, 1, dir_.File("data.bin"), OpenMode::kAppend, kUntypedFile), 0);
   EXPECT_FALSE(file.text);
   EXPECT_EQ(file.record_size, 1);
   EXPECT_EQ(CloseFile(file), 0);

@@ -15,6 +15,7 @@
 #include "ending/error_text.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "storage/file_operations.h"
 #include "storage/path_names.h"
 
 #ifndef QUILLET_INSTALLED_BIN_NAME
@@ -124,10 +125,8 @@ std::string GivenDir(std::string_view given, std::string_view current_dir, PathR
   return JoinDir(current_dir, given, rules);
 }
 
-// Whether the directory `dir` holds the settings of the program at
-// `program_path` or a rule file.
-bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
-  if (platform::IsReadableFile(ChangeExt(program_path, ".ini"))) return true;
+// Whether the directory `dir` holds a rule file (".dat").
+bool HoldsRuleFiles(std::string_view dir) {
   std::vector<std::string> files;
   if (platform::ListDirectoryFiles(dir, files) != 0) return false;
   for (const std::string& file : files) {
@@ -138,6 +137,12 @@ bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
     if (ext == ".dat") return true;
   }
   return false;
+}
+
+// Whether the directory `dir` holds the settings of the program at
+// `program_path` or a rule file.
+bool HoldsOwnFiles(std::string_view dir, std::string_view program_path) {
+  return platform::IsReadableFile(ChangeExt(program_path, ".ini")) || HoldsRuleFiles(dir);
 }
 
 // Whether `dir` (ending with '/') is the installation's bin directory.
@@ -168,10 +173,23 @@ ProgramHome ChooseHome(const HomeInputs& inputs) {
              !inputs.sample_dir.empty() && !inputs.user_config.empty()) {
     home.dir = JoinDir(AddBackslash(inputs.user_config), "quillet", rules);
     home.source = HomeSource::kUserConfig;
+    home.base = inputs.config_base;
+    home.base_source = inputs.config_base_source;
   } else if (inputs.convention == platform::HomeConvention::kOwnFolder &&
              !inputs.program_dir_holds_files && !inputs.user_config.empty()) {
-    home.dir = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
-    home.source = HomeSource::kUserFolder;
+    const std::string user_folder = JoinDir(AddBackslash(inputs.user_config), "Quillet", rules);
+    if (inputs.user_folder_holds_rules) {
+      home.dir = user_folder;
+      home.source = HomeSource::kUserFolder;
+      home.base = inputs.config_base;
+      home.base_source = inputs.config_base_source;
+    } else {
+      // A lone copy of the program: its rules go beside it, where the user
+      // put it, rather than into an empty folder the user never sees.
+      home.dir = inputs.program_dir;
+      home.source = HomeSource::kProgramDir;
+      home.looked_in = user_folder;
+    }
   } else {
     home.dir = inputs.program_dir;
     home.source = HomeSource::kProgramDir;
@@ -192,10 +210,14 @@ void SetProgramHome(std::string_view option) {
   inputs.program_dir = ProgramDir();
   inputs.sample_dir = InstalledSampleDir(inputs.program_dir);
   inputs.user_config = platform::UserConfigDirectory();
+  inputs.config_base = platform::UserConfigBase(inputs.config_base_source);
   inputs.current_dir = CurrentDir();
   inputs.convention = platform::HostHomeConvention();
   if (inputs.convention == platform::HomeConvention::kOwnFolder) {
     inputs.program_dir_holds_files = HoldsOwnFiles(inputs.program_dir, ProgramPath());
+    inputs.user_folder_holds_rules =
+        !inputs.user_config.empty() &&
+        HoldsRuleFiles(JoinDir(AddBackslash(inputs.user_config), "Quillet"));
   }
   UseProgramHome(ChooseHome(inputs));
 }
@@ -203,6 +225,7 @@ void SetProgramHome(std::string_view option) {
 void UseProgramHome(ProgramHome home) {
   program_home = std::move(home);
   unwritable_reported = false;
+  if (!program_home->base.empty()) NeverMakeDirectory(program_home->base);
 }
 
 const ProgramHome& Home() {
@@ -229,7 +252,9 @@ std::string HomeDescription() {
       text += " (the user's, as the program's folder holds no settings or rules)";
       break;
     case HomeSource::kProgramDir:
-      text += " (the program's own directory)";
+      text += home.looked_in.empty() ? " (the program's own directory)"
+                                     : " (the program's own directory, as neither it nor " +
+                                           home.looked_in + " holds rules)";
       break;
   }
   return text;
@@ -253,6 +278,15 @@ bool HomeWriteFailed(std::string_view file_name, ResultCode code) {
   if (std::abs(code) != kDiskFull && platform::IsWritableDirectory(home.dir)) return false;
   ReportHomeUnwritable(code);
   return true;
+}
+
+void ReportHomeBaseMissing() {
+  if (unwritable_reported) return;
+  unwritable_reported = true;
+  const ProgramHome& home = Home();
+  WriteOutLn(CutView(home.base_source + " names " + home.base +
+                     ", which does not exist: the run has no home; its settings and logs are "
+                     "not saved."));
 }
 
 void ReportHomeUnwritable(ResultCode code) {

@@ -10,7 +10,8 @@
 // the executable's own directory (a portable copy anywhere, the build
 // directory). On Windows the third step differs: a program whose folder
 // holds neither its settings nor a rule file (".dat") keeps its home in
-// the user's application data, %APPDATA%\Quillet. An empty option or
+// the user's application data, %APPDATA%\Quillet, when that holds a rule
+// file; else in its own folder, saying where it looked. An empty option or
 // variable counts as not given. Paths may begin with a drive ("C:/") or
 // a server ("//server/share/"); '\' separates as '/' does.
 #ifndef QUILLET_STORAGE_PROGRAM_HOME_H_
@@ -39,6 +40,14 @@ struct ProgramHome {
   // The installed sample rule set, ending with '/'; empty for a program that
   // is not installed.
   std::string sample_dir;
+  // For a home in the user's configuration directory: the directory above
+  // it that the program never makes ($XDG_CONFIG_HOME, $HOME), without a
+  // trailing '/', and where its name came from ("HOME"); empty otherwise.
+  std::string base;
+  std::string base_source;
+  // The user's folder (Windows) that was looked in for rules and held none,
+  // so that the program's own directory is the home; empty otherwise.
+  std::string looked_in;
 };
 
 // What the home is chosen from. Directories end with '/'.
@@ -50,8 +59,15 @@ struct HomeInputs {
   std::string sample_dir;   // the installed sample rule set; empty: not installed
   std::string current_dir;  // a relative option or variable is taken against it
   platform::HomeConvention convention = platform::HomeConvention::kInstalledTree;
-  // For kOwnFolder: whether program_dir holds the settings or a rule file.
+  // For kOwnFolder: whether program_dir holds the settings or a rule file,
+  // and whether the user's folder (user_config's "Quillet") holds a rule
+  // file.
   bool program_dir_holds_files = false;
+  bool user_folder_holds_rules = false;
+  // The directory user_config is or lies in, which is never made, and where
+  // it came from (platform::UserConfigBase).
+  std::string config_base;
+  std::string config_base_source;
 };
 
 // The home that `inputs` give. An installed program whose user has no
@@ -63,7 +79,8 @@ ProgramHome ChooseHome(const HomeInputs& inputs);
 std::string InstalledSampleDir(std::string_view program_dir);
 
 // Chooses the running program's home from `option` (the value of --home,
-// empty when not given), the environment and where the executable lies.
+// empty when not given), the environment and where the executable lies. A
+// home's base directory is never made (NeverMakeDirectory).
 void SetProgramHome(std::string_view option);
 // Makes `home` the running program's home (SetProgramHome's last step; a
 // seam for tests). The home's failure line may be shown again.
@@ -93,6 +110,10 @@ std::string MapFileName(std::string_view program_path = {});
 bool HomeWriteFailed(std::string_view file_name, ResultCode code);
 // Shows the home's one failure line now, unless it has been shown.
 void ReportHomeUnwritable(ResultCode code);
+// Shows, instead of that line, that the home's base directory does not
+// exist: "HOME names /x, which does not exist: the run has no home; its
+// settings and logs are not saved." Later failures in the home show nothing.
+void ReportHomeBaseMissing();
 
 }  // namespace quillet
 

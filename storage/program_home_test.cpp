@@ -27,14 +27,14 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
   const Case cases[] = {
       {"/rules", "/env", "/home/ann/.config", "/usr/share/quillet/", "/rules/",
        HomeSource::kOption},
-      {"rules/../my", "/env", "", "", "/work/my/", HomeSource::kOption},
+      {"rules/../my", "/env", "", "", "/home/fido/my/", HomeSource::kOption},
       {"", "/env/./home//", "/home/ann/.config", "/usr/share/quillet/", "/env/home/",
        HomeSource::kEnvironment},
-      {"", "../env", "", "", "/env/", HomeSource::kEnvironment},
+      {"", "../env", "", "", "/home/env/", HomeSource::kEnvironment},
       // On POSIX a backslash and a colon are characters of a name, and two
       // slashes are one.
-      {"mail\\in", "", "", "", "/work/mail\\in/", HomeSource::kOption},
-      {"X:", "", "", "", "/work/X:/", HomeSource::kOption},
+      {"mail\\in", "", "", "", "/home/fido/mail\\in/", HomeSource::kOption},
+      {"X:", "", "", "", "/home/fido/X:/", HomeSource::kOption},
       {"//srv/fido", "", "", "", "/srv/fido/", HomeSource::kOption},
       {"", "", "/home/ann/.config", "/usr/share/quillet/", "/home/ann/.config/quillet/",
        HomeSource::kUserConfig},
@@ -52,7 +52,7 @@ TEST(ProgramHomeTest, HomeIsOptionThenVariableThenUserConfigWhenInstalledThenPro
     inputs.user_config = c.user_config;
     inputs.sample_dir = c.sample_dir;
     inputs.program_dir = "/usr/bin/";
-    inputs.current_dir = "/work/";
+    inputs.current_dir = "/home/fido/";
     const ProgramHome home = ChooseHome(inputs);
     EXPECT_EQ(home.dir, c.dir) << c.option << " | " << c.environment << " | " << c.user_config;
     EXPECT_EQ(home.source, c.source) << c.dir;
@@ -67,20 +67,27 @@ TEST(ProgramHomeTest, AFolderWithoutTheProgramsFilesSendsTheHomeToTheUsersAppDat
     const char* option;
     const char* user_config;
     bool holds_files;
+    bool user_folder_holds_rules;
     std::string dir;
     HomeSource source;
+    std::string looked_in;
   };
+  const std::string app_data = "C:/Users/ann/AppData/Roaming/Quillet/";
   const Case cases[] = {
-      {"", "C:/Users/ann/AppData/Roaming", false, "C:/Users/ann/AppData/Roaming/Quillet/",
-       HomeSource::kUserFolder},
-      {"", "C:/Users/ann/AppData/Roaming", true, "C:/Tools/", HomeSource::kProgramDir},
-      {"", "", false, "C:/Tools/", HomeSource::kProgramDir},
-      {"D:\\Mail\\rules\\..\\home", "C:/Users/ann", false, "D:/Mail/home/", HomeSource::kOption},
-      {"d:", "C:/Users/ann", false, "d:/", HomeSource::kOption},
-      {"\\\\server\\fido\\quillet", "C:/Users/ann", false, "//server/fido/quillet/",
-       HomeSource::kOption},
-      {"\\fido", "C:/Users/ann", false, "/fido/", HomeSource::kOption},
-      {"rules\\mine", "C:/Users/ann", false, "E:/Echo/rules/mine/", HomeSource::kOption},
+      {"", "C:/Users/ann/AppData/Roaming", false, true, app_data, HomeSource::kUserFolder, ""},
+      // A lone copy, and no rules in the application data either: its own
+      // folder, which it says it looked beyond.
+      {"", "C:/Users/ann/AppData/Roaming", false, false, "C:/Tools/", HomeSource::kProgramDir,
+       app_data},
+      {"", "C:/Users/ann/AppData/Roaming", true, true, "C:/Tools/", HomeSource::kProgramDir, ""},
+      {"", "", false, false, "C:/Tools/", HomeSource::kProgramDir, ""},
+      {"D:\\Mail\\rules\\..\\home", "C:/Users/ann", false, true, "D:/Mail/home/",
+       HomeSource::kOption, ""},
+      {"d:", "C:/Users/ann", false, true, "d:/", HomeSource::kOption, ""},
+      {"\\\\server\\fido\\quillet", "C:/Users/ann", false, true, "//server/fido/quillet/",
+       HomeSource::kOption, ""},
+      {"\\fido", "C:/Users/ann", false, true, "/fido/", HomeSource::kOption, ""},
+      {"rules\\mine", "C:/Users/ann", false, true, "E:/Echo/rules/mine/", HomeSource::kOption, ""},
   };
   for (const Case& c : cases) {
     HomeInputs inputs;
@@ -90,9 +97,11 @@ TEST(ProgramHomeTest, AFolderWithoutTheProgramsFilesSendsTheHomeToTheUsersAppDat
     inputs.current_dir = "E:/Echo/";
     inputs.convention = platform::HomeConvention::kOwnFolder;
     inputs.program_dir_holds_files = c.holds_files;
+    inputs.user_folder_holds_rules = c.user_folder_holds_rules;
     const ProgramHome home = ChooseHome(inputs);
     EXPECT_EQ(home.dir, c.dir) << c.option << " | " << c.user_config << " | " << c.holds_files;
     EXPECT_EQ(home.source, c.source) << c.dir;
+    EXPECT_EQ(home.looked_in, c.looked_in) << c.dir;
   }
   // The installed layout of POSIX means nothing to this convention.
   HomeInputs inputs;

@@ -12,8 +12,8 @@
 //
 // The writer collects lines in the file's write buffer and writes it out in
 // large blocks; the first failing write ends the writing, and what was
-// written before it stays in the file. A rewrite that keeps a backup
-// compares first and leaves a file that would not change alone.
+// written before it stays in the file. A file replaced whole (kReplace) is
+// compared first and left alone when it would not change.
 #include "storage/text_file.h"
 
 #include <algorithm>
@@ -38,10 +38,12 @@ namespace {
 constexpr ResultCode kEmptyName = 3;
 constexpr ResultCode kTooLittleMemory = 203;
 constexpr ResultCode kNoList = 204;
+// A writer given kRead: the file is not open for output (105), negated as
+// the codes of file operations are.
+constexpr ResultCode kNotForOutput = -105;
 constexpr std::size_t kStreamBlock = std::size_t{16} << 20;
 constexpr std::size_t kFirstStreamBlock = std::size_t{64} << 10;
 constexpr std::size_t kReadPiece = std::size_t{2} << 20;
-constexpr TextFileMode kAppendOrRead = kOpenRead | kOpenAppend;
 // What a line list keeps per line beside its bytes.
 constexpr std::uint64_t kBytesPerLine = 16;
 
@@ -120,34 +122,117 @@ TextData ReadText(FileVar& file) {
   return data;
 }
 
-bool ChangesLines(TextFileMode mode) { return (mode & kLineBits) != 0; }
+bool ChangesLines(LineOptions options) { return (options & kLineBits) != 0; }
 
 // The writer's line processing: case and trimming, the prefix, recoding,
 // comments and empty lines. False when the line is dropped.
-bool ShapeForWriting(std::string_view text, std::string_view prefix, TextFileMode mode,
+bool ShapeForWriting(std::string_view text, std::string_view prefix, LineOptions options,
                      std::string& line) {
   line.assign(text);
-  if ((mode & kUpperLines) != 0) UpperInPlace(line);
-  if ((mode & kLowerLines) != 0) LowerInPlace(line);
-  if ((mode & kTrimRightLines) != 0) line.resize(TrimRight(line).size());
-  if ((mode & kTrimLeftLines) != 0) line.erase(0, line.size() - TrimLeft(line).size());
+  if ((options & kUpperLines) != 0) UpperInPlace(line);
+  if ((options & kLowerLines) != 0) LowerInPlace(line);
+  if ((options & kTrimRightLines) != 0) line.resize(TrimRight(line).size());
+  if ((options & kTrimLeftLines) != 0) line.erase(0, line.size() - TrimLeft(line).size());
   line.insert(0, prefix);
-  if ((mode & kToCp1251) != 0) line = RecodeStr(line, kCp866ToCp1251);
-  if ((mode & kToCp866) != 0) line = RecodeStr(line, kCp1251ToCp866);
-  if ((mode & kStripComments) != 0) {
+  if ((options & kToCp1251) != 0) line = RecodeStr(line, kCp866ToCp1251);
+  if ((options & kToCp866) != 0) line = RecodeStr(line, kCp1251ToCp866);
+  if ((options & kStripComments) != 0) {
     line.resize(std::min(line.size(), line.find(';')));
     if (line.empty()) return false;
   }
-  return !(line.empty() && (mode & kSkipEmptyLines) != 0);
+  return !(line.empty() && (options & kSkipEmptyLines) != 0);
+}
+
+// The positions of a list that the writer writes, within the list.
+struct LineRange {
+  std::int32_t from;
+  std::int32_t to;
+};
+
+// Positions outside the list are taken to its ends: a lookup there would
+// wrap around and write lines twice.
+LineRange RangeWithin(const LineList& lines, std::int32_t from, std::int32_t to) {
+  return {std::max(from, 1), to < 0 || to > lines.Count() ? lines.Count() : to};
+}
+
+// Hands each line of `range` to `write` as the writer writes it (without
+// its line end), in order, until `write` returns false.
+template <typename Write>
+void ForEachWrittenLine(LineList& lines, LineRange range, const LineWriting& how, Write write) {
+  const bool as_is = !ChangesLines(how.options) && how.prefix.empty();
+  std::string shaped;
+  for (std::int32_t p = range.from; p <= range.to; ++p) {
+    std::string_view line = lines.GetLine(p);
+    if (!as_is) {
+      if (!ShapeForWriting(line, how.prefix, how.options, shaped)) continue;
+      line = shaped;
+    }
+    if (!write(line)) return;
+  }
+}
+
+// The cached lines change as the file would: the same lines, shaped the
+// same way, in place of its lines or after them. They are collected first,
+// as `lines` may be the cached list itself.
+ResultCode WriteIntoCache(CachedFile& entry, LineList& lines, LineRange range,
+                          const LineWriting& how) {
+  LineListVar written;
+  NewList(written);
+  ForEachWrittenLine(lines, range, how, [&](std::string_view line) {
+    written->AddLine(line);
+    return true;
+  });
+  if (how.mode != OpenMode::kAppend || entry.Lines == nullptr) {
+    entry.Lines = std::move(written);
+  } else {
+    for (std::int32_t p = 1; p <= written->Count(); ++p) entry.Lines->AddLine(written->GetLine(p));
+  }
+  entry.Modified = true;
+  return 0;
+}
+
+// A file replaced whole is written at once, and only when its content
+// changes: an unchanged file needs no backup, and a directory that cannot
+// be written does not matter to it.
+ResultCode ReplaceWhole(std::string_view name, LineList& lines, LineRange range,
+                        const LineWriting& how) {
+  std::string content;
+  ForEachWrittenLine(lines, range, how, [&](std::string_view line) {
+    content += line;
+    content += how.line_end;
+    return true;
+  });
+  std::string current;
+  if (platform::ReadWholeFile(name, current) == 0 && current == content) return 0;
+  FileVar file;
+  const ResultCode open_code = OpenFile(file, 0, name, OpenMode::kReplace, kTextFile | kMakeDirs);
+  if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  WriteText(file, content);
+  return static_cast<ResultCode>(-CloseFile(file));
+}
+
+// Appends or rewrites line by line through the file's write buffer, up to
+// the first failed write.
+ResultCode WriteThrough(std::string_view name, LineList& lines, LineRange range,
+                        const LineWriting& how) {
+  FileVar file;
+  const ResultCode open_code = OpenFile(file, 0, name, how.mode, kTextFile | kMakeDirs);
+  if (open_code != 0) return static_cast<ResultCode>(-open_code);
+  ForEachWrittenLine(lines, range, how, [&](std::string_view line) {
+    WriteText(file, line);
+    WriteText(file, how.line_end);
+    return file.error == 0;
+  });
+  return static_cast<ResultCode>(-CloseFile(file));
 }
 
 // Opens `name` (the opener's empty name: standard input) and reads it into
 // `lines`; `first_end` receives how its first line ends.
-ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
+ResultCode ReadOpened(std::string_view name, LineList& lines, LineOptions options,
                       LineEnd& first_end) {
   FileVar file;
-  const ResultCode open_code =
-      OpenFile(file, 0, name, (mode & ~kLanguageExt) | kOpenRead | kTextFile);
+  const OpenFlags flags = (options & kRegularOnly) != 0 ? kTextFile | kRegularFileOnly : kTextFile;
+  const ResultCode open_code = OpenFile(file, 0, name, OpenMode::kRead, flags);
   if (open_code != 0) return static_cast<ResultCode>(-open_code);
   TextData data;
   try {
@@ -159,7 +244,7 @@ ResultCode ReadOpened(std::string_view name, LineList& lines, TextFileMode mode,
   }
   const ResultCode close_code = CloseFile(file);
   NeedMemory(std::uint64_t{data.text.line_ends} * kBytesPerLine);
-  first_end = AddScannedLines(lines, std::move(data.text), mode,
+  first_end = AddScannedLines(lines, std::move(data.text), options,
                               data.error != 0 ? LastLine::kDrop : LastLine::kKeep);
   if (data.error != 0) return static_cast<ResultCode>(-data.error);
   return static_cast<ResultCode>(-close_code);
@@ -176,121 +261,56 @@ void NeedMemory(std::uint64_t bytes) {
   if (bytes > free - free / 8) throw std::bad_alloc();
 }
 
-ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
+ResultCode ReadLines(std::string_view name, LineListVar& lines, LineOptions options,
                      LineEnd& first_end) {
   first_end = LineEnd::kNone;
   NewList(lines);
   if (name.empty()) return kEmptyName;
   if (BelowReserve()) return kTooLittleMemory;
-  const std::string file_name = (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
-  if ((mode & kNoCache) == 0) {
-    if (CachedFile* entry = FindCachedFile(file_name)) {
+  if ((options & kNoCache) == 0) {
+    if (CachedFile* entry = FindCachedFile(name)) {
       CopyList(entry->Lines.get(), lines);
       if (lines == nullptr) NewList(lines);
       first_end = entry->FirstLineEnd;
       return 0;
     }
   }
-  return ReadOpened(file_name, *lines, mode, first_end);
+  return ReadOpened(name, *lines, options, first_end);
 }
 
-ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode, LineEnd& first_end) {
+ResultCode ReadStandardInput(LineListVar& lines, LineOptions options, LineEnd& first_end) {
   first_end = LineEnd::kNone;
   NewList(lines);
   if (BelowReserve()) return kTooLittleMemory;
-  return ReadOpened("", *lines, mode, first_end);
+  return ReadOpened("", *lines, options, first_end);
 }
 
-ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode) {
+ResultCode ReadStandardInput(LineListVar& lines, LineOptions options) {
   LineEnd first_end = LineEnd::kNone;
-  return ReadStandardInput(lines, mode, first_end);
+  return ReadStandardInput(lines, options, first_end);
 }
 
-ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode) {
+ResultCode ReadLines(std::string_view name, LineListVar& lines, LineOptions options) {
   LineEnd first_end = LineEnd::kNone;
-  return ReadLines(name, lines, mode, first_end);
+  return ReadLines(name, lines, options, first_end);
 }
 
 ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from, std::int32_t to,
-                      std::string_view prefix, TextFileMode mode, std::string_view line_end) {
+                      const LineWriting& how) {
   if (lines == nullptr) return kNoList;
-  // Positions outside the list are taken to its ends: a lookup there would
-  // wrap around and write lines twice.
-  if (from < 1) from = 1;
-  if (to < 0 || to > lines->Count()) to = lines->Count();
-  const bool as_is = !ChangesLines(mode) && prefix.empty();
-  std::string line;
-  const auto for_each_line = [&](auto write) {
-    for (std::int32_t p = from; p <= to; ++p) {
-      const std::string_view text = lines->GetLine(p);
-      if (as_is) {
-        if (!write(text)) return;
-      } else {
-        if (!ShapeForWriting(text, prefix, mode, line)) continue;
-        if (!write(std::string_view(line))) return;
-      }
-    }
-  };
-
-  if ((mode & kNoCache) == 0) {
-    if (CachedFile* entry = FindCachedFile(name)) {
-      // The cached lines change as the file would: the same lines, shaped
-      // the same way, in place of its lines or after them. They are
-      // collected first, as `lines` may be the cached list itself.
-      LineListVar written;
-      NewList(written);
-      for_each_line([&](std::string_view text) {
-        written->AddLine(text);
-        return true;
-      });
-      if ((mode & kOpenRewrite) != 0 || entry->Lines == nullptr) {
-        entry->Lines = std::move(written);
-      } else {
-        for (std::int32_t p = 1; p <= written->Count(); ++p)
-          entry->Lines->AddLine(written->GetLine(p));
-      }
-      entry->Modified = true;
-      return 0;
-    }
+  if (how.mode == OpenMode::kRead) return kNotForOutput;
+  const LineRange range = RangeWithin(*lines, from, to);
+  if ((how.options & kNoCache) == 0) {
+    if (CachedFile* entry = FindCachedFile(name)) return WriteIntoCache(*entry, *lines, range, how);
   }
   if (BelowReserve()) return kTooLittleMemory;
-  if ((mode & kOpenRewrite) == 0) mode |= kOpenAppend;
-
-  // A file replaced whole (a rewrite with backup) is written at once, and
-  // only when its content changes: an unchanged file needs no backup, and a
-  // directory that cannot be written does not matter to it.
-  const bool replaced = (mode & kAppendOrRead) == 0 && (mode & kKeepBackup) != 0 && !name.empty();
-  std::string content;
-  if (replaced) {
-    for_each_line([&](std::string_view text) {
-      content += text;
-      content += line_end;
-      return true;
-    });
-    const std::string file_name =
-        (mode & kLanguageExt) != 0 ? LanguageName(name) : std::string(name);
-    std::string current;
-    if (platform::ReadWholeFile(file_name, current) == 0 && current == content) return 0;
-  }
-
-  FileVar file;
-  const ResultCode open_code = OpenFile(file, 0, name, mode | kTextFile | kMakeDirs | kOpenRewrite);
-  if (open_code != 0) return static_cast<ResultCode>(-open_code);
-  if (replaced) {
-    WriteText(file, content);
-  } else {
-    for_each_line([&](std::string_view text) {
-      WriteText(file, text);
-      WriteText(file, line_end);
-      return file.error == 0;
-    });
-  }
-  return static_cast<ResultCode>(-CloseFile(file));
+  if (how.mode == OpenMode::kReplace && !name.empty())
+    return ReplaceWhole(name, *lines, range, how);
+  return WriteThrough(name, *lines, range, how);
 }
 
-ResultCode WriteAllLines(std::string_view name, LineList* lines, std::string_view prefix,
-                         TextFileMode mode, std::string_view line_end) {
-  return WriteLines(name, lines, -1, -1, prefix, mode, line_end);
+ResultCode WriteAllLines(std::string_view name, LineList* lines, const LineWriting& how) {
+  return WriteLines(name, lines, -1, -1, how);
 }
 
 }  // namespace quillet

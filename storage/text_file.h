@@ -10,9 +10,9 @@
 // given).
 //
 // Result codes: 0 success; 3 empty file name (reader); 203 too little memory
-// free; 204 no list (writer); a negative value is the negated code of the
-// failed file operation (-2 file not found, -3 path not found, -5 access
-// denied, -101 disk full, ...).
+// free; 204 no list (writer); -105 a writer asked to read (kRead); a
+// negative value is the negated code of the failed file operation (-2 file
+// not found, -3 path not found, -5 access denied, -101 disk full, ...).
 #ifndef QUILLET_STORAGE_TEXT_FILE_H_
 #define QUILLET_STORAGE_TEXT_FILE_H_
 
@@ -28,35 +28,44 @@
 namespace quillet {
 
 // `lines` always receives a new list (empty, or partial on a read error),
-// owned by the caller. A cached name gives a copy of the cached lines.
-[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode);
+// owned by the caller. A cached name gives a copy of the cached lines. With
+// kRegularOnly, a name that is no regular file (a FIFO, a device) gives -106.
+[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines,
+                                   LineOptions options = kLinesAsIs);
 // As above; `first_end` receives how the file's first line ends (kNone when
 // the file holds no line end or could not be read).
-[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, TextFileMode mode,
+[[nodiscard]] ResultCode ReadLines(std::string_view name, LineListVar& lines, LineOptions options,
                                    LineEnd& first_end);
 
 // Reads standard input to its end as ReadLines reads a file (never from the
 // cache). Same results, but no 3.
-[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode);
-[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, TextFileMode mode,
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, LineOptions options = kLinesAsIs);
+[[nodiscard]] ResultCode ReadStandardInput(LineListVar& lines, LineOptions options,
                                            LineEnd& first_end);
 
+// How the writer writes: the file appended to (kAppend, created when
+// missing), created anew (kRewrite), or replaced whole (kReplace,
+// storage/file_replacement.h) and then not at all when it already holds
+// exactly these bytes (kRead writes nothing: -105); each line changed by
+// `options`, with `prefix` in front and `line_end` after it.
+struct LineWriting {
+  OpenMode mode = OpenMode::kAppend;
+  LineOptions options = kLinesAsIs;
+  std::string_view prefix = {};
+  std::string_view line_end = kCrLf;
+};
+
 // Writes lines from..to (from below 1: 1; to negative or beyond Count:
-// Count) of `lines`, each with `prefix` in front and `line_end` after it.
-// Without kOpenRewrite the file is appended to (created when missing); with
-// it the file is created anew. With kKeepBackup too the file is replaced
-// whole (storage/file_replacement.h), and not at all when it already holds
-// exactly these bytes. Missing directories are created. The empty name is
-// standard output. A cached name changes the cached lines as the file would
-// change (the same lines, prefix and line bits; appended unless the mode
-// has kOpenRewrite), and the file is written when the entry is released or
-// the program ends, with the line end the cached file had.
+// Count) of `lines` as `how` says. Missing directories are created. The
+// empty name is standard output. A cached name changes the cached lines as
+// the file would change (the same lines, prefix and line options; appended
+// for kAppend, in place of the old ones otherwise), and the file is written
+// when the entry is released or the program ends, with the line end the
+// cached file had.
 [[nodiscard]] ResultCode WriteLines(std::string_view name, LineList* lines, std::int32_t from,
-                                    std::int32_t to, std::string_view prefix, TextFileMode mode,
-                                    std::string_view line_end = kCrLf);
+                                    std::int32_t to, const LineWriting& how);
 [[nodiscard]] ResultCode WriteAllLines(std::string_view name, LineList* lines,
-                                       std::string_view prefix, TextFileMode mode,
-                                       std::string_view line_end = kCrLf);
+                                       const LineWriting& how);
 
 // Neither operation starts when less than this much memory is free (203).
 inline constexpr std::uint64_t kMemoryReserve = 5120;

@@ -8,6 +8,7 @@
 
 #include "storage/open_files.h"
 #include "testing/file_size_limit.h"
+#include "testing/line_lists.h"
 #include "testing/pipe_source.h"
 #include "testing/privileges.h"
 #include "testing/stdout_capture.h"
@@ -18,31 +19,23 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+using testing::LinesOf;
+using testing::ListOf;
 
 class TextFileTest : public ::testing::Test {
  protected:
   void TearDown() override { SetMemoryProbe(nullptr); }
 
   // Reads `name` (relative to the temporary directory unless absolute).
-  ResultCode Read(const std::string& name, TextFileMode mode = kOpenRead) {
+  ResultCode Read(const std::string& name, LineOptions options = kLinesAsIs) {
     const std::string path = name.empty() || name.front() == '/' ? name : dir_.File(name);
-    return ReadLines(path, lines_, mode);
+    return ReadLines(path, lines_, options);
   }
-  Lines Got() const {
-    Lines result;
-    for (std::int32_t p = 1; p <= lines_->Count(); ++p) result.emplace_back(lines_->GetLine(p));
-    return result;
-  }
-  static LineListVar ListOf(const Lines& texts) {
-    LineListVar list;
-    NewList(list);
-    for (const std::string& text : texts) list->AddLine(text);
-    return list;
-  }
-  ResultCode Write(const std::string& name, const Lines& texts, TextFileMode mode = 0,
-                   std::string_view prefix = "") {
+  Lines Got() const { return LinesOf(lines_.get()); }
+  ResultCode Write(const std::string& name, const Lines& texts, LineWriting how = {}) {
     LineListVar list = ListOf(texts);
-    return WriteAllLines(name, list.get(), prefix, mode | kNoCache);
+    how.options |= kNoCache;
+    return WriteAllLines(name, list.get(), how);
   }
 
   testing::TempDir dir_;
@@ -99,11 +92,11 @@ TEST_F(TextFileTest, TheFirstLineEndOfAFileIsReported) {
   for (const Case& c : cases) {
     dir_.Write("in.txt", c.bytes);
     LineEnd end = LineEnd::kCrLf;
-    ASSERT_EQ(ReadLines(dir_.File("in.txt"), lines_, kOpenRead, end), 0);
+    ASSERT_EQ(ReadLines(dir_.File("in.txt"), lines_, kLinesAsIs, end), 0);
     EXPECT_EQ(end, c.end) << ::testing::PrintToString(c.bytes);
   }
   LineEnd end = LineEnd::kCrLf;
-  EXPECT_EQ(ReadLines(dir_.File("missing.txt"), lines_, kOpenRead, end), -2);
+  EXPECT_EQ(ReadLines(dir_.File("missing.txt"), lines_, kLinesAsIs, end), -2);
   EXPECT_EQ(end, LineEnd::kNone);
 }
 
@@ -162,18 +155,12 @@ TEST_F(TextFileTest, EmptyNameIsRefusedByTheReader) {
   EXPECT_EQ(lines_->Count(), 0);
 }
 
-TEST_F(TextFileTest, LanguageExtReadsTheLanguagesFile) {
-  dir_.Write("texts.ms1", "English\r\n");
-  ASSERT_EQ(Read("texts.msg", kOpenRead | kLanguageExt), 0);
-  EXPECT_EQ(Got(), Lines{"English"});
-}
-
 TEST_F(TextFileTest, TooLittleMemoryStartsNothing) {
   SetMemoryProbe([] { return kMemoryReserve - 1; });
   dir_.Write("in.txt", "a\r\n");
   EXPECT_EQ(Read("in.txt"), 203);
   EXPECT_EQ(lines_->Count(), 0);
-  EXPECT_EQ(ReadStandardInput(lines_, kOpenRead), 203);
+  EXPECT_EQ(ReadStandardInput(lines_), 203);
   EXPECT_EQ(lines_->Count(), 0);
   EXPECT_EQ(Write(dir_.File("out.txt"), {"a"}), 203);
   EXPECT_FALSE(fs::exists(dir_.File("out.txt")));
@@ -201,10 +188,10 @@ TEST_F(TextFileTest, TheReaderGrowsOnlyWhileTheMemoryAvailableAllowsIt) {
   SetMemoryProbe([] { return 40 * kMiB; });
   {
     testing::PipeSource pipe(std::string(10 * kMiB, 'y'));
-    EXPECT_EQ(ReadLines(pipe.name(), lines_, 0), 0);
+    EXPECT_EQ(ReadLines(pipe.name(), lines_), 0);
   }
   testing::PipeSource pipe(std::string(20 * kMiB, 'y'));
-  EXPECT_THROW((void)ReadLines(pipe.name(), lines_, 0), std::bad_alloc);
+  EXPECT_THROW((void)ReadLines(pipe.name(), lines_), std::bad_alloc);
   EXPECT_EQ(OpenFiles().Count(), 0);
 }
 
@@ -224,7 +211,7 @@ TEST_F(TextFileTest, WriterAppendsAfterAnEndMark) {
 TEST_F(TextFileTest, WriterRewritesWithABackup) {
   dir_.Write("jestsift.ini", "old\r\n");
   dir_.Write("jestsift.~in", "older\r\n");
-  ASSERT_EQ(Write(dir_.File("jestsift.ini"), {"new"}, kOpenRewrite | kKeepBackup), 0);
+  ASSERT_EQ(Write(dir_.File("jestsift.ini"), {"new"}, {.mode = OpenMode::kReplace}), 0);
   EXPECT_EQ(dir_.Read("jestsift.ini"), "new\r\n");
   EXPECT_EQ(dir_.Read("jestsift.~in"), "old\r\n");
 }
@@ -232,7 +219,7 @@ TEST_F(TextFileTest, WriterRewritesWithABackup) {
 TEST_F(TextFileTest, WriterCreatesMissingDirectories) {
   ASSERT_EQ(Write(dir_.File("a/b/out.txt"), {"x"}), 0);
   EXPECT_EQ(dir_.Read("a/b/out.txt"), "x\r\n");
-  ASSERT_EQ(Write(dir_.File("c/d/out.ini"), {"y"}, kOpenRewrite | kKeepBackup), 0);
+  ASSERT_EQ(Write(dir_.File("c/d/out.ini"), {"y"}, {.mode = OpenMode::kReplace}), 0);
   EXPECT_EQ(dir_.Read("c/d/out.ini"), "y\r\n");
 }
 
@@ -243,7 +230,10 @@ TEST_F(TextFileTest, WriteFailuresGiveNegatedCodes) {
   EXPECT_EQ(Write("/sys/quillet-out.txt", {"x"}), -5);  // a read-only directory
   EXPECT_EQ(Write("/sys/kernel/notes", {"x"}), -5);     // a read-only file
   EXPECT_EQ(Write("/dev/full", {"x"}), -101);
-  EXPECT_EQ(WriteAllLines(dir_.File("out.txt"), nullptr, "", 0), 204);
+  EXPECT_EQ(WriteAllLines(dir_.File("out.txt"), nullptr, {}), 204);
+  // A file opened for reading takes no lines; none is made.
+  EXPECT_EQ(Write(dir_.File("out.txt"), {"x"}, {.mode = OpenMode::kRead}), -105);
+  EXPECT_FALSE(fs::exists(dir_.File("out.txt")));
   EXPECT_EQ(OpenFiles().Count(), 0);
 }
 
@@ -252,7 +242,7 @@ TEST_F(TextFileTest, WritingIsRefusedByPermissions) {
   dir_.Write("readonly.txt", "keep\r\n");
   fs::permissions(dir_.File("readonly.txt"), fs::perms::owner_read);
   EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}), -5);
-  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}, kOpenRewrite), -5);
+  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}, {.mode = OpenMode::kRewrite}), -5);
   fs::create_directory(dir_.File("locked"));
   fs::permissions(dir_.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(Write(dir_.File("locked/out.txt"), {"x"}), -5);
@@ -281,7 +271,7 @@ TEST_F(TextFileTest, DiskFullingUpKeepsWhatWasWrittenBefore) {
 
 TEST_F(TextFileTest, WriterAppliesItsBitsInOrder) {
   struct Case {
-    TextFileMode mode;
+    LineOptions options;
     std::string prefix;
     Lines texts;
     std::string bytes;
@@ -303,8 +293,8 @@ TEST_F(TextFileTest, WriterAppliesItsBitsInOrder) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string name = "out" + std::to_string(n++) + ".txt";
-    ASSERT_EQ(Write(dir_.File(name), c.texts, c.mode, c.prefix), 0);
-    EXPECT_EQ(dir_.Read(name), c.bytes) << "mode " << c.mode;
+    ASSERT_EQ(Write(dir_.File(name), c.texts, {.options = c.options, .prefix = c.prefix}), 0);
+    EXPECT_EQ(dir_.Read(name), c.bytes) << "options " << c.options;
   }
 }
 
@@ -313,7 +303,7 @@ TEST_F(TextFileTest, WriterWritesTheRangeItIsGiven) {
   const auto written = [&](std::int32_t from, std::int32_t to) {
     const std::string name = dir_.File("range.txt");
     fs::remove(name);
-    EXPECT_EQ(WriteLines(name, list.get(), from, to, "", kNoCache), 0);
+    EXPECT_EQ(WriteLines(name, list.get(), from, to, {.options = kNoCache}), 0);
     return dir_.Read("range.txt");
   };
   EXPECT_EQ(written(2, 3), "2\r\n3\r\n");
@@ -325,7 +315,7 @@ TEST_F(TextFileTest, WriterWritesTheRangeItIsGiven) {
 
 TEST_F(TextFileTest, EmptyNameWritesToStandardOutput) {
   testing::StdoutCapture capture;
-  const ResultCode code = Write("", {"to", "stdout"}, kOpenRewrite | kKeepBackup);
+  const ResultCode code = Write("", {"to", "stdout"}, {.mode = OpenMode::kReplace});
   const std::string out = capture.Finish();
   EXPECT_EQ(code, 0);
   EXPECT_EQ(out, "to\r\nstdout\r\n");

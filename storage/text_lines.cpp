@@ -54,29 +54,29 @@ void Recode(char* text, std::size_t size, const RecodeTable& table) {
 // Applies the line bits to the line at `text`; false when the line is dropped.
 class LineShaper {
  public:
-  explicit LineShaper(TextFileMode mode) : mode_(mode) {
-    if ((mode & kToCp1251) != 0) to_cp1251_ = MakeRecodeTable(kCp866ToCp1251);
-    if ((mode & kToCp866) != 0) to_cp866_ = MakeRecodeTable(kCp1251ToCp866);
+  explicit LineShaper(LineOptions options) : options_(options) {
+    if ((options & kToCp1251) != 0) to_cp1251_ = MakeRecodeTable(kCp866ToCp1251);
+    if ((options & kToCp866) != 0) to_cp866_ = MakeRecodeTable(kCp1251ToCp866);
   }
 
   bool Shape(char* text, std::size_t size, std::string_view& line) const {
-    if ((mode_ & kUpperLines) != 0) UpperInPlace(std::span<char>(text, size));
-    if ((mode_ & kLowerLines) != 0) LowerInPlace(std::span<char>(text, size));
+    if ((options_ & kUpperLines) != 0) UpperInPlace(std::span<char>(text, size));
+    if ((options_ & kLowerLines) != 0) LowerInPlace(std::span<char>(text, size));
     line = std::string_view(text, size);
-    if ((mode_ & kTrimRightLines) != 0) line = TrimRight(line);
-    if ((mode_ & kTrimLeftLines) != 0) line = TrimLeft(line);
+    if ((options_ & kTrimRightLines) != 0) line = TrimRight(line);
+    if ((options_ & kTrimLeftLines) != 0) line = TrimLeft(line);
     char* const start = text + (line.data() - text);
-    if ((mode_ & kToCp1251) != 0) Recode(start, line.size(), to_cp1251_);
-    if ((mode_ & kToCp866) != 0) Recode(start, line.size(), to_cp866_);
-    if ((mode_ & kStripComments) != 0) {
+    if ((options_ & kToCp1251) != 0) Recode(start, line.size(), to_cp1251_);
+    if ((options_ & kToCp866) != 0) Recode(start, line.size(), to_cp866_);
+    if ((options_ & kStripComments) != 0) {
       line = line.substr(0, line.find(';'));
       if (line.empty()) return false;
     }
-    return !(line.empty() && (mode_ & kSkipEmptyLines) != 0);
+    return !(line.empty() && (options_ & kSkipEmptyLines) != 0);
   }
 
  private:
-  TextFileMode mode_;
+  LineOptions options_;
   RecodeTable to_cp1251_{};
   RecodeTable to_cp866_{};
 };
@@ -201,13 +201,14 @@ void LineEndCounter::Add(const char* data, std::size_t size) {
 }
 
 LineEnd AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
-                     TextFileMode mode, LastLine last) {
+                     LineOptions options, LastLine last) {
   LineEndCounter counter;
   counter.Add(buffer.get(), size);
-  return AddScannedLines(lines, ScannedText{std::move(buffer), size, counter.count()}, mode, last);
+  return AddScannedLines(lines, ScannedText{std::move(buffer), size, counter.count()}, options,
+                         last);
 }
 
-LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, LastLine last) {
+LineEnd AddScannedLines(LineList& lines, ScannedText text, LineOptions options, LastLine last) {
   char* const begin = text.bytes.get();
   std::size_t size = text.size;
   lines.AdoptBuffer(std::move(text.bytes));
@@ -230,8 +231,8 @@ LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode, La
   if (count > room) throw std::bad_alloc();
   lines.Reserve(lines.Count() + static_cast<std::int32_t>(count));
 
-  const bool as_is = (mode & kLineBits) == 0;
-  const LineShaper shaper(mode);
+  const bool as_is = (options & kLineBits) == 0;
+  const LineShaper shaper(options);
   char* line_start = begin;
   LineEnd first = LineEnd::kNone;
   const auto add_line = [&](char* line_end) {

@@ -21,12 +21,6 @@
 
 namespace quillet {
 
-// The bits that change or drop lines; without them the lines are the bytes
-// as they stand.
-inline constexpr TextFileMode kLineBits = kUpperLines | kLowerLines | kToCp866 | kToCp1251 |
-                                          kTrimRightLines | kTrimLeftLines | kSkipEmptyLines |
-                                          kStripComments;
-
 // How a line ends; kNone for data without any line end.
 enum class LineEnd : std::uint8_t { kNone, kCrLf, kLf, kCr };
 
@@ -56,7 +50,7 @@ class LineEndCounter {
 };
 
 // Appends the lines of the first `size` bytes of `buffer` to `lines`, each
-// changed by the line bits of `mode` in this order: UpperLines, LowerLines,
+// changed by the line bits of `options` in this order: UpperLines, LowerLines,
 // TrimRightLines, TrimLeftLines, ToCp1251, ToCp866, then StripComments (cut
 // at the first ';', dropped when nothing is left) and SkipEmptyLines. The
 // list takes over the buffer: its lines are views into it, changed in place.
@@ -64,7 +58,7 @@ class LineEndCounter {
 // lines do not fit into a list (more than 2^31 - 1 lines, or a line of
 // 4 GiB or more).
 LineEnd AddTextLines(LineList& lines, std::unique_ptr<char[]> buffer, std::size_t size,
-                     TextFileMode mode, LastLine last = LastLine::kKeep);
+                     LineOptions options, LastLine last = LastLine::kKeep);
 
 // Bytes that a reader has looked at already: `line_ends` line ends among
 // all `size` bytes, the end-of-file padding included.
@@ -74,7 +68,7 @@ struct ScannedText {
   std::size_t line_ends = 0;
 };
 // AddTextLines of bytes whose line ends are counted already.
-LineEnd AddScannedLines(LineList& lines, ScannedText text, TextFileMode mode,
+LineEnd AddScannedLines(LineList& lines, ScannedText text, LineOptions options,
                         LastLine last = LastLine::kKeep);
 
 // Appends a view of each line of `data` to `lines`, as AddTextLines without

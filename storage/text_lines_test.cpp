@@ -12,12 +12,12 @@
 namespace quillet {
 namespace {
 
-std::vector<std::string> Split(std::string_view bytes, TextFileMode mode = 0,
+std::vector<std::string> Split(std::string_view bytes, LineOptions options = kLinesAsIs,
                                LastLine last = LastLine::kKeep) {
   auto buffer = std::unique_ptr<char[]>(new char[bytes.size() + 1]);
   std::memcpy(buffer.get(), bytes.data(), bytes.size());
   LineList lines;
-  AddTextLines(lines, std::move(buffer), bytes.size(), mode, last);
+  AddTextLines(lines, std::move(buffer), bytes.size(), options, last);
   std::vector<std::string> result;
   for (std::int32_t p = 1; p <= lines.Count(); ++p) result.emplace_back(lines.GetLine(p));
   return result;
@@ -135,7 +135,7 @@ TEST(TextLinesTest, LongLinesStayWhole) {
 
 TEST(TextLinesTest, LineBitsInTheirOrder) {
   struct Case {
-    TextFileMode mode;
+    LineOptions options;
     std::string bytes;
     Lines lines;
   };
@@ -160,8 +160,8 @@ TEST(TextLinesTest, LineBitsInTheirOrder) {
       {kUpperLines | kLowerLines, "AbC\r\n", {"abc"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Split(c.bytes, c.mode), c.lines)
-        << "mode " << c.mode << " " << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(Split(c.bytes, c.options), c.lines)
+        << "options " << c.options << " " << ::testing::PrintToString(c.bytes);
   }
 }
 

@@ -41,15 +41,16 @@ PipeSource::~PipeSource() {
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
 
-FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
-    : reader_([this, path = std::move(path), delay_ms, timeout_ms] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms, std::size_t most)
+    : reader_([this, path = std::move(path), delay_ms, timeout_ms, most] {
         // Not waiting for a writer to open: one that has gone must not hang
         // the reader.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        open_ = true;
         if (fd < 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < until) {
+        while (std::chrono::steady_clock::now() < until && (most == 0 || bytes_.size() < most)) {
           pollfd p{fd, POLLIN, 0};
           if (::poll(&p, 1, 50) <= 0) continue;
           char buffer[65536];
@@ -62,6 +63,10 @@ FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
         }
         ::close(fd);
       }) {}
+
+void FifoReader::Ready() const {
+  while (!open_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 FifoReader::~FifoReader() {
   if (reader_.joinable()) reader_.join();

@@ -4,6 +4,8 @@
 #ifndef QUILLET_TESTING_PIPE_SOURCE_H_
 #define QUILLET_TESTING_PIPE_SOURCE_H_
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <thread>
 
@@ -31,12 +33,15 @@ class PipeSource {
 // reading waits for a writer. False when the host refused.
 bool MakeFifo(const std::string& path);
 
-// A slow reader of a named pipe: from `delay_ms` after it is made, a
-// background thread reads the pipe at `path` until its last writer has
-// closed it, or `timeout_ms` after it began.
+// A slow reader of a named pipe: a background thread opens the pipe at
+// `path` for reading at once (Ready() waits for that) and from `delay_ms`
+// on reads it until its last writer has closed it, or `timeout_ms` after
+// it began, or (when `most` is not 0) once it has read that many bytes:
+// then it closes the pipe, a reader that has gone.
 class FifoReader {
  public:
-  FifoReader(std::string path, int delay_ms, int timeout_ms);
+  FifoReader(std::string path, int delay_ms, int timeout_ms, std::size_t most = 0);
+  void Ready() const;
   ~FifoReader();
   FifoReader(const FifoReader&) = delete;
   FifoReader& operator=(const FifoReader&) = delete;
@@ -46,6 +51,7 @@ class FifoReader {
 
  private:
   std::string bytes_;
+  std::atomic<bool> open_{false};
   std::thread reader_;
 };
 

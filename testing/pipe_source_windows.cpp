@@ -62,16 +62,18 @@ bool MakeFifo(const std::string& /*path*/) { return false; }
 // What stands for a named pipe on Windows is a file that another process
 // writes: read from `delay_ms` on until nothing more comes for a while, or
 // `timeout_ms` after the reading began.
-FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
-    : reader_([this, path = std::move(path), delay_ms, timeout_ms] {
+FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms, std::size_t most)
+    : reader_([this, path = std::move(path), delay_ms, timeout_ms, most] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
         const HANDLE file = ::CreateFileW(platform::HostPath(path).c_str(), GENERIC_READ,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        open_ = true;
         if (file == INVALID_HANDLE_VALUE) return;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         int idle = 0;
-        while (std::chrono::steady_clock::now() < until && idle < 20) {
+        while (std::chrono::steady_clock::now() < until && idle < 20 &&
+               (most == 0 || bytes_.size() < most)) {
           char buffer[65536];
           DWORD got = 0;
           if (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) == 0) break;
@@ -85,6 +87,10 @@ FifoReader::FifoReader(std::string path, int delay_ms, int timeout_ms)
         }
         ::CloseHandle(file);
       }) {}
+
+void FifoReader::Ready() const {
+  while (!open_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 FifoReader::~FifoReader() {
   if (reader_.joinable()) reader_.join();

@@ -7,4 +7,9 @@ namespace quillet::testing {
 // refuse access through them have nothing to show.
 bool RunningAsRoot() { return true; }
 
+// Files have no owner to give away in the sense of POSIX: there is no
+// second user to show.
+bool OtherUser(int& /*user_id*/, int& /*group_id*/) { return false; }
+bool GiveTo(const std::string& /*path*/, int /*user_id*/, int /*group_id*/) { return false; }
+
 }  // namespace quillet::testing

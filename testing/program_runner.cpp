@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -39,6 +40,23 @@ int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd)
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.file_size_limit);
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (run.address_space_limit > 0) {
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.address_space_limit);
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (!run.cgroup.empty()) {
+      const std::string procs = run.cgroup + "/cgroup.procs";
+      const int fd = ::open(procs.c_str(), O_WRONLY | O_CLOEXEC);
+      const std::string pid = std::to_string(::getpid());
+      if (fd < 0 || ::write(fd, pid.data(), pid.size()) < 0) ::_exit(125);
+      ::close(fd);
+    }
+    if (run.group_id >= 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(run.group_id)) != 0)) {
+      ::_exit(124);
+    }
+    if (run.user_id >= 0 && ::setuid(static_cast<uid_t>(run.user_id)) != 0) ::_exit(124);
     // No controlling terminal: the program must behave as under cron or CI.
     ::setsid();
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ})
@@ -112,6 +130,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
       std::string& sink = fds[i].fd == out_fd ? result.out : result.err;
       if (r > 0) {
         sink.append(buffer, static_cast<std::size_t>(r));
+        if (fds[i].fd == out_fd && run.output_read_limit != 0 &&
+            sink.size() >= run.output_read_limit) {
+          CloseQuietly(out_fd);
+          out_fd = -1;
+        }
       } else {
         if (fds[i].fd == out_fd) {
           CloseQuietly(out_fd);

@@ -33,6 +33,17 @@ struct ProgramRun {
   // A limit on the size of every file the child writes (0: none), so that a
   // disk that fills up can be shown; SIGXFSZ keeps its default.
   std::uint64_t file_size_limit = 0;
+  // A limit on the child's address space (RLIMIT_AS; 0: none).
+  std::uint64_t address_space_limit = 0;
+  // The user and group the child runs as (POSIX, started by root), so that
+  // a second user of a shared directory can be shown; -1: the test's own.
+  int user_id = -1;
+  int group_id = -1;
+  // A cgroup directory the child joins before it starts (empty: none).
+  std::string cgroup;
+  // When not 0, the reading end of captured standard output is closed once
+  // this many bytes have come, as `| head -c N` does.
+  std::size_t output_read_limit = 0;
 };
 
 ProgramResult RunProgram(const ProgramRun& run);

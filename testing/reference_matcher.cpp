@@ -3,7 +3,7 @@
 #include "engine/flags_word.h"
 #include "engine/length_test.h"
 #include "engine/match_fold.h"
-#include "engine/rule_matcher.h"
+#include "testing/rule_matcher.h"
 #include "text/char_class.h"
 #include "text/text_case.h"
 #include "text/text_search.h"

@@ -26,6 +26,10 @@ int SignalNumber(SignalToSend signal) {
       return SIGTERM;
     case SignalToSend::kHangup:
       return SIGHUP;
+    case SignalToSend::kQuit:
+      return SIGQUIT;
+    case SignalToSend::kBrokenPipe:
+      return SIGPIPE;
   }
   return SIGTERM;
 }
@@ -186,12 +190,35 @@ ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path
 ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path,
                                   std::uint64_t bytes, const std::function<void()>& action,
                                   int timeout_ms) {
-  return WatchGrowth(run, path, bytes, [&action](pid_t /*pid*/) { action(); }, timeout_ms);
+  return WatchGrowth(
+      run, path, bytes, [&action](pid_t /*pid*/) { action(); }, timeout_ms);
 }
 
-ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path,
-                                std::uint64_t bytes, int timeout_ms) {
-  return WatchGrowth(run, path, bytes, [](pid_t pid) { ::kill(pid, SIGKILL); }, timeout_ms);
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [](pid_t pid) { ::kill(pid, SIGKILL); }, timeout_ms);
+}
+
+std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,
+                                              std::size_t victim, int kill_after_us) {
+  std::vector<PipedChild> children;
+  children.reserve(runs.size());
+  for (const ProgramRun& run : runs) children.push_back(StartPiped(run));
+  std::this_thread::sleep_for(std::chrono::microseconds(kill_after_us));
+  if (victim < children.size()) ::kill(children[victim].pid, SIGKILL);
+  std::vector<ProgramResult> results(runs.size());
+  std::vector<bool> open(children.size() * 2, true);
+  for (bool any = true; any;) {
+    any = false;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (open[2 * i]) open[2 * i] = Drain(children[i].err_fd, results[i].err, 1);
+      if (open[2 * i + 1]) open[2 * i + 1] = Drain(children[i].out_fd, results[i].out, 0);
+      any = any || open[2 * i] || open[2 * i + 1];
+    }
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) Reap(children[i], results[i]);
+  return results;
 }
 
 }  // namespace quillet::testing

@@ -13,7 +13,7 @@
 
 namespace quillet::testing {
 
-enum class SignalToSend { kInterrupt, kTerminate, kHangup };
+enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kBrokenPipe };
 
 struct SignalPlan {
   // Sent once standard error (the plain console) shows this text.
@@ -51,8 +51,14 @@ ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path
 // as a crash or the out-of-memory killer would end it: no exit procedure
 // runs. The result shows the kill, or the child's own end when it ended
 // first.
-ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path,
-                                std::uint64_t bytes, int timeout_ms = 20000);
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms = 20000);
+
+// Starts every run at once (standard input empty) and kills run `victim`
+// with SIGKILL `kill_after_us` microseconds after the start, unless it has
+// ended by then; waits for all of them.
+std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,
+                                              std::size_t victim, int kill_after_us);
 
 }  // namespace quillet::testing
 

@@ -189,9 +189,10 @@ ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path
       run, path, bytes, [&action](WatchedChild& /*watched*/) { action(); }, timeout_ms);
 }
 
-ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path,
-                                std::uint64_t bytes, int timeout_ms) {
-  return WatchGrowth(run, path, bytes, [](WatchedChild& watched) { watched.Kill(); }, timeout_ms);
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [](WatchedChild& watched) { watched.Kill(); }, timeout_ms);
 }
 
 }  // namespace quillet::testing

@@ -13,18 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "lists/line_list.h"
 #include "text/cp866_literal.h"
 
 namespace quillet::testing {
-
-// The generated lines as a list, for the engine's side of a comparison.
-inline LineListVar ListOf(const std::vector<std::string>& lines) {
-  LineListVar list;
-  NewList(list);
-  for (const std::string& line : lines) list->AddLine(line);
-  return list;
-}
 
 class TextGenerator {
  public:

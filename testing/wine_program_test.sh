@@ -122,8 +122,9 @@ if ! grep -q -F "Result=-101" "$work/windows/stderr.txt"; then
 fi
 
 # The home: beside the program when its folder holds the rules (the sides
-# above), else the user's application data; the lone copy writes nothing
-# beside itself.
+# above); a lone copy, whose folder holds none and whose user's application
+# data holds none either, keeps its home beside itself and says where it
+# looked.
 "$wine_run" "$work/windows/jestsift.exe" --version >"$work/home-beside.txt" 2>/dev/null
 if ! grep -a -q -E "^Home: .* \(the program's own directory\)" "$work/home-beside.txt"; then
   echo "FAIL home: a folder with the rules is not the home: $(grep -a '^Home:' "$work/home-beside.txt")"
@@ -132,16 +133,17 @@ fi
 mkdir -p "$work/alone"
 cp "$windows" "$work/alone/jestsift.exe"
 (cd "$work/alone" && "$wine_run" ./jestsift.exe --version >home.txt 2>/dev/null &&
-  "$wine_run" ./jestsift.exe "$examples/messages.txt" cleaned.txt </dev/null >/dev/null 2>&1)
-if ! grep -a -q -E "^Home: [A-Za-z]:/.*/Quillet/ \(the user's, as the program's folder holds no settings or rules\)" \
+  "$wine_run" ./jestsift.exe "$examples/messages.txt" cleaned.txt </dev/null >/dev/null 2>console.txt)
+if ! grep -a -q -E "^Home: .*alone/ \(the program's own directory, as neither it nor [A-Za-z]:/.*/Quillet/ holds rules\)" \
   "$work/alone/home.txt"; then
-  echo "FAIL home: a lone copy's home is not in the application data: $(grep -a '^Home:' "$work/alone/home.txt")"
+  echo "FAIL home: a lone copy's home is not its own folder: $(grep -a '^Home:' "$work/alone/home.txt")"
   failures=$((failures + 1))
-elif [ -e "$work/alone/jestsift.ini" ] || [ ! -s "$work/alone/cleaned.txt" ]; then
-  echo "FAIL home: the lone copy wrote its settings beside itself or no output"
+elif ! grep -a -q "No rule files beside the program or in " "$work/alone/console.txt" ||
+  [ ! -s "$work/alone/cleaned.txt" ]; then
+  echo "FAIL home: the lone copy did not say where it looked, or wrote no output"
   failures=$((failures + 1))
 else
-  echo "ok   home beside the rules, else in the application data"
+  echo "ok   home beside the rules, else beside a lone copy that says where it looked"
 fi
 
 if [ "$failures" -ne 0 ]; then

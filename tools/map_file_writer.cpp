@@ -129,82 +129,115 @@ struct Entry {
   const std::string* file;
 };
 
+// The dump read line by line, in its two parts: the headers (an ELF file's
+// program headers, or a PE image's image base and section table), which
+// give the loaded and the executable address range, and, from the title of
+// the line-table section on, the line table.
+class DumpReader {
+ public:
+  explicit DumpReader(LineTable& table) : table_(table) {}
+
+  void Read(std::string_view line) {
+    if (line.find("Contents of the .debug_line section") != std::string_view::npos) {
+      in_lines_ = true;
+      return;
+    }
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) return;
+    if (in_lines_) {
+      ReadLineTable(line, words);
+    } else {
+      ReadHeaders(line, words);
+    }
+  }
+
+  // Sets the table's image base and code range; false, with the reason in
+  // `error`, when the headers named no executable code.
+  bool Finish(std::string& error) {
+    if (code_low_ == UINT64_MAX) {
+      error = "no loaded executable segment in the program headers";
+      return false;
+    }
+    // A PE image counts its addresses from its image base, which lies below
+    // its first section (the headers are loaded there).
+    if (pe_image_base_ != 0 && pe_image_base_ <= lowest_) lowest_ = pe_image_base_;
+    table_.image_base = lowest_;
+    table_.code_start = code_low_ - lowest_;
+    table_.code_end = code_high_ - lowest_;
+    return true;
+  }
+
+ private:
+  void ReadHeaders(std::string_view line, const std::vector<std::string_view>& words) {
+    if (pe_section_) {
+      // The flags of the section on the line before.
+      pe_section_ = false;
+      Loaded(section_address_, section_size_, line.find("CODE") != std::string_view::npos);
+      return;
+    }
+    if (ParseSection(words, section_address_, section_size_)) {
+      pe_section_ = true;
+      return;
+    }
+    if (words.size() == 2 && words[0] == "ImageBase") {
+      if (!ParseBareHex(words[1], pe_image_base_)) pe_image_base_ = 0;
+      return;
+    }
+    std::uint64_t address = 0;
+    std::uint64_t size = 0;
+    bool executable = false;
+    if (ParseLoadSegment(words, address, size, executable)) Loaded(address, size, executable);
+  }
+
+  void Loaded(std::uint64_t address, std::uint64_t size, bool executable) {
+    lowest_ = std::min(lowest_, address);
+    if (!executable) return;
+    code_low_ = std::min(code_low_, address);
+    code_high_ = std::max(code_high_, address + size);
+  }
+
+  void ReadLineTable(std::string_view line, const std::vector<std::string_view>& words) {
+    if (ParseFileHeader(line, file_)) return;
+    LineTableRow row;
+    std::string name;
+    if (!ParseRow(words, row, name)) return;
+    if (row.end_of_sequence) {
+      row.line = last_line_;
+    } else {
+      last_line_ = row.line;
+    }
+    row.file = RowFile(name, file_);
+    table_.rows.push_back(std::move(row));
+  }
+
+  LineTable& table_;
+  bool in_lines_ = false;
+  // The headers.
+  std::uint64_t lowest_ = UINT64_MAX;
+  std::uint64_t code_low_ = UINT64_MAX;
+  std::uint64_t code_high_ = 0;
+  std::uint64_t pe_image_base_ = 0;
+  bool pe_section_ = false;  // the line before held a section of a PE image
+  std::uint64_t section_address_ = 0;
+  std::uint64_t section_size_ = 0;
+  // The line table.
+  std::string file_;
+  std::int32_t last_line_ = 0;
+};
+
 }  // namespace
 
 bool ParseLineDump(std::string_view text, LineTable& table, std::string& error) {
   table = LineTable{};
-  std::uint64_t lowest = UINT64_MAX;
-  std::uint64_t code_low = UINT64_MAX;
-  std::uint64_t code_high = 0;
-  std::uint64_t pe_image_base = 0;
-  bool pe_section = false;  // the line before held a section of a PE image
-  std::uint64_t section_address = 0, section_size = 0;
-  bool in_lines = false;
-  std::string file;
-  std::int32_t last_line = 0;
+  DumpReader reader(table);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find("Contents of the .debug_line section") != std::string_view::npos) {
-      in_lines = true;
-      continue;
-    }
-    const std::vector<std::string_view> words = SplitWords(line);
-    if (words.empty()) continue;
-    if (!in_lines) {
-      std::uint64_t address = 0, size = 0;
-      bool executable = false;
-      if (pe_section) {
-        // The flags of the section on the line before.
-        pe_section = false;
-        lowest = std::min(lowest, section_address);
-        if (line.find("CODE") != std::string_view::npos) {
-          code_low = std::min(code_low, section_address);
-          code_high = std::max(code_high, section_address + section_size);
-        }
-        continue;
-      }
-      if (ParseSection(words, section_address, section_size)) {
-        pe_section = true;
-        continue;
-      }
-      if (words.size() == 2 && words[0] == "ImageBase") {
-        if (!ParseBareHex(words[1], pe_image_base)) pe_image_base = 0;
-        continue;
-      }
-      if (!ParseLoadSegment(words, address, size, executable)) continue;
-      lowest = std::min(lowest, address);
-      if (executable) {
-        code_low = std::min(code_low, address);
-        code_high = std::max(code_high, address + size);
-      }
-      continue;
-    }
-    if (ParseFileHeader(line, file)) continue;
-    LineTableRow row;
-    std::string name;
-    if (!ParseRow(words, row, name)) continue;
-    if (row.end_of_sequence) {
-      row.line = last_line;
-    } else {
-      last_line = row.line;
-    }
-    row.file = RowFile(name, file);
-    table.rows.push_back(std::move(row));
+    reader.Read(line);
   }
-  if (code_low == UINT64_MAX) {
-    error = "no loaded executable segment in the program headers";
-    return false;
-  }
-  // A PE image counts its addresses from its image base, which lies below
-  // its first section (the headers are loaded there).
-  if (pe_image_base != 0 && pe_image_base <= lowest) lowest = pe_image_base;
-  table.image_base = lowest;
-  table.code_start = code_low - lowest;
-  table.code_end = code_high - lowest;
-  return true;
+  return reader.Finish(error);
 }
 
 std::string MapFileText(const LineTable& table) {

@@ -139,7 +139,13 @@ endfunction()
 # rule set and the README, in one folder, where the program finds its rules.
 function(quillet_windows_package)
   install(TARGETS jestsift RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_BINARY_DIR}/jestsift.map DESTINATION . OPTIONAL)
+  # Without its map file a fault report names no source line ("Line # -2"):
+  # a package without one is not made.
+  install(CODE "if(NOT EXISTS \"${PROJECT_BINARY_DIR}/jestsift.map\")
+    message(FATAL_ERROR \"${PROJECT_BINARY_DIR}/jestsift.map is missing: the map writer runs \"
+      \"under wine, which this machine lacks; install wine and build again\")
+  endif()")
+  install(FILES ${PROJECT_BINARY_DIR}/jestsift.map DESTINATION .)
   file(GLOB sample_rules ${PROJECT_SOURCE_DIR}/examples/*.dat)
   install(FILES ${sample_rules} DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)

@@ -1,4 +1,4 @@
-#include "engine/rule_matcher.h"
+#include "testing/rule_matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/match_fold.h"
 #include "text/cp866_literal.h"
 
-namespace quillet {
+namespace quillet::testing {
 namespace {
 
 // MatchRule as the line rule pass calls it: with texts it has folded already.
@@ -110,4 +110,4 @@ TEST(RuleMatcherTest, FoldsItsArgumentsOnce) {
 }
 
 }  // namespace
-}  // namespace quillet
+}  // namespace quillet::testing

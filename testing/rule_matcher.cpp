@@ -1,4 +1,4 @@
-#include "engine/rule_matcher.h"
+#include "testing/rule_matcher.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "text/text_search.h"
 #include "text/trimming.h"
 
-namespace quillet {
+namespace quillet::testing {
 
 bool MatchRule(std::string_view rule, std::string_view line) {
   const std::string token = FoldForMatch(kNumToken);
@@ -35,4 +35,4 @@ bool MatchRule(std::string_view rule, std::string_view line) {
   return ConsistsOf(number, kDigitChars);
 }
 
-}  // namespace quillet
+}  // namespace quillet::testing

@@ -1,15 +1,15 @@
 // Whether one rule text matches one message line.
 //
-// This is the matcher in its plain form, one rule and one line at a time.
-// The line rule pass does not call it for every rule: it asks a prepared
-// rule set (rule_set.h), which gives the same answers for a whole list in one
-// scan of the line.
-#ifndef QUILLET_ENGINE_RULE_MATCHER_H_
-#define QUILLET_ENGINE_RULE_MATCHER_H_
+// This is the matcher in its plain form, one rule and one line at a time,
+// for the plain reference matcher (reference_matcher.h). The line rule pass
+// never calls it: it asks a prepared rule set (engine/rule_set.h), which
+// must give the same answers for a whole list in one scan of the line.
+#ifndef QUILLET_TESTING_RULE_MATCHER_H_
+#define QUILLET_TESTING_RULE_MATCHER_H_
 
 #include <string_view>
 
-namespace quillet {
+namespace quillet::testing {
 
 // Both texts are folded first (FoldForMatch), so a pass that hands over texts
 // it has folded already compares them folded twice: the small Latin h then
@@ -22,6 +22,6 @@ namespace quillet {
 // line. A rule that begins with "@Num", and an empty rule, never match.
 bool MatchRule(std::string_view rule, std::string_view line);
 
-}  // namespace quillet
+}  // namespace quillet::testing
 
-#endif  // QUILLET_ENGINE_RULE_MATCHER_H_
+#endif  // QUILLET_TESTING_RULE_MATCHER_H_
