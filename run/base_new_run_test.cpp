@@ -199,6 +199,46 @@ TEST_F(BaseRunTest, TwoRunsAtOnceOnDifferentBasesKeepBothMarks) {
   }
 }
 
+// A state file that cannot be read would make the run write again what
+// earlier runs wrote: the run writes nothing. One that cannot be saved is
+// shown once, whatever the number of batches, and the run ends with exit
+// code 1 with its output complete.
+TEST_F(BaseRunTest, AStateFileThatCannotBeReadOrSavedIsAnErrorOfTheRun) {
+  const std::string big = PutJam("big", LongEcho(2000, 2500));
+  fs::create_directory(File("jestsift.new"));
+  const testing::ProgramResult unread = Run({"--new", big, "archive.txt"});
+  EXPECT_EQ(unread.exit_code, 1);
+  EXPECT_NE(unread.err.find("Error reading file \"" + File("jestsift.new") + "\""),
+            std::string::npos)
+      << unread.err;
+  EXPECT_FALSE(Exists("archive.txt"));
+  fs::remove(File("jestsift.new"));
+
+  fs::create_directory(File("jestsift.new.lock"));
+  const testing::ProgramResult unsaved = Run({"-q", "--new", big, "archive.txt"});
+  EXPECT_EQ(unsaved.exit_code, 1);
+  const std::string line = "Error writing file \"" + File("jestsift.new") + "\"";
+  const std::size_t shown = unsaved.err.find(line);
+  EXPECT_NE(shown, std::string::npos) << unsaved.err;
+  EXPECT_EQ(unsaved.err.find(line, shown + 1), std::string::npos) << "shown more than once";
+  EXPECT_EQ(MessagesOf(Get("archive.txt")).size(), 2000U);
+  EXPECT_FALSE(Exists("jestsift.new"));
+}
+
+TEST_F(BaseRunTest, LinesOfTheStateFileThatCannotBeReadAreShownAndDropped) {
+  Put("jestsift.new", "# a heading\nnot a mark\n7 0000000x /bad/fingerprint\n");
+  const testing::ProgramResult result = Run({"--new", Jam(), "archive.txt"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.err.find("\"" + File("jestsift.new") +
+                            "\": 2 line(s) could not be read and were passed over"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(MessagesOf(Get("archive.txt")).size(), 50U);
+  const std::string state = Get("jestsift.new");
+  EXPECT_EQ(RememberedNumber(state, JamKey(Jam())), 50U);
+  EXPECT_EQ(state.find("not a mark"), std::string::npos) << state;
+}
+
 // Another run that read the state file before this run's save and replaces
 // it after must not take this run's mark away: the save waits for the lock
 // that the other run holds, and reads the file once it is free.
