@@ -5,7 +5,8 @@
 // $QUILLET_BENCH_MESSAGES), cut at form-feed lines as the batch loop cuts its
 // input; a second set takes the same messages with their control lines, and
 // two more the same messages in UTF-8 and in KOI8-R, which the engine
-// filters through the cp866 form of their lines. Every list of the engine
+// filters through the cp866 form of their lines; the plain messages are
+// filtered with the content guards too. Every list of the engine
 // (line rules, whole-message rules, hard header and hard footer rules, names, skip entries) gets
 // the sample entries, then the number of plausible ones under test (bench/plausible_lists.h).
 // Each message is copied and filtered as the program filters it, removal lines formatted and
@@ -114,12 +115,15 @@ void SetUpEngine(FilterEngine& engine, std::size_t extra) {
   std::filesystem::remove_all(dir, ignored);
 }
 
+enum class Guards { kOff, kOn };
+
 void ProcessEach(benchmark::State& state, const std::vector<LineListVar>& messages,
-                 Charset charset = Charset::kCp866) {
+                 Charset charset = Charset::kCp866, Guards guards = Guards::kOff) {
   FilterEngine engine;
   SetUpEngine(engine, static_cast<std::size_t>(state.range(0)));
   SetLimits(engine, 18, 21, 7, kDefaultPsList, kDefaultFilterFlags);
   engine.DefaultCharset = charset;
+  engine.ContentGuards = guards == Guards::kOn;
   DiscardingSink sink;
   BindOutput(&sink);
   std::int64_t input_lines = 0;
@@ -149,6 +153,22 @@ void BM_ProcessMessage(benchmark::State& state) {
   ProcessEach(state, Messages());
 }
 BENCHMARK(BM_ProcessMessage)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// With the content guards, as the program runs by default: the guards look
+// at every line a test finds, and a message with a colour sequence or a
+// trailing blank is filtered through the visible forms of its lines.
+void BM_ProcessMessageWithContentGuards(benchmark::State& state) {
+  if (Messages().empty()) {
+    state.SkipWithError("the corpus (../shared/corpus/messages-ru.txt) is absent");
+    return;
+  }
+  ProcessEach(state, Messages(), Charset::kCp866, Guards::kOn);
+}
+BENCHMARK(BM_ProcessMessageWithContentGuards)
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // With the control lines of the messages to remove first.
 void BM_ProcessMessageWithControlLines(benchmark::State& state) {

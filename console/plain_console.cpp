@@ -17,7 +17,8 @@ void PlainDevice::ReadLine() {
 
 PlainSink::PlainSink(platform::StandardStream stream, Charset charset)
     : stream_(stream),
-      encoder_(charset, platform::IsTerminal(stream) ? ControlBytes::kShow : ControlBytes::kKeep) {}
+      encoder_(charset, platform::IsTerminal(stream) ? ControlBytes::kShow : ControlBytes::kCaret) {
+}
 
 PlainSink::~PlainSink() { Flush(); }
 

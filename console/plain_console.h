@@ -25,8 +25,9 @@ class PlainDevice final : public SilentDevice {
 
 // Writes console text to a standard stream in the console's charset: on a
 // terminal each byte as its glyph, into a file or a pipe the characters
-// converted and the control bytes as they are (code page 866 text into a
-// code page 866 stream is written unchanged). While collecting (the
+// converted and the control bytes other than the line controls and the
+// form feed in caret notation ("^[" for an Esc), so that the text can be
+// shown again without acting on the terminal. While collecting (the
 // batch loop turns it on and flushes a few times a second), text is sent
 // when a good deal has come together or on Flush, so that a run reporting a
 // hundred thousand removed lines spends its time filtering, not in system

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/caret_notation.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
 
@@ -83,14 +84,19 @@ Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind) {
 }
 
 ConsoleEncoder::ConsoleEncoder(Charset charset, ControlBytes controls, std::string_view acting)
-    : charset_(charset), shows_controls_(controls == ControlBytes::kShow), passes_cp866_(true) {
+    : charset_(charset), hides_c1_(controls != ControlBytes::kKeep), passes_cp866_(true) {
   for (unsigned b = 0; b <= 0xFF; ++b) {
     const auto byte = static_cast<unsigned char>(b);
     std::string encoded;
+    // A stream keeps the form feed of a separator line besides.
     const bool acts = controls == ControlBytes::kKeep ||
-                      acting.find(static_cast<char>(byte)) != std::string_view::npos;
-    if (IsControl(byte) && !acts) {
+                      acting.find(static_cast<char>(byte)) != std::string_view::npos ||
+                      (controls == ControlBytes::kCaret && byte == '\f');
+    if (IsControl(byte) && !acts && controls == ControlBytes::kShow) {
       AppendCode(encoded, GlyphOf(byte));
+    } else if (IsControl(byte) && !acts) {
+      const std::array<char, 2> caret = CaretForm(byte);
+      encoded.assign(caret.data(), caret.size());
     } else if (byte < 0x80) {
       encoded += static_cast<char>(byte);
     } else {
@@ -104,8 +110,9 @@ ConsoleEncoder::ConsoleEncoder(Charset charset, ControlBytes controls, std::stri
 }
 
 void ConsoleEncoder::AppendCode(std::string& out, char32_t code) const {
-  // C1 controls would act on a terminal as escape sequences do.
-  if (shows_controls_ && code >= 0x80 && code <= 0x9F) {
+  // C1 controls would act on a terminal as escape sequences do, also when
+  // a file holding them is shown there later.
+  if (hides_c1_ && code >= 0x80 && code <= 0x9F) {
     out += kUnshown;
     return;
   }

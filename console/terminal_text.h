@@ -10,8 +10,9 @@
 // sign, 27 a left arrow, ...), so that no byte of the text can act on the
 // terminal as a control or start an escape sequence; only the line controls
 // act. A glyph the terminal's charset lacks shows as '?'. A file or a pipe
-// receives the text's characters converted and its control bytes as they
-// are.
+// receives the text's characters converted and its control bytes in caret
+// notation ("^A", "^[", text/caret_notation.h), so that showing the file
+// later runs none of them; only the line controls and the form feed stay.
 #ifndef QUILLET_CONSOLE_TERMINAL_TEXT_H_
 #define QUILLET_CONSOLE_TERMINAL_TEXT_H_
 
@@ -39,8 +40,9 @@ bool IsNarrowGlyph(char32_t code);
 enum class ConsoleKind { kTerminal, kStream };
 Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind);
 
-// Whether control bytes show as glyphs (a terminal) or stay (a stream).
-enum class ControlBytes { kShow, kKeep };
+// What control bytes become: glyphs (a terminal), caret notation (a file or
+// a pipe), or themselves.
+enum class ControlBytes { kShow, kCaret, kKeep };
 
 // Turns console text into the bytes of one console.
 class ConsoleEncoder {
@@ -48,7 +50,9 @@ class ConsoleEncoder {
   // The line controls that act on a terminal.
   static constexpr std::string_view kLineControls = "\r\n\t";
 
-  // `acting`: the control bytes that act even with ControlBytes::kShow.
+  // `acting`: the control bytes that stay as they are with
+  // ControlBytes::kShow and kCaret; with kCaret the form feed of a
+  // separator line stays besides.
   ConsoleEncoder(Charset charset, ControlBytes controls, std::string_view acting = kLineControls);
 
   Charset charset() const { return charset_; }
@@ -72,7 +76,7 @@ class ConsoleEncoder {
   void AppendCode(std::string& out, char32_t code) const;
 
   Charset charset_;
-  bool shows_controls_;
+  bool hides_c1_;
   bool passes_cp866_;
   std::array<Bytes, 256> cp866_{};  // what each code page 866 byte becomes
 };

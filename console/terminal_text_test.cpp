@@ -56,12 +56,17 @@ TEST(TerminalTextTest, ConsoleTextInEachCharsetOnATerminalAndInAStream) {
            Case{Charset::kKoi8r, ControlBytes::kKeep, "\xB3\xD6 \x94\x95\f\x1b\t\r\n"},
            Case{Charset::kCp866, ControlBytes::kShow, std::string("Ёж ■∙"_cp866) + "??\t\r\n"},
            Case{Charset::kCp866, ControlBytes::kKeep, text},
+           // A stream: the Esc in caret notation, the form feed and the line
+           // controls as they are.
+           Case{Charset::kUtf8, ControlBytes::kCaret, "Ёж ■∙\f^[\t\r\n"},
+           Case{Charset::kCp866, ControlBytes::kCaret, std::string("Ёж ■∙"_cp866) + "\f^[\t\r\n"},
        }) {
     EXPECT_EQ(Encoded(c.charset, c.controls, text), c.expected)
         << static_cast<int>(c.charset) << " " << static_cast<int>(c.controls);
   }
   EXPECT_TRUE(ConsoleEncoder(Charset::kCp866, ControlBytes::kKeep).passes_cp866());
   EXPECT_FALSE(ConsoleEncoder(Charset::kCp866, ControlBytes::kShow).passes_cp866());
+  EXPECT_FALSE(ConsoleEncoder(Charset::kCp866, ControlBytes::kCaret).passes_cp866());
   // Every other byte becomes its glyph, the whole upper half included.
   std::string all;
   for (unsigned b = 0; b <= 0xFF; ++b) all += static_cast<char>(b);
@@ -114,6 +119,10 @@ TEST(TerminalTextTest, PartsInOtherCharsetsAreShownCharacterByCharacter) {
                 "?\xE0\xCE\xC9\xCB\xCF\xC4? ? ??\x7F"},
            Case{Charset::kCp866, ControlBytes::kKeep, utf8, Charset::kUtf8,
                 "?" + std::string("Юникод"_cp866) + "? ? ??\x7F"},
+           // A stream: no C1 control either, the invalid byte as the 127 it
+           // stands for.
+           Case{Charset::kUtf8, ControlBytes::kCaret, utf8 + "\x1B", Charset::kUtf8,
+                "«Юникод» € 😀?^?^["},
            Case{Charset::kUtf8, ControlBytes::kShow, "\xF0\xD2\xC9\x0C\xBF", Charset::kKoi8r,
                 "При♀©"},
        }) {

@@ -4,7 +4,8 @@
 // termination chain (RunError) with a run-time error code and the code
 // address of the instruction at fault (ending/program_address.h):
 //   200 integer division by zero     202 stack overflow
-//   203 memory exhausted (the new handler; std::bad_alloc never escapes)
+//   203 memory exhausted (the new handler, or a std::bad_alloc that
+//       nothing catches)
 //   205 floating-point overflow      207 other floating-point traps
 //   215 an overflow trap             216 invalid memory access, an illegal
 //                                        instruction
@@ -37,15 +38,21 @@ void RunTimeErrorsStart();
 std::uint32_t ProgramCodeAddress(std::uint64_t code_offset);
 
 // A thread that works beside the main flow (the batch's reader and filter
-// workers) never ends the program itself: while an object of this class
-// lives on it, a run-time error of the thread (memory exhausted, an
-// exception nothing catches, a fault) is handed over to the main flow with
-// its code and address, and the thread waits to be ended with the process.
-// The main flow takes the error at its next look (TakeHandedOverError), so
-// that the termination chain runs once, in the main flow. Only the first
-// error handed over counts. `parked`, when given, is set once the thread
-// waits so (every helper that fails waits, also after the first error): the
-// thread can then never be joined.
+// workers, the parts of parallel work) never ends the program itself: while
+// an object of this class lives on it, a run-time error of the thread is
+// handed over to the main flow with its code and address, and the main
+// flow takes it at its next look (TakeHandedOverError), so that the
+// termination chain runs once, in the main flow. Only the first error
+// handed over counts.
+//
+// How the thread meets its error: memory exhausted throws std::bad_alloc,
+// so that the thread unwinds (it may hold a lock that others wait for);
+// the top of the thread catches everything and calls HandOverCaughtError,
+// then lets the thread end. parallel/helper_threads.h starts every helper
+// so. A fault, and an exception that nothing catches (it reaches the
+// terminate handler), hand over where they stand and the thread waits
+// there to be ended with the process; `parked`, when given, is then set,
+// and the thread can never be joined.
 class HelperThreadScope {
  public:
   explicit HelperThreadScope(std::atomic<bool>* parked = nullptr);
@@ -54,14 +61,27 @@ class HelperThreadScope {
   HelperThreadScope& operator=(const HelperThreadScope&) = delete;
 };
 
+// Whether a HelperThreadScope lives on the calling thread.
+bool OnHelperThread();
+
+// On a helper thread, inside a catch block at the top of the thread: hands
+// the caught exception over as its run-time error: std::bad_alloc as 203
+// at the program's call of operator new that failed (unknown for one that
+// the program threw itself), std::out_of_range 201, std::length_error 214,
+// anything else 217, their throw sites unknown after the unwinding.
+// Nothing for the unwinding that TakeHandedOverError starts on a helper.
+void HandOverCaughtError();
+
 // Whether a helper thread has handed over a run-time error: the main flow
 // then stops what the helpers work for, ends the helpers that still run and
 // takes it.
 bool HelperErrorHandedOver();
 
-// In the main flow: when a helper thread has handed over a run-time error,
+// When a helper thread has handed over a run-time error: in the main flow,
 // ends the program with it as if it had happened here (a fault as a fault:
-// its report only); otherwise returns.
+// its report only); on a helper thread (whose own helpers failed), throws,
+// so that the helper unwinds to its top, where HandOverCaughtError finds
+// the error handed over already. Otherwise returns.
 void TakeHandedOverError();
 
 }  // namespace quillet

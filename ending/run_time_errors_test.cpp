@@ -126,30 +126,46 @@ struct FaultCase {
   // A fault reports from its signal handler, which runs none of the exit
   // procedures that write files; the others end in the program's own flow.
   bool from_signal;
+  // Whether the address survives the top of a helper of parallel work,
+  // where an exception arrives unwound: a fault's and a failed allocation's
+  // do, the throw site of an exception thrown by the program does not.
+  bool in_part;
 };
+
+// Where the probe fails: in the main flow, on a thread with only a helper
+// scope, in a task of parallel work on a helper.
+enum class FaultPlace { kMainFlow, kHelperScope, kParallelTask };
 
 TEST_F(FaultProbeTest, EveryFaultEndsWithTheMessageTheReportAndItsCode) {
   const std::vector<FaultCase> cases = {
-      {"--divide", 200, "FAULT-LINE: divide", "", true, true},
-      {"--null", 216, "FAULT-LINE: null", "", true, true},
-      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true, true},
+      {"--divide", 200, "FAULT-LINE: divide", "", true, true, true},
+      {"--null", 216, "FAULT-LINE: null", "", true, true, true},
+      {"--recurse", 202, "FAULT-RANGE-START: recurse", "FAULT-RANGE-END: recurse", true, true,
+       true},
       // AddressSanitizer's allocator ends the program itself when an
       // allocation fails, and its shadow memory does not fit an
       // address-space limit: operator new never gets to fail there.
-      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false, false},
-      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false, false},
-      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true, false},
-      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true, false},
+      {"--huge-alloc", 203, "FAULT-LINE: huge-alloc", "", false, false, true},
+      {"--exhaust", 203, "FAULT-LINE: exhaust", "", false, false, true},
+      {"--throw-bad-alloc", 203, "FAULT-LINE: throw-bad-alloc", "", true, false, false},
+      {"--throw-range", 201, "FAULT-LINE: throw-range", "", true, false, false},
   };
-  // On the main flow, and on a helper thread that hands its error over to
+  // In the main flow, and on a helper thread that hands its error over to
   // the main flow: the same end, reported once.
-  for (const bool on_helper : {false, true})
+  for (const FaultPlace place :
+       {FaultPlace::kMainFlow, FaultPlace::kHelperScope, FaultPlace::kParallelTask})
     for (const FaultCase& c : cases) {
-      SCOPED_TRACE(c.option + (on_helper ? " on a helper thread" : ""));
+      const bool in_part = place == FaultPlace::kParallelTask;
+      SCOPED_TRACE(c.option + (place == FaultPlace::kHelperScope ? " on a helper thread"
+                               : in_part                         ? " in a parallel task"
+                                                                 : ""));
       if (kAddressSanitizer && !c.under_address_sanitizer) continue;
+      if (in_part && !c.in_part) continue;
       std::filesystem::remove(dir_.File(std::string(kProbe) + ".err"));
       std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
-      const ProgramResult result = on_helper ? Run({"--on-helper", c.option}) : Run({c.option});
+      const ProgramResult result = place == FaultPlace::kMainFlow ? Run({c.option})
+                                   : in_part                      ? Run({"--in-part", c.option})
+                                                                  : Run({"--on-helper", c.option});
       EXPECT_EQ(result.exit_code, c.code);
       EXPECT_EQ(result.term_signal, 0);
 

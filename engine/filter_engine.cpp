@@ -95,6 +95,10 @@ RuleFileChoice RuleFileChoices(const FilterEngine& engine, RuleFile file,
           ChangeExt(program, row.fallback_ext)};
 }
 
+CharsetOrder MessageCharsetOrder(const FilterEngine& engine) {
+  return engine.ContentGuards ? CharsetOrder::kBytesFirst : CharsetOrder::kKludgeFirst;
+}
+
 SourceList ListOf(const FilterEngine& engine, RuleSource source) {
   switch (source) {
     case RuleSource::kHardHeaderRules:

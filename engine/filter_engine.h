@@ -16,6 +16,7 @@
 
 #include "engine/entry_origin.h"
 #include "engine/filter_flags.h"
+#include "engine/message_charset.h"
 #include "engine/name_set.h"
 #include "engine/removal_event.h"
 #include "engine/rule_set.h"
@@ -84,6 +85,12 @@ class FilterEngine {
   // Kludge and SEEN-BY lines stay in the message and take part in the
   // passes like any other line; by default they go before the passes.
   bool KeepControlLines = false;
+  // The content guards: a line that a test would remove stays when it
+  // reads as the writer's text, and the tests see a line as it shows (no
+  // colour sequences, no trailing blanks; content_guard.h). Off, the
+  // engine removes what the patterns alone decide, as it always did; the
+  // program turns them on unless its settings say otherwise.
+  bool ContentGuards = false;
   // The charset of a message that neither names its own in a kludge nor is
   // UTF-8 by its bytes.
   Charset DefaultCharset = Charset::kCp866;
@@ -112,6 +119,9 @@ class FilterEngine {
   EntryOrigins WholeRulesOrigins;
   EntryOrigins HardHeaderOrigins;
   EntryOrigins HardFooterOrigins;
+  // The same for the skip and macro files, which the report names.
+  EntryOrigins SkipOrigins;
+  EntryOrigins MacroOrigins;
 
   // The scan state of the thread that filters with the engine's own.
   FirstOccurrences ScanState;
@@ -120,6 +130,10 @@ class FilterEngine {
     return FileNames[static_cast<std::size_t>(file)];
   }
 };
+
+// How the engine tells a message's charset: with the content guards from
+// its bytes first, else from its kludge first (message_charset.h).
+CharsetOrder MessageCharsetOrder(const FilterEngine& engine);
 
 // The list of `source` as read (nullptr when absent, and for kNone) and the
 // origins of its lines.

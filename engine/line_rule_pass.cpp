@@ -26,6 +26,11 @@
 // it lie away from the current index, where the index arithmetic above does
 // not say where they stood.
 //
+// The content guards ask their question only of a line that a test found:
+// a line that passes no test costs nothing more. A kept line is reported
+// (once per message and kind, KeptLines) and stays for the tests after the
+// one that found it.
+//
 // Blank runs: before a pass of a message after its first, no two blank lines
 // stand together, so a run of them can only form where the pass removed a
 // line; the pass remembers where, and looks for runs there alone, from the
@@ -38,6 +43,7 @@
 #include <vector>
 
 #include "ending/ctrl_break.h"
+#include "engine/content_guard.h"
 #include "engine/flags_word.h"
 #include "engine/line_kind.h"
 #include "engine/pass_lines.h"
@@ -59,6 +65,7 @@ class LinePass {
         line_rules_(options.rules != nullptr && Has(kLineRuleTest)),
         hard_header_(options.rules != nullptr && Has(kHardHeader)),
         hard_footer_(options.rules != nullptr && Has(kHardFooter)),
+        guards_(options.content_guards),
         report_(report),
         scan_(scan),
         near_removals_(blank_runs == BlankRuns::kWhereLinesWent),
@@ -81,19 +88,51 @@ class LinePass {
   void Report(const RemovalEvent& event) const {
     if (log_) report_.sink.Report(event);
   }
-  // Reports a removal (or a stop) caused by no entry.
-  void Log(Removal kind, std::string_view line) const {
-    Report({kind, line, {}, RuleSource::kNone, 0, 0, kind == Removal::kHardFooterStop ? 0 : 1});
+  // Reports a removal (or a stop) caused by no entry of the line at
+  // `index`.
+  void Log(Removal kind, std::int32_t index) const {
+    if (!log_) return;
+    RemovalEvent event{kind,
+                       lines_.Get(index),
+                       {},
+                       RuleSource::kNone,
+                       0,
+                       0,
+                       kind == Removal::kHardFooterStop || IsKept(kind) ? 0 : 1};
+    event.position = lines_.Origin(index);
+    Report(event);
   }
-  // Reports a removal caused by the rule at `rule`; the rule text is named
-  // for the matched line only. `count` is 0 for a matched line that stays.
-  void LogRule(Removal kind, std::string_view line, std::int32_t rule,
-               std::int32_t count = 1) const {
+  // Reports a removal caused by the rule at `rule` of the line at `index`;
+  // the rule text is named for the matched line and a kept one only.
+  // `count` is 0 for a matched line that stays.
+  void LogRule(Removal kind, std::int32_t index, std::int32_t rule, std::int32_t count = 1) const {
     if (!log_) return;
     const bool matched = kind == Removal::kLineRule || kind == Removal::kHardHeaderMatch ||
-                         kind == Removal::kHardFooterMatch;
-    Report({kind, line, matched ? options_.rules->RuleText(rule) : std::string_view(),
-            report_.source, rule, 0, count});
+                         kind == Removal::kHardFooterMatch || IsKept(kind);
+    RemovalEvent event{kind,
+                       lines_.Get(index),
+                       matched ? options_.rules->RuleText(rule) : std::string_view(),
+                       report_.source,
+                       rule,
+                       0,
+                       IsKept(kind) ? 0 : count};
+    event.position = lines_.Origin(index);
+    Report(event);
+  }
+  // Whether a kept line at `index` is to be reported: once per message and
+  // kind.
+  bool FirstKept(std::int32_t index, Removal kind) const {
+    return report_.kept == nullptr || !report_.kept->Seen(lines_.Origin(index), kind);
+  }
+  // Whether the current line was kept for `kind` by a pass before this one.
+  bool KeptBefore(Removal kind) const {
+    return report_.kept != nullptr && report_.kept->Has(lines_.Origin(current_), kind);
+  }
+  void LogKept(Removal kind, std::int32_t index) const {
+    if (FirstKept(index, kind)) Log(kind, index);
+  }
+  void LogKeptRule(Removal kind, std::int32_t index, std::int32_t rule) const {
+    if (FirstKept(index, kind)) LogRule(kind, index, rule);
   }
   // Takes the line at `index` out, for the window tally too.
   std::int32_t Drop(std::int32_t index) {
@@ -127,6 +166,14 @@ class LinePass {
   Outcome TestNames();
 
   bool IsServiceInfo();
+  bool GuardsServiceInfo();
+  // Whether the line at `index` reads as a header line to a hard header
+  // cut of this pass's rules.
+  bool IsHeaderLine(std::int32_t index);
+  // Whether the hard header match at the current index stands below the
+  // writer's text: its nearest line above that takes part, blank lines
+  // passed over, is no header line.
+  bool StandsBelowText();
   void RemoveHardHeader(std::int32_t rule);
   Outcome RemoveHardFooter(std::int32_t rule);
 
@@ -137,6 +184,7 @@ class LinePass {
   const bool line_rules_;
   const bool hard_header_;
   const bool hard_footer_;
+  const bool guards_;
   const PassReport& report_;
   FirstOccurrences& scan_;
   const bool near_removals_;
@@ -181,9 +229,22 @@ bool LinePass::IsServiceInfo() {
   return IsOriginLine(folded) && (options_.skip == nullptr || !options_.skip->Protects(line_));
 }
 
+// An ellipsis line that goes on with a sentence, or a "tearline" that is a
+// rule of dashes, is the writer's (E1 to E3, T1); an origin line never is.
+bool LinePass::GuardsServiceInfo() {
+  const std::string_view folded = Folded();
+  if (IsEllipsisLine(folded)) return EllipsisReadsAsText(line_);
+  if (IsTearLine(folded)) return !IsEchomailTearLine(line_);
+  return false;
+}
+
 LinePass::Outcome LinePass::TestServiceInfo() {
   if (!service_info_ || !IsServiceInfo()) return Outcome::kStays;
-  Log(Removal::kServiceInfo, line_);
+  if (guards_ && GuardsServiceInfo()) {
+    LogKept(Removal::kKeptServiceInfo, current_);
+    return Outcome::kStays;
+  }
+  Log(Removal::kServiceInfo, current_);
   Remove(current_);
   return Outcome::kRemoved;
 }
@@ -202,7 +263,15 @@ LinePass::Outcome LinePass::TestLineRule() {
   if (!line_rules_) return Outcome::kStays;
   const std::int32_t rule = MatchingRule();
   if (rule <= 0) return Outcome::kStays;
-  LogRule(Removal::kLineRule, line_, rule);
+  // Whole-message rules name the stamps of mail editors, wherever they
+  // stand: no sentence holds one.
+  if (guards_ && report_.source != RuleSource::kWholeRules &&
+      (KeptBefore(Removal::kKeptLineRule) ||
+       RuleMatchReadsAsText(line_, options_.rules->RuleText(rule)))) {
+    LogKeptRule(Removal::kKeptLineRule, current_, rule);
+    return Outcome::kStays;
+  }
+  LogRule(Removal::kLineRule, current_, rule);
   Remove(current_);
   return Outcome::kRemoved;
 }
@@ -213,21 +282,50 @@ LinePass::Outcome LinePass::TestHardHeader() {
   if (!hard_header_ || quoted_ || BreakPending()) return Outcome::kStays;
   const std::int32_t rule = MatchingRule();
   if (rule <= 0) return Outcome::kStays;
+  if (guards_ && StandsBelowText()) {
+    LogKeptRule(Removal::kKeptHardHeader, current_, rule);
+    return Outcome::kStays;
+  }
   RemoveHardHeader(rule);
   return Outcome::kRemoved;
 }
 
+bool LinePass::IsHeaderLine(std::int32_t index) {
+  const std::string_view line = lines_.Get(index);
+  if (IsCodeOpener(line)) return false;
+  if (ReadsAsHeaderLine(line)) return true;
+  const bool matched = options_.rules->FirstMatch(line, options_.sensitivity, scan_) > 0;
+  // The scan's line is the current line again for the tests after this one.
+  scan_.Line().Reset(line_);
+  return matched;
+}
+
+bool LinePass::StandsBelowText() {
+  for (std::int32_t k = current_ - 1; k >= 1; --k) {
+    const std::string_view above = lines_.Get(k);
+    if (!PassesKindGate(above, options_.flags)) continue;
+    if (above.find_first_not_of(" \t\f") == std::string_view::npos) continue;
+    return !IsHeaderLine(k);
+  }
+  return false;
+}
+
 // Removes the matched line at the current index and every line above it that
-// passes the kind gate; the line after the match takes the current index.
+// passes the kind gate (with the content guards, up to the first that is no
+// header line, which stays with everything above it); the line after the
+// match takes the current index.
 void LinePass::RemoveHardHeader(std::int32_t rule) {
-  LogRule(Removal::kHardHeaderMatch, line_, rule);
+  LogRule(Removal::kHardHeaderMatch, current_, rule);
   std::int32_t local = 0;
   for (std::int32_t k = current_; k >= 1; --k) {
     if (k != current_) {
       if (BreakPending()) break;
-      const std::string_view above = lines_.Get(k);
-      if (!PassesKindGate(above, options_.flags)) continue;
-      LogRule(Removal::kHardHeaderAbove, above, rule);
+      if (!PassesKindGate(lines_.Get(k), options_.flags)) continue;
+      if (guards_ && !IsHeaderLine(k)) {
+        LogKeptRule(Removal::kKeptHardHeader, k, rule);
+        break;
+      }
+      LogRule(Removal::kHardHeaderAbove, k, rule);
     }
     Remove(k);
     ++local;
@@ -239,6 +337,10 @@ LinePass::Outcome LinePass::TestHardFooter() {
   if (!hard_footer_ || quoted_ || BreakPending()) return Outcome::kStays;
   const std::int32_t rule = MatchingRule();
   if (rule <= 0 || AnyItemOccurs(options_.ps_list, Folded())) return Outcome::kStays;
+  if (guards_ && RuleMatchReadsAsText(line_, options_.rules->RuleText(rule))) {
+    LogKeptRule(Removal::kKeptHardFooter, current_, rule);
+    return Outcome::kStays;
+  }
   return RemoveHardFooter(rule);
 }
 
@@ -251,9 +353,9 @@ LinePass::Outcome LinePass::TestHardFooter() {
 // current index and is passed over.
 LinePass::Outcome LinePass::RemoveHardFooter(std::int32_t rule) {
   const bool stops_here = AnyItemAtWordStart(options_.ps_list, line_);
-  LogRule(Removal::kHardFooterMatch, line_, rule, stops_here ? 0 : 1);
+  LogRule(Removal::kHardFooterMatch, current_, rule, stops_here ? 0 : 1);
   if (stops_here) {
-    Log(Removal::kHardFooterStop, line_);
+    Log(Removal::kHardFooterStop, current_);
     return Outcome::kStays;
   }
   Remove(current_);
@@ -265,10 +367,10 @@ LinePass::Outcome LinePass::RemoveHardFooter(std::int32_t rule) {
       continue;
     }
     if (AnyItemAtWordStart(options_.ps_list, below)) {
-      Log(Removal::kHardFooterStop, below);
+      Log(Removal::kHardFooterStop, k);
       return Outcome::kPassedOver;
     }
-    LogRule(Removal::kHardFooterBelow, below, rule);
+    LogRule(Removal::kHardFooterBelow, k, rule);
     Remove(k);
   }
   return Outcome::kRemoved;
@@ -283,10 +385,16 @@ LinePass::Outcome LinePass::TestNames() {
                                   options_.sensitivity, scan_)
           : names->FirstMatch(scan_.Line(), options_.flags, options_.sensitivity, scan_);
   if (name.entry <= 0) return Outcome::kStays;
-  if (log_) {
-    Report({Removal::kName, line_, names->NameText(name), RuleSource::kNames, name.entry, name.item,
-            1});
+  const bool kept =
+      guards_ && (KeptBefore(Removal::kKeptName) || NameReadsAsText(line_, names->NameText(name)));
+  const Removal kind = kept ? Removal::kKeptName : Removal::kName;
+  if (log_ && (!kept || FirstKept(current_, kind))) {
+    RemovalEvent event{kind,       line_,     names->NameText(name), RuleSource::kNames,
+                       name.entry, name.item, kept ? 0 : 1};
+    event.position = lines_.Origin(current_);
+    Report(event);
   }
+  if (kept) return Outcome::kStays;
   Remove(current_);
   return Outcome::kRemoved;
 }
@@ -336,6 +444,28 @@ void LinePass::CollapseNearRemovals() {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint8_t KeptBit(Removal kind) {
+  return static_cast<std::uint8_t>(
+      1U << (static_cast<unsigned>(kind) - static_cast<unsigned>(Removal::kKeptServiceInfo)));
+}
+
+}  // namespace
+
+bool KeptLines::Seen(std::int32_t origin, Removal kind) {
+  const auto at = static_cast<std::size_t>(origin < 0 ? 0 : origin);
+  if (at >= kinds_.size()) kinds_.resize(at + 1, 0);
+  const bool seen = (kinds_[at] & KeptBit(kind)) != 0;
+  kinds_[at] |= KeptBit(kind);
+  return seen;
+}
+
+bool KeptLines::Has(std::int32_t origin, Removal kind) const {
+  const auto at = static_cast<std::size_t>(origin < 0 ? 0 : origin);
+  return at < kinds_.size() && (kinds_[at] & KeptBit(kind)) != 0;
+}
 
 bool PassesKindGate(std::string_view line, FilterFlags flags) {
   return HasFlags(flags, IsQuoteLine(line) ? kQuotedLines : kPlainLines);

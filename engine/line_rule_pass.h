@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/filter_flags.h"
 #include "engine/line_matches.h"
@@ -39,13 +40,31 @@ struct WindowTally {
   }
 };
 
+// The lines of a message that a content guard kept, by origin and kind, so
+// that the passes of one message report each such decision once although
+// the windows of a short message share lines that two passes test.
+class KeptLines {
+ public:
+  // Whether the line of `origin` was kept for `kind` before; notes it.
+  bool Seen(std::int32_t origin, Removal kind);
+  // Whether it was, without noting anything: a line that one window's pass
+  // kept for a list reads the same to the other's, which need not ask the
+  // guard again.
+  bool Has(std::int32_t origin, Removal kind) const;
+
+ private:
+  std::vector<std::uint8_t> kinds_;  // a bit per kept kind, by origin
+};
+
 // Where a pass reports its removals. `source` names the list that the pass's
 // rules are in the events of their matches; `windows` (may be null) counts
-// every line the pass removes.
+// every line the pass removes; `kept` (may be null: every decision is
+// reported) holds the lines kept so far.
 struct PassReport {
   RemovalSink& sink;
   RuleSource source = RuleSource::kNone;
   WindowTally* windows = nullptr;
+  KeptLines* kept = nullptr;
 };
 
 // What one pass works with. The sets may be absent (nullptr): no rule
@@ -67,14 +86,18 @@ struct PassOptions {
   // divided by the line's length, is greater than this.
   std::uint8_t sensitivity = 0;
   FilterFlags flags = 0;
+  // The content guards keep the lines that read as the writer's text
+  // (content_guard.h). The lines are those the tests should see: with the
+  // guards, their visible forms (visible_form.h).
+  bool content_guards = false;
 };
 
 // Removes lines of `lines` in place by the tests that `options.flags` ask
 // for. A quoted line is not tested against hard header and hard footer
 // rules; it goes with a block that a plain line's match removes. With
 // kLogDeletions every removal is reported to `report.sink` before the line
-// goes. While a Ctrl-Break press is pending, hard header and hard footer
-// rules remove nothing more. A `lines` that is not a live list is left
+// goes, and so is every line a content guard keeps. While a Ctrl-Break press is pending, hard
+// header and hard footer rules remove nothing more. A `lines` that is not a live list is left
 // alone. The scans' results go into `scan`, the calling thread's own
 // (nullptr: the pass makes one for itself).
 void ApplyRuleList(LineList* lines, const PassOptions& options, const PassReport& report,

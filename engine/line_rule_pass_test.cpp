@@ -46,13 +46,15 @@ class LineRulePassTest : public ::testing::Test {
                                  .first_line = first,
                                  .last_line = last,
                                  .sensitivity = sensitivity_,
-                                 .flags = flags});
+                                 .flags = flags,
+                                 .content_guards = guards_});
   }
 
   Lines Left() const { return LinesOf(lines_.get()); }
   Lines Logged() const { return console_.Lines(); }
 
   std::uint8_t sensitivity_ = 7;
+  bool guards_ = false;
   Lines rules_, names_, skip_;
   LineListVar lines_;
   testing::ConsoleRecorder console_;
@@ -336,6 +338,19 @@ TEST_F(LineRulePassTest, InvalidListIsLeftAlone) {
   console_.Clear();
   ApplyRuleList(nullptr, {.sensitivity = 7, .flags = kLogged | kOneBlankLine});
   EXPECT_TRUE(console_.Text().empty());
+}
+
+TEST_F(LineRulePassTest, TheTestsAfterAKeptHardHeaderMatchStillLookAtItsLine) {
+  // The guard looks at the paragraph above the match; the names test then
+  // looks at the matched line itself.
+  guards_ = true;
+  AddRule("Subj :");
+  AddName("Ivan");
+  const std::string paragraph = "Some text that reads as a paragraph of words here.";
+  Filter({paragraph, "Subj : Ivan"}, kLogged | kHardHeader | kFirstName);
+  EXPECT_EQ(Left(), (Lines{paragraph}));
+  EXPECT_EQ(Logged(), (Lines{"Kept (hh)\"Subj : Ivan\" as text!",
+                             "Deleted (nm)\"Subj : Ivan\" cause of \"Ivan\"!"}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/message_charset.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/utf8.h"
 
 namespace quillet {
@@ -45,12 +48,77 @@ bool KludgeCharset(std::string_view line, Charset& charset) {
   return CharsetByName(value.substr(0, value.find_first_of(kBlanks)), charset);
 }
 
-Charset MessageCharset(LineList& message, Charset fallback) {
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The bytes of `message` above 127, counted eight at a time.
+std::size_t HighBytes(LineList& message) {
+  std::size_t high = 0;
+  for (std::int32_t i = 1; i <= message.Count(); ++i) {
+    const std::string_view line = message.GetLine(i);
+    std::size_t at = 0;
+    for (; line.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, line.data() + at, sizeof word);
+      // Each byte's high bit moved to its low one, then all eight added up
+      // in the top byte.
+      high += static_cast<std::size_t>((((word & kHighBits) >> 7) * 0x0101010101010101) >> 56);
+    }
+    for (; at < line.size(); ++at) high += static_cast<unsigned char>(line[at]) >> 7;
+  }
+  return high;
+}
+
+// Whether the message's characters of two bytes or more outnumber its stray
+// bytes. A character takes two bytes above 127 or more and a stray byte one,
+// so the count stops as soon as those still to come cannot change the
+// answer: text in another charset is told after its first third or so. A
+// continuation byte without its lead, the most common byte of Cyrillic in
+// code page 866, is stray at once.
+bool Utf8ByItsBytes(LineList& message) {
+  std::size_t left = HighBytes(message);
+  std::size_t multibyte = 0;
+  std::size_t stray = 0;
+  for (std::int32_t i = 1; i <= message.Count() && left > 0; ++i) {
+    const std::string_view line = message.GetLine(i);
+    std::size_t used = 0;  // the bytes above 127 of this line
+    for (std::size_t at = 0; at < line.size();) {
+      const auto byte = static_cast<unsigned char>(line[at]);
+      if (byte < 0x80) {
+        ++at;
+        continue;
+      }
+      const std::size_t before = at;
+      if (byte < 0xC0) {
+        ++at;
+        ++stray;
+      } else if (DecodeUtf8(line, at) == kInvalidUtf8) {
+        ++stray;
+      } else {
+        ++multibyte;
+      }
+      used += at - before;
+    }
+    left -= used;
+    if (multibyte + left / 2 <= stray) return false;
+    if (multibyte > stray + left) return true;
+  }
+  return multibyte > stray;
+}
+
+}  // namespace
+
+Charset MessageCharset(LineList& message, Charset fallback, CharsetOrder order) {
+  if (order == CharsetOrder::kBytesFirst && Utf8ByItsBytes(message)) return Charset::kUtf8;
   const std::int32_t count = message.Count();
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::string_view line = message.GetLine(i);
     if (Charset named{}; KludgeCharset(line, named)) return named;
   }
+  // With the bytes first, a message of valid UTF-8 with a character of two
+  // bytes is UTF-8 already.
+  if (order == CharsetOrder::kBytesFirst) return fallback;
   Utf8Check check;
   for (std::int32_t i = 1; i <= count && check.valid; ++i) check.Add(message.GetLine(i));
   return check.valid && check.multibyte ? Charset::kUtf8 : fallback;

@@ -7,6 +7,14 @@
 // message without one is UTF-8 when its bytes are valid UTF-8 holding a
 // character of two bytes or more; otherwise its charset is the one the user
 // set for such messages.
+//
+// A kludge may lie, though: a file converted to UTF-8 keeps the kludges it
+// had ("CHRS: CP866 2"), and one stray byte (a character pasted in from
+// another charset) does not make a UTF-8 message anything else. With the
+// bytes first, a message whose valid characters of two bytes or more
+// outnumber its bytes that belong to no valid character is UTF-8 whatever
+// its kludge says; text in code page 866 or KOI8-R reads as a few such
+// characters among many stray bytes.
 #ifndef QUILLET_ENGINE_MESSAGE_CHARSET_H_
 #define QUILLET_ENGINE_MESSAGE_CHARSET_H_
 
@@ -22,10 +30,14 @@ namespace quillet {
 // after it is not read.
 bool KludgeCharset(std::string_view line, Charset& charset);
 
+// What decides first: the kludge, or the bytes.
+enum class CharsetOrder { kKludgeFirst, kBytesFirst };
+
 // The charset of `message`'s lines, `fallback` for a message that neither
 // names one nor is UTF-8 by its bytes. Read it before the control lines
 // go: their kludge may name it.
-Charset MessageCharset(LineList& message, Charset fallback);
+Charset MessageCharset(LineList& message, Charset fallback,
+                       CharsetOrder order = CharsetOrder::kKludgeFirst);
 
 }  // namespace quillet
 

@@ -104,3 +104,38 @@ TEST(MessageCharsetTest, TheFirstKnownKludgeCountsThenTheBytesThenTheFallback) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(MessageCharsetTest, WithTheBytesFirstValidUtf8OutweighsItsKludgeAndAStrayByte) {
+  const std::string utf8 = "Привет всем";                      // UTF-8 in this source
+  const std::string cp866_bytes = "\x8F\xE0\xA8\xA2\xA5\xE2";  // "Привет" in code page 866
+  const std::string koi8_bytes = "\xF0\xD2\xC9\xD7\xC5\xD4";   // "Привет" in KOI8-R
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Charset expected;
+  };
+  const Case cases[] = {
+      {"a file converted with iconv keeps its kludge",
+       {"\x01"
+        "CHRS: CP866 2",
+        utf8},
+       Charset::kUtf8},
+      {"one stray byte among many characters", {utf8 + "\xFF", "Hello"}, Charset::kUtf8},
+      {"as many stray bytes as characters", {"\xD0\x9F\xFF"}, Charset::kKoi8r},
+      {"code page 866 text reads as stray bytes", {"@CHRS: CP866 2", cp866_bytes}, Charset::kCp866},
+      {"KOI8-R text too", {"@CHRS: KOI8-R 2", koi8_bytes}, Charset::kKoi8r},
+      {"no character of two bytes: the kludge", {"@CHRS: KOI8-R 2", "Hello"}, Charset::kKoi8r},
+      {"nothing: the fallback", {"Hello, All!"}, Charset::kKoi8r},
+  };
+  for (const Case& c : cases) {
+    const LineListVar message = ListOf(c.lines);
+    EXPECT_EQ(MessageCharset(*message, Charset::kKoi8r, CharsetOrder::kBytesFirst), c.expected)
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -5,6 +5,7 @@
 // the same lines and report the same removals, each naming the same entry.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,6 +138,86 @@ TEST(MessageEquivalenceTest, MessagePassesRemoveWhatThePlainPassesRemove) {
   EXPECT_GT(kept_control, 100);
   EXPECT_GT(origins, 100);
   EXPECT_GT(quoted_matches, 300);
+  EXPECT_GT(removed, 3000);
+}
+
+// The same with the content guards: generated messages that also hold
+// names and rules inside sentences, header lines and lines that are none,
+// rules of dashes, indented ellipses, colour sequences and trailing blanks.
+// Both must keep and remove the same lines, report each kept one once, and
+// name the same place in the message for every report.
+TEST(MessageEquivalenceTest, WithTheContentGuardsTheMessagePassesKeepWhatThePlainPassesKeep) {
+  testing::TextGenerator generate(2323);
+  const std::vector<std::string> headers = {
+      "Subj :", "Subject :", "==============================", "------------------------------"};
+  const std::vector<std::string> footers = {"With best regards", "Bye"};
+  const FilterFlags flag_sets[] = {kDefaultFilterFlags, kDefaultFilterFlags | kSecondName,
+                                   kDefaultFilterFlags & ~kQuotedLines};
+  const std::int32_t limits[] = {2, 5, 8, 12, 18};
+  testing::RemovalRecorder recorder;
+  std::map<Removal, int> kept;
+  int removed = 0;
+  for (int round = 0; round < 1500; ++round) {
+    testing::ReferenceLists lists;
+    lists.hard_header = RulesOf(generate, headers, 4);
+    lists.hard_footer = RulesOf(generate, footers, 3);
+    lists.line_rules = RulesOf(generate, {"Hello", "See you", "-!-", "Page @Num of"}, 6);
+    lists.whole_rules = RulesOf(generate, {"Message @Num of"}, 2);
+    lists.names = {"Ivan", "Tim", "Roman", "Petr"};
+    for (std::size_t i = generate.Below(3); i > 0; --i) lists.names.push_back(generate.NameEntry());
+    testing::ReferenceLimits limit;
+    limit.max_header = limits[generate.Below(std::size(limits))];
+    limit.max_footer = limits[generate.Below(std::size(limits))];
+    limit.sensitivity = generate.OneIn(3) ? 0 : 7;
+    limit.ps_list = std::string(kDefaultPsList);
+    limit.flags = flag_sets[generate.Below(std::size(flag_sets))];
+    limit.content_guards = true;
+
+    std::vector<std::string> all_rules = lists.hard_header;
+    all_rules.insert(all_rules.end(), lists.hard_footer.begin(), lists.hard_footer.end());
+    all_rules.insert(all_rules.end(), lists.line_rules.begin(), lists.line_rules.end());
+    if (all_rules.empty()) all_rules.push_back("Hello");
+    std::vector<std::string> message;
+    for (std::size_t i = 1 + generate.Below(30); i > 0; --i) {
+      message.push_back(generate.OneIn(2) ? generate.GuardLike(all_rules)
+                                          : generate.MessageLine(all_rules));
+    }
+
+    std::vector<testing::RecordedRemoval> expected_events;
+    std::vector<std::int32_t> expected_positions;
+    const std::vector<std::string> expected = testing::ReferenceProcessMessage(
+        lists, limit, message, expected_events, &expected_positions);
+
+    FilterEngine engine;
+    SetLimits(engine, limit.max_header, limit.max_footer, limit.sensitivity, limit.ps_list,
+              limit.flags);
+    engine.ContentGuards = true;
+    engine.HardHeaderRules = ListOf(lists.hard_header);
+    engine.HardFooterRules = ListOf(lists.hard_footer);
+    engine.LineRules = ListOf(lists.line_rules);
+    engine.WholeRules = ListOf(lists.whole_rules);
+    engine.NamesList = ListOf(lists.names);
+    PrepareLists(engine);
+    LineListVar lines = ListOf(message);
+    recorder.Clear();
+    (void)ProcessMessage(engine, *lines, InPlace::kYes, recorder);
+
+    std::vector<std::string> left;
+    for (std::int32_t i = 1; i <= lines->Count(); ++i) left.emplace_back(lines->GetLine(i));
+    ASSERT_EQ(left, expected) << "round " << round;
+    ASSERT_EQ(recorder.Events(), expected_events) << "round " << round;
+    ASSERT_EQ(recorder.Positions(), expected_positions) << "round " << round;
+    for (const testing::RecordedRemoval& event : expected_events) {
+      if (IsKept(event.kind)) ++kept[event.kind];
+      removed += event.count;
+    }
+  }
+  // Every guard must keep lines often, or the comparison proves little.
+  for (const Removal kind :
+       {Removal::kKeptServiceInfo, Removal::kKeptLineRule, Removal::kKeptHardHeader,
+        Removal::kKeptHardFooter, Removal::kKeptName}) {
+    EXPECT_GT(kept[kind], 30) << static_cast<int>(kind);
+  }
   EXPECT_GT(removed, 3000);
 }
 

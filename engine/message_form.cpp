@@ -4,11 +4,12 @@
 #include <functional>
 #include <memory>
 
+#include "engine/visible_form.h"
 #include "text/charset_convert.h"
 
 namespace quillet {
 
-MessageForm::MessageForm(LineList& message, Charset charset) : charset_(charset) {
+MessageForm::MessageForm(LineList& message, Charset charset, FormView view) : charset_(charset) {
   const std::int32_t count = message.Count();
   lines_.reserve(static_cast<std::size_t>(count));
   starts_.reserve(static_cast<std::size_t>(count));
@@ -25,10 +26,11 @@ MessageForm::MessageForm(LineList& message, Charset charset) : charset_(charset)
   forms_.Reserve(count);
   std::size_t at = 0;
   for (const std::string_view line : lines_) {
-    const Cp866FormSize form = WriteCp866Form(line, charset, buffer.get() + at);
+    std::size_t size = WriteCp866Form(line, charset, buffer.get() + at).size;
+    if (view == FormView::kVisible) size = MakeVisible(buffer.get() + at, size);
     starts_.push_back(at);
-    forms_.AddView({buffer.get() + at, form.size});
-    at += form.size + 1;
+    forms_.AddView({buffer.get() + at, size});
+    at += size + 1;
   }
   forms_.AdoptBuffer(std::move(buffer));
 }

@@ -1,5 +1,7 @@
-// A message in UTF-8 or KOI8-R as the passes read it: the cp866 form of
-// each of its lines, and the way back from a form to the line it came from.
+// A message as the passes read it when its lines are not what they test:
+// the cp866 form of each line of a message in UTF-8 or KOI8-R, the visible
+// form of each line with the content guards, and the way back from a form
+// to the line it came from.
 //
 // The passes match, measure and classify code page 866 text. A message in
 // another charset is filtered through its forms, one byte per character (a
@@ -7,6 +9,10 @@
 // 127), so that it loses exactly the lines the same text loses in code page
 // 866; what survives is written as its own bytes, and every removal is
 // reported with the line as it stands in the message.
+//
+// With the content guards the form of a line is its visible form besides
+// (visible_form.h): the passes then test what a reader sees, colour
+// sequences and trailing blanks left out, and still write the line's bytes.
 //
 // Each form lies at an address of its own in one buffer, also an empty one,
 // so that the view of a form that a pass hands on (in a removal report, or
@@ -24,12 +30,16 @@
 
 namespace quillet {
 
+// Whether a form leaves out what does not show.
+enum class FormView { kAllBytes, kVisible };
+
 class MessageForm {
  public:
   // The forms of every line of `message` (a live list), whose lines are in
-  // `charset`. `message` must outlive this object and stay unchanged while
-  // the forms are worked on.
-  MessageForm(LineList& message, Charset charset);
+  // `charset`: their cp866 forms, with FormView::kVisible their visible
+  // forms. `message` must outlive this object and stay unchanged while the
+  // forms are worked on.
+  MessageForm(LineList& message, Charset charset, FormView view = FormView::kAllBytes);
 
   Charset charset() const { return charset_; }
   // The forms, one line each, in the message's order; the passes work on

@@ -24,7 +24,10 @@
 //
 // A message in another charset than code page 866 goes through the same
 // passes as the list of its lines' cp866 forms, made for this call alone;
-// the lines left in that list then lead back to the message's own.
+// the lines left in that list then lead back to the message's own. With the
+// content guards so does a message with a line whose visible form differs
+// from its bytes (a colour sequence, trailing blanks): the tests see what a
+// reader sees. The guards also read the charset from the bytes first.
 #include <algorithm>
 #include <limits>
 
@@ -37,6 +40,7 @@
 #include "engine/message_form.h"
 #include "engine/pass_lines.h"
 #include "engine/removal_log.h"
+#include "engine/visible_form.h"
 
 namespace quillet {
 namespace {
@@ -89,7 +93,11 @@ void RemoveControlLines(PassLines& lines, RemovalSink& sink, bool log) {
       continue;
     }
     for (std::int32_t k = i; k < end; ++k) {
-      if (log) sink.Report({Removal::kControlLine, lines.Get(i), {}, RuleSource::kNone, 0, 0, 1});
+      if (log) {
+        RemovalEvent event{Removal::kControlLine, lines.Get(i), {}, RuleSource::kNone, 0, 0, 1};
+        event.position = lines.Origin(i);
+        sink.Report(event);
+      }
       (void)lines.Remove(i);
     }
   }
@@ -161,10 +169,12 @@ class MessagePasses {
   void Pass(RuleSource source, PassOptions options) {
     options.skip = engine_.PreparedSkipList.get();
     options.sensitivity = engine_.Sensitivity;
+    options.content_guards = engine_.ContentGuards;
     WindowTally windows{.header_last = header_bound_, .footer_first = footer_bound_};
     const BlankRuns blank_runs = runs_cut_ ? BlankRuns::kWhereLinesWent : BlankRuns::kEverywhere;
     runs_cut_ = runs_cut_ || HasFlags(options.flags, kOneBlankLine);
-    ApplyRulePass(lines_, options, PassReport{.sink = sink_, .source = source, .windows = &windows},
+    ApplyRulePass(lines_, options,
+                  PassReport{.sink = sink_, .source = source, .windows = &windows, .kept = &kept_},
                   scan_, blank_runs, &matches_);
     header_last_ -= windows.removed_in_header;
     footer_first_ -= windows.removed_above_footer;
@@ -175,6 +185,7 @@ class MessagePasses {
   PassLines lines_;
   RemovalSink& sink_;
   LineMatches matches_;
+  KeptLines kept_;
   std::int64_t header_last_ = 0;
   std::int64_t footer_first_ = kNoFooterYet;
   // The windows by origin (WindowTally): before pass 2 nothing lies above
@@ -184,10 +195,19 @@ class MessagePasses {
   bool runs_cut_ = false;
 };
 
-// Filters `message`, whose lines are in `charset`, through their cp866 forms.
+// Whether any line of `message` shows other than its bytes.
+bool HasHiddenLine(LineList& message) {
+  for (std::int32_t i = 1; i <= message.Count(); ++i) {
+    if (HasHiddenBytes(message.GetLine(i))) return true;
+  }
+  return false;
+}
+
+// Filters `message`, whose lines are in `charset`, through their forms.
 LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                          Charset charset, InPlace in_place, RemovalSink& sink) {
-  MessageForm form(message, charset);
+  MessageForm form(message, charset,
+                   engine.ContentGuards ? FormView::kVisible : FormView::kAllBytes);
   MessageLineSink shown(form, sink);
   MessagePasses(engine, scan, form.Forms(), shown).Run();
   if (in_place == InPlace::kNo) return form.CopyLeftLines();
@@ -200,8 +220,9 @@ LineListVar ProcessForms(const FilterEngine& engine, FirstOccurrences& scan, Lin
 LineListVar ProcessMessage(const FilterEngine& engine, FirstOccurrences& scan, LineList& message,
                            InPlace in_place, RemovalSink& sink) {
   if (CheckList(&message) == 0) {
-    const Charset charset = MessageCharset(message, engine.DefaultCharset);
-    if (charset != Charset::kCp866) {
+    const Charset charset =
+        MessageCharset(message, engine.DefaultCharset, MessageCharsetOrder(engine));
+    if (charset != Charset::kCp866 || (engine.ContentGuards && HasHiddenLine(message))) {
       return ProcessForms(engine, scan, message, charset, in_place, sink);
     }
   }

@@ -27,7 +27,17 @@ enum class Removal : std::uint8_t {
   kName,             // (nm) a name of the names list occurs in the line
   kControlLine,      // (kl) a kludge or SEEN-BY line
   kBlankRun,         // (ob) blank lines after the first of their runs
+  // A line that a test would remove and a content guard keeps, as the
+  // writer's text (content_guard.h); it stays.
+  kKeptServiceInfo,  // (si) an ellipsis or tearline test matched
+  kKeptLineRule,     // (f) a line rule matched
+  kKeptHardHeader,   // (hh) a hard header cut would have taken it
+  kKeptHardFooter,   // (hf) a hard footer rule matched
+  kKeptName,         // (nm) a name of the names list occurs in it
 };
+
+// Whether `kind` reports a line that a content guard kept.
+constexpr bool IsKept(Removal kind) { return kind >= Removal::kKeptServiceInfo; }
 
 // The list of the engine that an entry named by an event belongs to.
 enum class RuleSource : std::uint8_t {
@@ -46,7 +56,8 @@ struct RemovalEvent {
   // report.
   std::string_view line;
   // The text the removal line names: the rule line as it stands in its
-  // list for the matches, the name (trimmed) for kName; empty otherwise.
+  // list for the matches, the name (trimmed) for kName; for a kept line the
+  // rule or name whose test it stood; empty otherwise.
   std::string_view cause;
   // The entry that caused the removal, also for the lines that went with a
   // hard header or hard footer match: its 1-based position in the list of
@@ -54,11 +65,15 @@ struct RemovalEvent {
   RuleSource source = RuleSource::kNone;
   std::int32_t entry = 0;
   std::int16_t item = 0;  // for kNames: which name of the entry, 1 or 2
-  // Lines removed: the run's count for kBlankRun; 0 for a stop, and for a
-  // hard footer match that is a stop line itself (it stays).
+  // Lines removed: the run's count for kBlankRun; 0 for a stop, for a
+  // hard footer match that is a stop line itself (it stays), and for a kept
+  // line.
   std::int32_t count = 1;
   // The charset of `line`: the message's. The other texts are code page 866.
   Charset charset = Charset::kCp866;
+  // Where `line` stood in the message as it was handed over (1-based); 0
+  // for kBlankRun, and when a pass works on lines of its own.
+  std::int32_t position = 0;
 };
 
 class RemovalSink {

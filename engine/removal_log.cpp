@@ -32,53 +32,61 @@ std::string Piece(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// What stands before the line in the report of `kind`.
-std::string_view HeadOf(Removal kind) {
+// The texts of the report of each kind: what stands before the quoted line,
+// and what follows it: a fixed text, or " cause of " and the quoted cause.
+struct KindText {
+  std::string_view head;     // "Deleted (si)" and the opening quote
+  std::string_view tail;     // after the closing quote; empty: the cause
+  std::string_view cause{};  // a fixed cause instead of the event's
+};
+
+constexpr std::string_view kCauseOf = " cause of ";
+constexpr std::string_view kAsText = " as text!";
+
+KindText TextOf(Removal kind) {
   switch (kind) {
     case Removal::kServiceInfo:
-      return "Deleted (si)\"";
+      return {"Deleted (si)\"", " as a service info!"};
     case Removal::kLineRule:
-      return "Deleted (f)\"";
+      return {"Deleted (f)\"", {}};
     case Removal::kHardHeaderMatch:
+      return {"Deleted (hh)\"", {}};
     case Removal::kHardHeaderAbove:
-      return "Deleted (hh)\"";
+      return {"Deleted (hh)\"", " cause in hard header!"};
     case Removal::kHardFooterMatch:
+      return {"Deleted (hf)\"", {}};
     case Removal::kHardFooterBelow:
-      return "Deleted (hf)\"";
+      return {"Deleted (hf)\"", " cause in hard footer!"};
     case Removal::kHardFooterStop:
-      return "Stopped (hf)\"";
+      return {"Stopped (hf)\"", {}, "Stop string"};
     case Removal::kName:
-      return "Deleted (nm)\"";
+      return {"Deleted (nm)\"", {}};
     case Removal::kControlLine:
-      return "Deleted (kl)\"";
+      return {"Deleted (kl)\"", " as a control line!"};
+    case Removal::kKeptServiceInfo:
+      return {"Kept (si)\"", kAsText};
+    case Removal::kKeptLineRule:
+      return {"Kept (f)\"", kAsText};
+    case Removal::kKeptHardHeader:
+      return {"Kept (hh)\"", kAsText};
+    case Removal::kKeptHardFooter:
+      return {"Kept (hf)\"", kAsText};
+    case Removal::kKeptName:
+      return {"Kept (nm)\"", kAsText};
     case Removal::kBlankRun:
       break;
   }
   return {};
 }
 
+// What stands before the line in the report of `kind`, its quote included.
+std::string_view HeadOf(Removal kind) { return TextOf(kind).head; }
+
 // What follows the line in the report of `kind`.
 std::string TailOf(Removal kind, std::string_view cause) {
-  switch (kind) {
-    case Removal::kServiceInfo:
-      return Piece({kQuote, " as a service info!"});
-    case Removal::kLineRule:
-    case Removal::kHardHeaderMatch:
-    case Removal::kHardFooterMatch:
-    case Removal::kName:
-      return Piece({kQuote, " cause of ", kQuote, cause, kQuote, "!"});
-    case Removal::kHardHeaderAbove:
-      return Piece({kQuote, " cause in hard header!"});
-    case Removal::kHardFooterBelow:
-      return Piece({kQuote, " cause in hard footer!"});
-    case Removal::kHardFooterStop:
-      return Piece({kQuote, " cause of ", kQuote, "Stop string", kQuote, "!"});
-    case Removal::kControlLine:
-      return Piece({kQuote, " as a control line!"});
-    case Removal::kBlankRun:
-      break;
-  }
-  return {};
+  const KindText text = TextOf(kind);
+  if (!text.tail.empty()) return Piece({kQuote, text.tail});
+  return Piece({kQuote, kCauseOf, kQuote, text.cause.empty() ? cause : text.cause, kQuote, "!"});
 }
 
 }  // namespace
@@ -103,61 +111,27 @@ std::string RemovalLogLine(const RemovalEvent& event) {
 }
 
 RemovalLineText::RemovalLineText(const RemovalEvent& event) {
-  constexpr std::string_view q = "\"";
+  if (event.kind == Removal::kBlankRun) {
+    const auto [end, error] =
+        std::to_chars(number_.data(), number_.data() + number_.size(), event.count);
+    Add("Deleted (ob) ");
+    Add(std::string_view(number_.data(), error == std::errc() ? end - number_.data() : 0));
+    Add(" lines cause of \"One blank line\" mode!");
+    return;
+  }
   // The line keeps its message's charset; the rest is code page 866.
-  const auto line = [&](std::string_view head) {
-    Add(head);
-    Add(q);
-    parts_[count_++] = TextPart{event.line, event.charset};
-    Add(q);
-  };
-  const auto cause_of = [&](std::string_view head, std::string_view cause) {
-    line(head);
-    for (const std::string_view part :
-         {std::string_view(" cause of "), q, cause, q, std::string_view("!")}) {
-      Add(part);
-    }
-  };
-  const auto about = [&](std::string_view head, std::string_view tail) {
-    line(head);
-    Add(tail);
-  };
-  switch (event.kind) {
-    case Removal::kServiceInfo:
-      about("Deleted (si)", " as a service info!");
-      break;
-    case Removal::kLineRule:
-      cause_of("Deleted (f)", event.cause);
-      break;
-    case Removal::kHardHeaderMatch:
-      cause_of("Deleted (hh)", event.cause);
-      break;
-    case Removal::kHardHeaderAbove:
-      about("Deleted (hh)", " cause in hard header!");
-      break;
-    case Removal::kHardFooterMatch:
-      cause_of("Deleted (hf)", event.cause);
-      break;
-    case Removal::kHardFooterBelow:
-      about("Deleted (hf)", " cause in hard footer!");
-      break;
-    case Removal::kHardFooterStop:
-      cause_of("Stopped (hf)", "Stop string");
-      break;
-    case Removal::kName:
-      cause_of("Deleted (nm)", event.cause);
-      break;
-    case Removal::kControlLine:
-      about("Deleted (kl)", " as a control line!");
-      break;
-    case Removal::kBlankRun: {
-      const auto [end, error] =
-          std::to_chars(number_.data(), number_.data() + number_.size(), event.count);
-      Add("Deleted (ob) ");
-      Add(std::string_view(number_.data(), error == std::errc() ? end - number_.data() : 0));
-      Add(" lines cause of \"One blank line\" mode!");
-      break;
-    }
+  const KindText text = TextOf(event.kind);
+  Add(text.head);
+  parts_[count_++] = TextPart{event.line, event.charset};
+  Add(kQuote);
+  if (!text.tail.empty()) {
+    Add(text.tail);
+    return;
+  }
+  for (const std::string_view part :
+       {kCauseOf, kQuote, text.cause.empty() ? event.cause : text.cause, kQuote,
+        std::string_view("!")}) {
+    Add(part);
   }
 }
 

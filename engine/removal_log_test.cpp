@@ -32,6 +32,25 @@ TEST(RemovalLogTest, EveryKindOfLine) {
   for (const Case& c : cases) EXPECT_EQ(RemovalLogLine(c.kind, "L i", c.cause), c.expected);
 }
 
+TEST(RemovalLogTest, ALineAGuardKeptIsShownAsKeptWithTheKindOfItsTest) {
+  const std::pair<Removal, std::string_view> cases[] = {
+      {Removal::kKeptServiceInfo, "Kept (si)\"L i\" as text!"},
+      {Removal::kKeptLineRule, "Kept (f)\"L i\" as text!"},
+      {Removal::kKeptHardHeader, "Kept (hh)\"L i\" as text!"},
+      {Removal::kKeptHardFooter, "Kept (hf)\"L i\" as text!"},
+      {Removal::kKeptName, "Kept (nm)\"L i\" as text!"},
+  };
+  for (const auto& [kind, expected] : cases) {
+    // The rule or name it stood is not named: it is in the report.
+    EXPECT_EQ(RemovalLogLine(kind, "L i", "Ivan"), expected);
+    const RemovalEvent event = {kind, "L i", "Ivan", RuleSource::kNames, 1, 1, 0};
+    const RemovalLineText text(event);
+    std::string joined;
+    for (const TextPart& part : text.Parts()) joined += part.bytes;
+    EXPECT_EQ(joined, expected);
+  }
+}
+
 TEST(RemovalLogTest, CollapseCountIsTheBareNumber) {
   EXPECT_EQ(CollapseLogLine(3), "Deleted (ob) 3 lines cause of \"One blank line\" mode!");
   const RemovalEvent run = {Removal::kBlankRun, {}, {}, RuleSource::kNone, 0, 0, 12};

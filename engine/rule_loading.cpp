@@ -124,18 +124,19 @@ void LoadRules(FilterEngine& engine, std::uint32_t mask) {
   if (HasFlags(mask, kLoadMacros)) {
     // No pass applies macros, so their lines are not kept; the files are
     // read all the same, so that one that cannot be read is reported as
-    // every rule file is.
+    // every rule file is, and the report names them.
     LineListVar macros;
-    ResultCode result =
-        LoadDataFile(engine, RuleFile::kMacroData, macros, Kind::kMacroFile, Report::kWhenPresent);
-    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, macros, Kind::kMacroFile));
+    ResultCode result = LoadDataFile(engine, RuleFile::kMacroData, macros, Kind::kMacroFile,
+                                     Report::kWhenPresent, &engine.MacroOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kMacroUser, macros, Kind::kMacroFile,
+                                         &engine.MacroOrigins));
     engine.MacrosLoaded = result == 0;
   }
   if (HasFlags(mask, kLoadSkipList)) {
     ResultCode result = LoadDataFile(engine, RuleFile::kSkipData, engine.SkipList, Kind::kSkipFile,
-                                     Report::kWhenPresent);
-    KeepFirstError(result,
-                   MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList, Kind::kSkipFile));
+                                     Report::kWhenPresent, &engine.SkipOrigins);
+    KeepFirstError(result, MergeUserFile(engine, RuleFile::kSkipUser, engine.SkipList,
+                                         Kind::kSkipFile, &engine.SkipOrigins));
     engine.SkipListLoaded = result == 0;
   }
   PrepareLists(engine);

@@ -3,7 +3,8 @@
 //
 // The first five bytes are the limits: two bytes of pass flags (the low 16
 // bits; the high ones stay clear; bit 15, which no pass reads, keeps the
-// control lines, and bits 13 and 14 choose the charset of a message that
+// control lines, bit 9 turns the content guards on, and bits 13 and 14
+// choose the charset of a message that
 // shows none: code page 866, KOI8-R, UTF-8, code page 866), the sensitivity, the max header and the
 // max footer lines (a signed byte each; -128 and 127 stand for the smallest and the largest 32-bit
 // number). The rest is cut at each two-byte marker 0x00 0x01 into the files filter.dat,
@@ -112,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::InitEngine(engine, Dir().string(), "", &messenger, (Dir() / "jestsift").string());
   quillet::SetLimits(engine, header, footer, sensitivity, quillet::kDefaultPsList, flags);
   engine.KeepControlLines = (flags & 0x8000) != 0;
+  engine.ContentGuards = (flags & 0x0200) != 0;
   engine.DefaultCharset = kFallbacks[(flags >> 13) & 3];
   quillet::LoadAllRules(engine);
 
@@ -119,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (quillet::ReadLines((Dir() / "message.txt").string(), message) == 0) {
     const std::vector<std::string_view> input = Lines(*message);
     const std::vector<std::string> input_text(input.begin(), input.end());
-    const quillet::Charset message_charset =
-        quillet::MessageCharset(*message, engine.DefaultCharset);
+    const quillet::Charset message_charset = quillet::MessageCharset(
+        *message, engine.DefaultCharset, quillet::MessageCharsetOrder(engine));
     LineListVar copy = quillet::ProcessMessage(engine, *message, quillet::InPlace::kNo);
     Check(copy != nullptr);
     Check(Lines(*message) == input);
@@ -168,7 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         forms->AddLine(quillet::Cp866Form(line, message_charset));
       }
       engine.DefaultCharset = quillet::Charset::kCp866;
-      if (quillet::MessageCharset(*forms, quillet::Charset::kCp866) == quillet::Charset::kCp866) {
+      if (quillet::MessageCharset(*forms, quillet::Charset::kCp866,
+                                  quillet::MessageCharsetOrder(engine)) ==
+          quillet::Charset::kCp866) {
         CountingRemovals form_removals;
         (void)quillet::ProcessMessage(engine, *forms, quillet::InPlace::kYes, form_removals);
         Check(form_removals.removal_lines == removals.removal_lines);

@@ -1,11 +1,9 @@
 #include "lists/list_head.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <unordered_set>
 
 #include "lists/cyclic_index.h"
+#include "lists/live_lists.h"
 
 namespace quillet {
 namespace {
@@ -16,48 +14,15 @@ namespace {
 thread_local std::uint16_t list_error = 0;
 thread_local std::uint32_t item_serial = 0;
 
-// Every list registers its address while it lives, so that CheckList can
-// tell a live list from any other reference without touching it. Lists are
-// made and checked on every thread, and a list made on one thread may be
-// checked on another, so the registry is one for the process, spread over
-// shards of their own locks to keep threads from waiting for each other.
-constexpr std::size_t kRegistryShards = 64;
-
-struct alignas(64) RegistryShard {
-  std::mutex mutex;
-  std::unordered_set<const ListHead*> lists;
-};
-
-RegistryShard& ShardOf(const ListHead* list) {
-  // Never destroyed: lists of static objects may outlive any destructor.
-  static auto* shards = new RegistryShard[kRegistryShards];
-  const auto address = reinterpret_cast<std::uintptr_t>(list);
-  return shards[((address >> 4) ^ (address >> 12)) % kRegistryShards];
-}
-
-bool IsLive(const ListHead* list) {
-  RegistryShard& shard = ShardOf(list);
-  const std::lock_guard<std::mutex> lock(shard.mutex);
-  return shard.lists.count(list) != 0;
-}
-
 }  // namespace
 
 std::uint16_t ListError() { return list_error; }
 void SetListError(std::uint16_t code) { list_error = code; }
 std::uint32_t ItemSerial() { return item_serial; }
 
-ListHead::ListHead() {
-  RegistryShard& shard = ShardOf(this);
-  const std::lock_guard<std::mutex> lock(shard.mutex);
-  shard.lists.insert(this);
-}
+ListHead::ListHead() { RegisterLiveList(this); }
 
-ListHead::~ListHead() {
-  RegistryShard& shard = ShardOf(this);
-  const std::lock_guard<std::mutex> lock(shard.mutex);
-  shard.lists.erase(this);
-}
+ListHead::~ListHead() { UnregisterLiveList(this); }
 
 std::int32_t ListHead::LookUp(std::int32_t position) {
   if (count_ == 0) {
@@ -131,7 +96,7 @@ std::uint16_t CheckList(const ListHead* list) {
   std::uint16_t code = 0;
   if (list == nullptr) {
     code = kListMissing;
-  } else if (!IsLive(list) || list->CacheSlot() > kCacheSlotMax ||
+  } else if (!IsLiveList(list) || list->CacheSlot() > kCacheSlotMax ||
              list->StorageKind() > kStorageKindMax) {
     // A reference that is not a live list is never dereferenced: the
     // registry test comes first.

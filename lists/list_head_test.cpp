@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
+#include <random>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "lists/line_list.h"
@@ -77,6 +81,47 @@ TEST(ListThreadsTest, CheckListKnowsTheListsOfEveryThread) {
   EXPECT_EQ(CheckList(shared.get()), 0);
   // The address of a list that is gone is only looked up, never dereferenced.
   EXPECT_EQ(CheckList(gone), kListInvalid);  // NOLINT(clang-analyzer-cplusplus.NewDelete)
+}
+
+// Many lists at once, dropped and made again in a random order: the
+// registry grows, closes the gaps that drops leave, and knows exactly the
+// lists that live.
+TEST(ListThreadsTest, TheRegistryKnowsExactlyTheLiveListsThroughGrowthAndDrops) {
+  constexpr std::size_t kLists = 20000;
+  std::mt19937 random(11);
+  std::vector<LineListVar> lists(kLists);
+  for (LineListVar& list : lists) NewList(list);
+  std::vector<std::size_t> order(kLists);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::shuffle(order.begin(), order.end(), random);
+
+  // A new list may take the place of a dropped one: it is live then.
+  std::unordered_set<const ListHead*> dropped;
+  const auto all_known = [&] {
+    for (const LineListVar& list : lists) {
+      if (list != nullptr && CheckList(list.get()) != 0) return false;
+    }
+    // Only looked up, never dereferenced.
+    return std::all_of(dropped.begin(), dropped.end(), [](const ListHead* gone) {
+      return CheckList(gone) == kListInvalid;  // NOLINT(clang-analyzer-cplusplus.NewDelete)
+    });
+  };
+  for (std::size_t i = 0; i < kLists; ++i) {
+    LineListVar& list = lists[order[i]];
+    if (i % 3 == 2) {
+      // Made anew where the others left gaps.
+      list.reset();
+      NewList(list);
+      dropped.erase(list.get());
+    } else {
+      dropped.insert(list.get());
+      list.reset();
+    }
+    if (i % 2000 == 0) {
+      ASSERT_TRUE(all_known()) << "after " << i + 1 << " changes";
+    }
+  }
+  EXPECT_TRUE(all_known());
 }
 
 }  // namespace

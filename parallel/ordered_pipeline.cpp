@@ -3,21 +3,23 @@
 // input order, which the workers take from; and the ring of slots in
 // flight, indexed by their sequence number, where the writer waits for the
 // next one to be finished. At most PipelineSlots slots are in flight, so
-// the ring needs no more places than there are slots. Batches are large,
-// so that one lock and a few wake-ups per batch cost nothing that counts.
+// the ring needs no more places than there are slots, and each queue
+// needs room for every slot at most: all three are made before the
+// threads start, and nothing under the lock allocates, so that no thread
+// can fail while it holds the lock and leave the others waiting for it.
+// Batches are large, so that one lock and a few wake-ups per batch cost
+// nothing that counts.
 #include "parallel/ordered_pipeline.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <vector>
 
 #include "ending/run_time_errors.h"
+#include "parallel/helper_threads.h"
 #include "platform/cpu_cores.h"
 #include "platform/memory.h"
 
@@ -33,6 +35,30 @@ constexpr std::size_t kSpareSlots = 2;
 // cache that the output fills).
 constexpr std::uint64_t kSlotBytesPerInputByte = 4;
 
+// A first-in first-out queue of slot numbers with room for `capacity` of
+// them, made at once; never more than that are put in.
+class SlotQueue {
+ public:
+  explicit SlotQueue(std::size_t capacity) : slots_(capacity) {}
+
+  bool Empty() const { return count_ == 0; }
+  void Push(std::size_t slot) {
+    slots_[(head_ + count_) % slots_.size()] = slot;
+    ++count_;
+  }
+  std::size_t Pop() {
+    const std::size_t slot = slots_[head_];
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+    return slot;
+  }
+
+ private:
+  std::vector<std::size_t> slots_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
 class Pipeline {
  public:
   Pipeline(std::size_t workers, const PipelineStages& stages, PipelineStop& stop)
@@ -40,21 +66,25 @@ class Pipeline {
         stages_(stages),
         stop_(stop),
         slots_(PipelineSlots(workers)),
+        free_(slots_),
+        queue_(slots_),
         ring_(slots_, kNone),
         finished_(slots_, false),
-        threads_(workers + 1) {
-    for (std::size_t slot = 0; slot < slots_; ++slot) free_.push_back(slot);
+        helpers_(workers + 1) {
+    for (std::size_t slot = 0; slot < slots_; ++slot) free_.Push(slot);
   }
 
   // Runs the stages on threads; nothing when the host could not start a
-  // worker and the producer (no room for another thread's stack), and then
-  // the stages have not begun.
+  // worker and the producer (no room for another thread), and then the
+  // stages have not begun.
   std::optional<PipelineEnd> Run() {
     // A worker that cannot be started leaves its share to those that were.
+    // The producer starts last: once it runs, batches are taken from the
+    // input, and only the threads can finish them.
     for (std::size_t worker = 0; worker < workers_; ++worker) {
-      if (!Start([this, worker] { Work(worker); })) break;
+      if (!helpers_.Start([this, worker] { Work(worker); })) break;
     }
-    if (started_ == 0 || !Start([this] { Produce(); })) {
+    if (helpers_.Started() == 0 || !helpers_.Start([this] { Produce(); })) {
       EndThreads();
       return std::nullopt;
     }
@@ -65,36 +95,29 @@ class Pipeline {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  // How often the writer and the end look whether a helper has handed over
-  // an error, which wakes no one.
+  // How often the writer looks whether a helper has handed over an error,
+  // which wakes no one.
   static constexpr std::chrono::milliseconds kErrorLook{10};
-
-  struct Helper {
-    std::thread thread;
-    bool done = false;  // under the lock
-    std::atomic<bool> parked{false};
-  };
 
   void Produce() {
     for (;;) {
       std::size_t slot = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return ending_ || !free_.empty(); });
+        changed_.wait(lock, [this] { return ending_ || !free_.Empty(); });
         if (ending_) break;
-        slot = free_.front();
-        free_.pop_front();
+        slot = free_.Pop();
       }
       const bool more = !stop_.Requested() && stages_.produce(slot);
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!more) {
-          free_.push_back(slot);
+          free_.Push(slot);
           produced_all_ = true;
         } else {
           ring_[produced_ % slots_] = slot;
           ++produced_;
-          queue_.push_back(slot);
+          queue_.Push(slot);
         }
       }
       changed_.notify_all();
@@ -107,10 +130,9 @@ class Pipeline {
       std::size_t slot = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return ending_ || produced_all_ || !queue_.empty(); });
-        if (ending_ || queue_.empty()) break;
-        slot = queue_.front();
-        queue_.pop_front();
+        changed_.wait(lock, [this] { return ending_ || produced_all_ || !queue_.Empty(); });
+        if (ending_ || queue_.Empty()) break;
+        slot = queue_.Pop();
       }
       if (!stop_.Requested()) stages_.work(worker, slot);
       {
@@ -152,55 +174,22 @@ class Pipeline {
         const std::lock_guard<std::mutex> lock(mutex_);
         ring_[next % slots_] = kNone;
         finished_[slot] = false;
-        free_.push_back(slot);
+        free_.Push(slot);
       }
       changed_.notify_all();
       if (verdict == Verdict::kStop) return Stopped();
     }
   }
 
-  // Starts `body` on a helper thread of its own; false when the host cannot
-  // start one. The host's refusal comes as an exception from std::thread,
-  // taken here, where it is no fault of the program.
-  template <typename Body>
-  bool Start(Body body) {
-    Helper& helper = threads_[started_];
-    try {
-      helper.thread = std::thread([this, &helper, body] {
-        const HelperThreadScope scope(&helper.parked);
-        body();
-        {
-          const std::lock_guard<std::mutex> lock(mutex_);
-          helper.done = true;
-        }
-        changed_.notify_all();
-      });
-    } catch (const std::system_error&) {
-      return false;
-    }
-    ++started_;
-    return true;
-  }
-
-  // Whatever is still on its way is dropped: everyone is woken to end. A
-  // helper that waits after a run-time error never ends: it is let go.
+  // Whatever is still on its way is dropped: everyone is woken to end.
+  // After a helper's error the wait is bounded (HelperGroup::Wait).
   void EndThreads() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ending_ = true;
-    changed_.notify_all();
-    for (std::size_t i = 0; i < started_; ++i) {
-      Helper& helper = threads_[i];
-      const auto ended = [&helper] { return helper.done || helper.parked.load(); };
-      while (!changed_.wait_for(lock, kErrorLook, ended)) {
-      }
-      if (helper.done) {
-        lock.unlock();
-        helper.thread.join();
-        lock.lock();
-      } else {
-        helper.thread.detach();
-      }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
     }
+    changed_.notify_all();
+    helpers_.Wait();
   }
 
   PipelineEnd Stopped() {
@@ -216,15 +205,15 @@ class Pipeline {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::size_t> free_;
-  std::deque<std::size_t> queue_;  // produced, not yet taken by a worker
+  SlotQueue free_;
+  SlotQueue queue_;                // produced, not yet taken by a worker
   std::vector<std::size_t> ring_;  // the slot of sequence number n at n % slots_
   std::vector<bool> finished_;     // by slot
-  std::vector<Helper> threads_;    // the workers, then the producer
-  std::size_t started_ = 0;
   std::size_t produced_ = 0;
   bool produced_all_ = false;
   bool ending_ = false;
+  // The workers, then the producer; their threads end before the rest goes.
+  HelperGroup helpers_;
 };
 
 // One worker: the calling thread does everything, one batch at a time.

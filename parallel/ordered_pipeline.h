@@ -11,13 +11,16 @@
 // Threads: the writer runs in the calling thread; the producer and each
 // worker run in a thread of their own. With one worker nothing runs
 // elsewhere: the calling thread produces, works on and writes each batch in
-// turn, and no thread is started. The producer and the workers are helper
-// threads (ending/run_time_errors.h): a run-time error of theirs is handed
-// over to the calling thread, and stops the pipeline as the writer's kStop
-// does, the batch being written finished and none after it; the caller takes
-// the error (TakeHandedOverError) once RunPipeline has returned, when no
-// helper is at work any more (the one that failed waits for the process's
-// end and is not joined).
+// turn, and no thread is started; so it is too when the host refuses to
+// start the threads, and a worker that cannot be started leaves its share
+// to the others. The producer and the workers are helper threads
+// (parallel/helper_threads.h): a run-time error of theirs is handed over to
+// the calling thread, and stops the pipeline as the writer's kStop does,
+// the batch being written finished and none after it; the caller takes the
+// error (TakeHandedOverError) once RunPipeline has returned, when no helper
+// is at work any more (a helper that faulted waits for the process's end
+// and is not joined; one still at work kErrorGrace after the error is not
+// waited for: the program ends with the error in RunPipeline).
 //
 // Stopping: the writer decides. When it answers kStop for a batch (because
 // the user stopped the run or writing failed), it receives no further batch,
@@ -26,8 +29,8 @@
 // early; RunOrderedPipeline returns once all of them have ended. While the
 // writer waits for the next batch, it is called at `Idle` now and then, so
 // that it can keep a progress line and the keyboard alive, and stop there too.
-#ifndef QUILLET_RUN_ORDERED_PIPELINE_H_
-#define QUILLET_RUN_ORDERED_PIPELINE_H_
+#ifndef QUILLET_PARALLEL_ORDERED_PIPELINE_H_
+#define QUILLET_PARALLEL_ORDERED_PIPELINE_H_
 
 #include <atomic>
 #include <chrono>
@@ -111,4 +114,4 @@ PipelineEnd RunOrderedPipeline(std::size_t workers, Produce produce, Work work, 
 
 }  // namespace quillet
 
-#endif  // QUILLET_RUN_ORDERED_PIPELINE_H_
+#endif  // QUILLET_PARALLEL_ORDERED_PIPELINE_H_

@@ -1,5 +1,6 @@
 #include "parallel/ordered_pipeline.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "ending/run_time_errors.h"
+#include "platform/fault_injection.h"
+#include "testing/allocation_faults.h"
+#include "testing/death_child.h"
 
 namespace quillet {
 namespace {
@@ -223,6 +227,147 @@ TEST(OrderedPipelineTest, AHelpersRunTimeErrorStopsThePipelineBeforeItEndsThePro
             ? "^stopped, nothing from batch 20 on written in order, 1 at work\n"
             : "^stopped, nothing from batch 20 on written in order, 0 at work\n");
   }
+}
+
+// The host refuses threads: the workers that start share the batches, and
+// with no worker or no producer the calling thread does everything. The
+// batches written are the same.
+TEST(OrderedPipelineTest, RefusedThreadsGiveTheSameBatchesOnFewerThreads) {
+  constexpr std::size_t kWorkers = 4;
+  struct Case {
+    const char* name;
+    int allowed;
+    int refused;
+    std::set<std::size_t> workers;  // the worker numbers that work
+    bool in_caller;                 // all of it in the calling thread
+  };
+  const std::vector<Case> cases = {
+      {"every thread refused", 0, platform::ThreadStartRefusal::kEveryStart, {0}, true},
+      {"the third worker refused", 2, 1, {0, 1}, false},
+      {"the producer refused", kWorkers, 1, {0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::ThreadStartRefusal refusing(c.allowed, c.refused);
+    FakeStages stages(200, 5);
+    EXPECT_EQ(stages.Run(kWorkers), PipelineEnd::kCompleted);
+    EXPECT_EQ(stages.written(), Expected(0, 199));
+    // The first refusal settles it: no further start is tried.
+    EXPECT_EQ(refusing.Refused(), 1);
+    if (c.in_caller) {
+      EXPECT_EQ(stages.worker_threads(), std::set<std::thread::id>{std::this_thread::get_id()});
+      EXPECT_EQ(stages.worker_numbers(), c.workers);
+    } else {
+      EXPECT_EQ(stages.worker_numbers(), c.workers);
+      EXPECT_EQ(stages.worker_threads().count(std::this_thread::get_id()), 0U);
+    }
+  }
+}
+
+// The pipeline's own work on its threads (taking, queueing and returning
+// batches) allocates nothing: with every allocation of a helper failing,
+// stages that allocate nothing there run to the end.
+TEST(OrderedPipelineTest, ThePipelineItselfAllocatesNothingOnItsThreads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::StartLikeTheProgram();
+        testing::EndIfHungAfter(std::chrono::seconds(60));
+        const testing::HelperAllocationFailure failing(1);
+        int next = 0;
+        std::size_t written = 0;
+        bool in_order = true;
+        const PipelineEnd end = RunOrderedPipeline<NumberBatch>(
+            4,
+            [&](NumberBatch& batch, const PipelineStop&) {
+              batch.number = next++;
+              return batch.number < 1000;
+            },
+            [](std::size_t, NumberBatch& batch, const PipelineStop&) { batch.number *= 2; },
+            [&](NumberBatch& batch) {
+              in_order = in_order && batch.number == static_cast<int>(2 * written);
+              ++written;
+              return Verdict::kContinue;
+            });
+        testing::SayOnStandardError(
+            std::string(end == PipelineEnd::kCompleted ? "completed, " : "stopped, ") +
+            std::to_string(written) + (in_order ? " in order, " : " out of order, ") +
+            std::to_string(testing::HelperAllocationFailure::Counted()) + " allocations\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "completed, 1000 in order, 0 allocations");
+}
+
+// Memory runs out on the producer or a worker, at one of its first
+// allocations: the program ends with 203 and its report, and nothing is
+// written after the batch that failed.
+TEST(OrderedPipelineTest, MemoryThatRunsOutOnAHelperEndsTheProgramWith203) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int nth : {1, 2, 5, 40}) {
+    SCOPED_TRACE("allocation " + std::to_string(nth));
+    EXPECT_EXIT(
+        {
+          testing::StartLikeTheProgram();
+          testing::EndIfHungAfter(std::chrono::seconds(60));
+          const testing::HelperAllocationFailure failing(nth);
+          int next = 0;
+          std::vector<std::string> written;
+          (void)RunOrderedPipeline<NumberBatch>(
+              4,
+              [&](NumberBatch& batch, const PipelineStop&) {
+                batch.number = next++;
+                batch.result = std::string(40, 'p');
+                return batch.number < 1000;
+              },
+              [](std::size_t, NumberBatch& batch, const PipelineStop&) {
+                batch.result = "batch " + std::to_string(batch.number) + std::string(40, 'w');
+              },
+              [&](NumberBatch& batch) {
+                written.push_back(batch.result);
+                return Verdict::kContinue;
+              });
+          bool whole = true;
+          for (std::size_t i = 0; i < written.size(); ++i) {
+            whole = whole && written[i] == "batch " + std::to_string(i) + std::string(40, 'w');
+          }
+          testing::SayOnStandardError(whole ? "written whole and in order;" : "written wrong;");
+          TakeHandedOverError();
+          testing::SayOnStandardError("the error was not taken;");
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(kOutOfMemory),
+        ::testing::AllOf(::testing::HasSubstr("written whole and in order;"),
+                         ::testing::HasSubstr("ERROR 203: \"")));
+  }
+}
+
+// A worker that never finishes its batch (it does not look at the stop)
+// does not keep the program from ending once another helper has failed.
+TEST(OrderedPipelineTest, AWorkerThatNeverEndsDoesNotHoldUpTheEndAfterAnError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::StartLikeTheProgram();
+        testing::EndIfHungAfter(std::chrono::seconds(60));
+        std::atomic<bool> never{false};
+        int next = 0;
+        (void)RunOrderedPipeline<NumberBatch>(
+            4,
+            [&](NumberBatch& batch, const PipelineStop&) {
+              batch.number = next++;
+              return batch.number < 1000;
+            },
+            [&never](std::size_t, NumberBatch& batch, const PipelineStop&) {
+              if (batch.number == 0) {
+                while (!never.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              if (batch.number == 3) throw std::bad_alloc();
+            },
+            [](NumberBatch&) { return Verdict::kContinue; });
+        testing::SayOnStandardError("the pipeline returned;");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kOutOfMemory), ::testing::HasSubstr("ERROR 203: \""));
 }
 
 TEST(OrderedPipelineTest, DefaultWorkersAreTheUsableCores) {

@@ -4,11 +4,17 @@
 // ParallelFor. So work that is parallel inside parallel work (a large
 // list's automaton, built while the other lists are built beside it) keeps
 // to about one thread per core in all.
+//
+// The threads are helpers (parallel/helper_threads.h): a part that fails
+// with a run-time error ends its own thread, the others take no further
+// part, and the error is taken once all have ended. A helper that cannot be
+// started leaves its work to the calling thread.
 #include "parallel/parallel_for.h"
 
 #include <atomic>
-#include <thread>
+#include <utility>
 
+#include "parallel/helper_threads.h"
 #include "platform/cpu_cores.h"
 
 namespace quillet {
@@ -24,10 +30,22 @@ std::size_t UsableCores() {
   return cores;
 }
 
-// Runs `task` on a new thread whose budget is `budget`.
-template <typename Task>
-std::thread StartWithBudget(std::size_t budget, Task task) {
-  return std::thread([budget, task = std::move(task)] {
+// The calling thread's budget while an object lives.
+class BudgetScope {
+ public:
+  explicit BudgetScope(std::size_t budget) : own_(thread_budget) { thread_budget = budget; }
+  ~BudgetScope() { thread_budget = own_; }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+
+ private:
+  const std::size_t own_;
+};
+
+// Starts `task` on a new helper whose budget is `budget`; false when the
+// host refused the thread.
+bool StartWithBudget(HelperGroup& helpers, std::size_t budget, std::function<void()> task) {
+  return helpers.Start([budget, task = std::move(task)] {
     thread_budget = budget;
     task();
   });
@@ -49,21 +67,24 @@ void ParallelFor(std::size_t begin, std::size_t end,
   // The parts are more than the threads, and each thread takes the next
   // part there is: a thread that the system sets aside for a while holds up
   // one part, not a whole share of the work.
+  // Once a helper has failed, the program ends: no part is begun after it.
+  // (The helpers go before what they use.)
   std::atomic<std::size_t> next{0};
+  const std::size_t thread_count = std::min(parts, WorkerThreadLimit());
+  HelperGroup helpers(thread_count - 1);
   const auto take_parts = [&] {
-    for (std::size_t k = next.fetch_add(1); k < parts; k = next.fetch_add(1)) {
+    for (std::size_t k = next.fetch_add(1); k < parts && !helpers.Failed(); k = next.fetch_add(1)) {
       part(begin + size * k / parts, begin + size * (k + 1) / parts);
     }
   };
-  const std::size_t thread_count = std::min(parts, WorkerThreadLimit());
-  std::vector<std::thread> threads;
-  threads.reserve(thread_count - 1);
-  for (std::size_t i = 1; i < thread_count; ++i) threads.push_back(StartWithBudget(1, take_parts));
-  const std::size_t own = thread_budget;
-  thread_budget = 1;
-  take_parts();
-  thread_budget = own;
-  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 1; i < thread_count; ++i) {
+    if (!StartWithBudget(helpers, 1, take_parts)) break;
+  }
+  {
+    const BudgetScope budget(1);
+    take_parts();
+  }
+  helpers.Finish();
 }
 
 std::size_t PartCount(std::size_t count, std::size_t min_part) {
@@ -85,16 +106,20 @@ void ForEachPart(std::size_t count, std::size_t parts,
 void RunTogether(const std::vector<std::function<void()>>& tasks) {
   if (tasks.empty()) return;
   const std::size_t share = std::max<std::size_t>(1, WorkerThreadLimit() / tasks.size());
-  std::vector<std::thread> threads;
-  threads.reserve(tasks.size() - 1);
+  HelperGroup helpers(tasks.size() - 1);
+  // A task whose thread the host refused runs here, after the first.
+  std::vector<bool> here(tasks.size(), false);
   for (std::size_t i = 1; i < tasks.size(); ++i) {
-    threads.push_back(StartWithBudget(share, [&tasks, i] { tasks[i](); }));
+    here[i] = !StartWithBudget(helpers, share, [&tasks, i] { tasks[i](); });
   }
-  const std::size_t own = thread_budget;
-  thread_budget = share;
-  tasks.front()();
-  thread_budget = own;
-  for (std::thread& thread : threads) thread.join();
+  {
+    const BudgetScope budget(share);
+    tasks.front()();
+    for (std::size_t i = 1; i < tasks.size() && !helpers.Failed(); ++i) {
+      if (here[i]) tasks[i]();
+    }
+  }
+  helpers.Finish();
 }
 
 }  // namespace quillet

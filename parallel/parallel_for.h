@@ -1,7 +1,11 @@
 // Splitting a large piece of work over the cores the process may use.
 //
 // The caller's thread takes a part of the work itself and returns when
-// every part is done. The parts must not touch each other's data.
+// every part is done. The parts must not touch each other's data. The
+// other threads are helpers (parallel/helper_threads.h): a thread that the
+// host refuses to start leaves its work to the calling thread, and a
+// run-time error of a part on a helper is taken once every thread has
+// ended, in the main flow as if it had happened there.
 #ifndef QUILLET_PARALLEL_PARALLEL_FOR_H_
 #define QUILLET_PARALLEL_PARALLEL_FOR_H_
 

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "platform/durable_files.h"
+#include "platform/fault_injection.h"
 #include "platform/os_error.h"
 
 namespace quillet::platform {
@@ -203,6 +204,8 @@ std::int16_t CreateFileBeside(std::string_view target, std::string_view permissi
   std::string name;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = TemporaryName(target, attempt);
+    // A new entry changes the directory: a test may deny it as the host would.
+    if (FileAccessDenied(name, FileAccess::kChange)) return OsErrorCode(EACCES, OsAction::kOpen);
     do {
       fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
@@ -264,6 +267,7 @@ void RemoveAbandonedTemporaries(std::string_view dir, int& removed) {
     const std::string_view entry_name = entry->d_name;
     if (!IsTemporaryName(entry_name) || TemporaryProcess(entry_name) == self) continue;
     const std::string file = path + entry->d_name;
+    if (FileAccessDenied(file, FileAccess::kChange)) continue;
     int fd = -1;
     do {
       fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

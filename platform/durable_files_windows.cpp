@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "platform/durable_files.h"
+#include "platform/fault_injection.h"
 #include "platform/os_error.h"
 #include "platform/wide_text_windows.h"
 
@@ -93,6 +94,10 @@ std::int16_t CreateFileBeside(std::string_view target, std::string_view permissi
   DWORD error = NO_ERROR;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = TemporaryName(target, attempt);
+    // A new entry changes the directory: a test may deny it as the host would.
+    if (FileAccessDenied(name, FileAccess::kChange)) {
+      return OsErrorCode(ERROR_ACCESS_DENIED, OsAction::kOpen);
+    }
     handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE | WRITE_DAC, kShareAll, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) break;
@@ -193,6 +198,7 @@ void RemoveAbandonedTemporaries(std::string_view dir, int& removed) {
     }
     const std::string name = Utf8FromWide(entry.cFileName);
     if (!IsTemporaryName(name) || TemporaryProcess(name) == ::GetCurrentProcessId()) continue;
+    if (FileAccessDenied(path + name, FileAccess::kChange)) continue;
     const std::wstring file = HostPath(path + name);
     const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ | DELETE, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,6 +1,7 @@
 // Files and directories on a POSIX host. Every call is retried on EINTR and
 // every failure goes through the errno table of os_error.h, so that callers
-// only ever see codes of the system's number space.
+// only ever see codes of the system's number space. An access that a test
+// denies (fault_injection.h) is refused as the host refuses it, with EACCES.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,11 +18,14 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 
 namespace quillet::platform {
 namespace {
+
+std::int16_t Denied(OsAction action) { return OsErrorCode(EACCES, action); }
 
 std::string& ArgumentZero() {
   static std::string argument;
@@ -179,6 +183,7 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     file.appending = flags >= 0 && (flags & O_APPEND) != 0;
     return 0;
   }
+  if (OpenDenied(name, how)) return Denied(OsAction::kOpen);
   const std::string path(name);
   int fd = -1;
   if (how == HostOpen::kAppend || how == HostOpen::kWriteInto) {
@@ -353,6 +358,7 @@ bool HostFileKey(HostFile file, std::uint64_t& device, std::uint64_t& inode) {
 }
 
 std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOpen);
   const std::string path(name);
   // Whatever stands under the name goes first, so that the new file is
   // made by this process and a planted link leads nowhere.
@@ -370,6 +376,7 @@ std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
 
 std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
   bytes.clear();
+  if (FileAccessDenied(name, FileAccess::kRead)) return Denied(OsAction::kOpen);
   const std::string path(name);
   const int fd = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
@@ -419,12 +426,16 @@ bool SharesTarget(HostFile file, StandardStream stream) {
 std::int16_t DeleteHostFile(std::string_view name) {
   // The host deletes a read-only file without further ado: only the
   // directory's permissions count.
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   const std::string path(name);
   if (::unlink(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
   return 0;
 }
 
 std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
+  if (FileAccessDenied(from, FileAccess::kChange) || FileAccessDenied(to, FileAccess::kChange)) {
+    return Denied(OsAction::kOther);
+  }
   const std::string old_path(from);
   const std::string new_path(to);
   if (::rename(old_path.c_str(), new_path.c_str()) == 0) return 0;
@@ -438,13 +449,14 @@ std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
 }
 
 std::int16_t MakeHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   const std::string path(name);
   if (::mkdir(path.c_str(), 0777) != 0) return PathErrorCode(errno, path, OsAction::kOther);
   return 0;
 }
 
 bool IsReadableFile(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || FileAccessDenied(name, FileAccess::kRead)) return false;
   const std::string path(name);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -472,12 +484,14 @@ bool IsDirectory(std::string_view name) {
 
 bool IsWritableDirectory(std::string_view name) {
   const std::string path = name.empty() ? std::string(".") : std::string(name);
+  if (FileAccessDenied(path, FileAccess::kChange)) return false;
   return IsDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
   files.clear();
   std::string path = name.empty() ? std::string(".") : std::string(name);
+  if (FileAccessDenied(path, FileAccess::kRead)) return Denied(OsAction::kOpen);
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) {
     // The directory is the path being looked for: a missing one is a path
@@ -504,6 +518,7 @@ std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>&
 
 std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
   made.clear();
+  if (FileAccessDenied(prefix, FileAccess::kChange)) return Denied(OsAction::kOther);
   std::string pattern(prefix);
   pattern += "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -514,6 +529,7 @@ std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
 }
 
 std::int16_t RemoveHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   const std::string path(name);
   if (::rmdir(path.c_str()) != 0) return PathErrorCode(errno, path, OsAction::kOther);
   return 0;

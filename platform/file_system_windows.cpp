@@ -13,6 +13,9 @@
 // covers one byte far beyond any file's end, which no read or write ever
 // touches: only those who lock the same byte wait for each other, as with
 // the advisory locks of POSIX.
+//
+// An access that a test denies (fault_injection.h) is refused as the host
+// refuses it, with ERROR_ACCESS_DENIED.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include <windows.h>
 
+#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/wide_text_windows.h"
@@ -44,6 +48,8 @@ int DescriptorOf(HANDLE handle) {
 }
 
 int LastError() { return static_cast<int>(::GetLastError()); }
+
+std::int16_t Denied(OsAction action) { return OsErrorCode(ERROR_ACCESS_DENIED, action); }
 
 // The byte that LockHostFile locks: the last one a file could ever have.
 constexpr DWORD kLockOffsetLow = 0xFFFFFFFEu;
@@ -99,6 +105,7 @@ std::int16_t OpenHostFile(std::string_view name, HostOpen how, HostFile& file) {
     file.standard = true;
     return 0;
   }
+  if (OpenDenied(name, how)) return Denied(OsAction::kOpen);
   DWORD access = GENERIC_READ;
   DWORD disposition = OPEN_EXISTING;
   switch (how) {
@@ -334,6 +341,7 @@ bool NameLeadsTo(std::string_view name, HostFile file) {
 }
 
 std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOpen);
   const HANDLE handle = ::CreateFileW(HostPath(name).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return PathErrorCode(LastError(), name, OsAction::kOpen);
@@ -346,6 +354,7 @@ std::int16_t WritePrivateFile(std::string_view name, std::string_view bytes) {
 
 std::int16_t ReadPrivateFile(std::string_view name, std::size_t most, std::string& bytes) {
   bytes.clear();
+  if (FileAccessDenied(name, FileAccess::kRead)) return Denied(OsAction::kOpen);
   const std::wstring path = HostPath(name);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -426,6 +435,7 @@ bool SharesTarget(HostFile file, StandardStream stream) {
 }
 
 std::int16_t DeleteHostFile(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   const std::wstring path = HostPath(name);
   if (::DeleteFileW(path.c_str()) != 0) return 0;
   int error = LastError();
@@ -444,6 +454,9 @@ std::int16_t DeleteHostFile(std::string_view name) {
 }
 
 std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
+  if (FileAccessDenied(from, FileAccess::kChange) || FileAccessDenied(to, FileAccess::kChange)) {
+    return Denied(OsAction::kOther);
+  }
   const std::wstring old_path = HostPath(from);
   const std::wstring new_path = HostPath(to);
   // A file that another process holds open without letting others delete
@@ -469,6 +482,7 @@ std::int16_t RenameHostFile(std::string_view from, std::string_view to) {
 }
 
 std::int16_t MakeHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   if (::CreateDirectoryW(HostPath(name).c_str(), nullptr) == 0) {
     return PathErrorCode(LastError(), name, OsAction::kOther);
   }
@@ -476,7 +490,7 @@ std::int16_t MakeHostDirectory(std::string_view name) {
 }
 
 bool IsReadableFile(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || FileAccessDenied(name, FileAccess::kRead)) return false;
   const std::wstring path = HostPath(name);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -502,7 +516,7 @@ bool IsDirectory(std::string_view name) {
 
 bool IsWritableDirectory(std::string_view name) {
   const std::string dir = name.empty() ? std::string(".") : std::string(name);
-  if (!IsDirectory(dir)) return false;
+  if (FileAccessDenied(dir, FileAccess::kChange) || !IsDirectory(dir)) return false;
   // Whether the directory's access list lets this user make entries is
   // asked the one way that cannot be wrong: by making one, which goes again
   // as its handle closes.
@@ -522,6 +536,7 @@ bool IsWritableDirectory(std::string_view name) {
 std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files) {
   files.clear();
   std::string dir = name.empty() ? std::string(".") : std::string(name);
+  if (FileAccessDenied(dir, FileAccess::kRead)) return Denied(OsAction::kOpen);
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileExW(HostPath(dir + "*").c_str(), FindExInfoBasic, &entry,
@@ -553,6 +568,7 @@ std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>&
 
 std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
   made.clear();
+  if (FileAccessDenied(prefix, FileAccess::kChange)) return Denied(OsAction::kOther);
   // Six letters and digits that mix the clock, the process and a count, as
   // the POSIX template does: an entry that has them already is passed by.
   static std::atomic<unsigned> count{0};
@@ -579,6 +595,7 @@ std::int16_t MakeUniqueDirectory(std::string_view prefix, std::string& made) {
 }
 
 std::int16_t RemoveHostDirectory(std::string_view name) {
+  if (FileAccessDenied(name, FileAccess::kChange)) return Denied(OsAction::kOther);
   if (::RemoveDirectoryW(HostPath(name).c_str()) == 0) {
     return PathErrorCode(LastError(), name, OsAction::kOther);
   }

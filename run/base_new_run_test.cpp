@@ -119,13 +119,13 @@ TEST_F(BaseRunTest, NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal) {
     (void)testing::RunProgramWithSignals(HomeRunOf({"--new", "-j", "2", big, "archive.txt"}), plan);
     const std::uint32_t remembered =
         Exists("jestsift.new") ? RememberedNumber(Get("jestsift.new"), JamKey(big)) : 0;
+    // The stopped run wrote whole messages, and remembered the last.
     const std::string before = Get("archive.txt");
+    EXPECT_TRUE(Get("whole.txt").starts_with(before)) << delay_ms;
     EXPECT_EQ(MessagesOf(before).size(), remembered) << delay_ms;
     ASSERT_EQ(Run({"--new", big, "archive.txt"}).exit_code, 0);
-    const std::string archive = Get("archive.txt");
-    std::string expected = SplitRuns(big, remembered);
-    if (remembered == 0 && before.empty()) expected = Get("whole.txt");
-    EXPECT_TRUE(archive == expected) << delay_ms << ": " << remembered << " remembered";
+    EXPECT_TRUE(Get("archive.txt") == before + RunFrom(big, remembered + 1))
+        << delay_ms << ": " << remembered << " remembered";
   }
 }
 
@@ -142,12 +142,6 @@ TEST_F(BaseRunTest, AKilledRunRepeatsAtMostOneBatchAndPassesOverNothing) {
   const std::string whole = Get("whole.txt");
   ASSERT_EQ(MessagesOf(whole).size(), specs.size());
   ASSERT_GT(whole.size(), 8 * MessageStream::kBatchBytes) << "too short to be killed in between";
-  // What a run from message `first` on writes into an empty file.
-  const auto from = [&](std::size_t first) {
-    fs::remove(File("rest.txt"));
-    EXPECT_EQ(Run({"-q", "--first", std::to_string(first), big, "rest.txt"}).exit_code, 0);
-    return Get("rest.txt");
-  };
 
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
@@ -172,7 +166,7 @@ TEST_F(BaseRunTest, AKilledRunRepeatsAtMostOneBatchAndPassesOverNothing) {
     // more.
     ASSERT_EQ(Run({"-q", "--new", big, "archive.txt"}).exit_code, 0) << where;
     const std::string archive = Get("archive.txt");
-    const std::string rest = from(remembered + 1);
+    const std::string rest = RunFrom(big, remembered + 1);
     ASSERT_TRUE(archive.ends_with(rest)) << where;
     const std::string kept = archive.substr(0, archive.size() - rest.size());
     EXPECT_TRUE(cut.starts_with(kept)) << where;

@@ -79,6 +79,12 @@ std::string BaseRunTest::SplitRuns(const std::string& base, std::uint32_t split)
   return Get("expected.txt");
 }
 
+std::string BaseRunTest::RunFrom(const std::string& base, std::uint32_t first) {
+  fs::remove(File("from.txt"));
+  EXPECT_EQ(Run({"-q", "--first", std::to_string(first), base, "from.txt"}).exit_code, 0);
+  return Get("from.txt");
+}
+
 std::string BaseRunTest::PutJam(const std::string& name,
                                 const std::vector<testing::JamMessageSpec>& specs) {
   const testing::JamImage image = testing::MakeJam(specs);

@@ -42,6 +42,9 @@ class BaseRunTest : public ProgramTest {
   // What two runs without --new write into one file: the messages up to
   // number `split` of `base`, then those after it.
   std::string SplitRuns(const std::string& base, std::uint32_t split);
+  // What a run without --new writes into a new file: the messages of
+  // `base` from number `first` on.
+  std::string RunFrom(const std::string& base, std::uint32_t first);
 
   // Writes a JAM base of `specs` as `name` (.jhr, .jdt, .jdx) into the
   // program directory; its path without extension.

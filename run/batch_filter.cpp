@@ -84,7 +84,8 @@ void BatchFilter::FilterMessage(MessageBatch& batch, std::size_t first, std::siz
   // Only a terminal shows the message in its charset, which the passes may
   // take away with its kludge.
   if (setup_.terminal_output)
-    message.charset = MessageCharset(message_, setup_.engine->DefaultCharset);
+    message.charset = MessageCharset(message_, setup_.engine->DefaultCharset,
+                                     MessageCharsetOrder(*setup_.engine));
   MessageRecord* record = nullptr;
   std::optional<MessageRecorder> recorder;
   if (setup_.record) {

@@ -243,6 +243,7 @@ void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger*
   SetLimits(engine, settings.max_header_size, settings.max_footer_size, EngineSensitivity(settings),
             settings.ps_list, kDefaultFilterFlags);
   engine.KeepControlLines = settings.keep_control_lines;
+  engine.ContentGuards = settings.content_guards;
   engine.DefaultCharset = settings.message_charset;
   LoadAllRules(engine);
 }

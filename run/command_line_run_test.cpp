@@ -45,7 +45,7 @@ const std::string kHelp =
     "-q, --quiet     - show only error lines and the final message\n"
     "--home DIR      - keep rule files, settings and logs in DIR\n"
     "-j, --jobs N    - filter on N threads (default: one per core)\n"
-    "--report FILE   - write every removal line and a summary of the rules to FILE\n"
+    "--report FILE   - report the removals and the rules to FILE (-: standard output)\n"
     "--dry-run       - filter, show and report, but write no output and no settings\n"
     "--new           - of a base only the messages after those of the last --new run\n"
     "--first N       - of a base or packet the messages from number N on\n"
@@ -351,11 +351,17 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        "",
        Usage("switch \"--report\" needs a file name"),
        {}},
-      {"--report into a standard stream",
-       {"--report", "-", "in.txt", "out.txt"},
+      {"--report into standard output, where the messages go",
+       {"--report", "-", "in.txt"},
        2,
        "",
-       Usage("switch \"--report\" needs a file name"),
+       Usage("the report goes to standard output, where the messages go: give an outfile"),
+       {}},
+      {"--report into standard output, where /StdOut sends the console text",
+       {"--report", "-", "in.txt", "out.txt", "/StdOut"},
+       2,
+       "",
+       Usage("the report goes to standard output, where /StdOut sends the console text"),
        {}},
       {"the report as the input",
        {"--report", "hard.txt", "in.txt", "out.txt"},

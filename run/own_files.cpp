@@ -131,4 +131,15 @@ std::string BaseFileProblem(const InputForm& form, std::string_view name, std::s
   return {};
 }
 
+std::string ReportOnOutputProblem(std::string_view output_name, bool dry_run,
+                                  bool console_on_output) {
+  if (console_on_output) {
+    return "the report goes to standard output, where /StdOut sends the console text";
+  }
+  if (output_name == kStandardStreamName && !dry_run) {
+    return "the report goes to standard output, where the messages go: give an outfile";
+  }
+  return {};
+}
+
 }  // namespace quillet

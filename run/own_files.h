@@ -48,6 +48,13 @@ std::string ReportProblem(std::string_view input_name, std::string_view output_n
 // ReportProblem check as the input).
 std::string BaseFileProblem(const InputForm& form, std::string_view name, std::string_view what);
 
+// What is wrong with writing the removal report to standard output ("--report
+// -") in a run to `output_name` ("-": standard output), a dry run or not,
+// whose console text goes to standard output when `console_on_output`: the
+// messages or the console text go there too. Empty when nothing is.
+std::string ReportOnOutputProblem(std::string_view output_name, bool dry_run,
+                                  bool console_on_output);
+
 }  // namespace quillet
 
 #endif  // QUILLET_RUN_OWN_FILES_H_

@@ -132,7 +132,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments, BatchInput& input
     SetProgramIdentity(kProgramName, kProgramVersion, kProgramDate);
     Answer(VersionLines());
   }
-  if (options.report && (options.report->empty() || *options.report == kStandardStreamName)) {
+  if (options.report && options.report->empty()) {
     UsageError("switch \"--report\" needs a file name");
   }
   if (!BatchAsked(options)) return options;
@@ -145,9 +145,11 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments, BatchInput& input
     problem = BaseFileProblem(input.form, output, "the output file");
   }
   if (problem.empty() && options.report) {
-    problem = ReportProblem(options.input, output, *options.report, options.std_out);
+    problem = *options.report == kStandardStreamName
+                  ? ReportOnOutputProblem(output, options.dry_run, options.std_out)
+                  : ReportProblem(options.input, output, *options.report, options.std_out);
   }
-  if (problem.empty() && options.report) {
+  if (problem.empty() && options.report && *options.report != kStandardStreamName) {
     problem = BaseFileProblem(input.form, *options.report, "the report file");
   }
   if (!problem.empty()) UsageError(problem);

@@ -34,7 +34,7 @@ std::string Help(const std::string& dir) {
          "-q, --quiet     - show only error lines and the final message\r\n"
          "--home DIR      - keep rule files, settings and logs in DIR\r\n"
          "-j, --jobs N    - filter on N threads (default: one per core)\r\n"
-         "--report FILE   - write every removal line and a summary of the rules to FILE\r\n"
+         "--report FILE   - report the removals and the rules to FILE (-: standard output)\r\n"
          "--dry-run       - filter, show and report, but write no output and no settings\r\n"
          "--new           - of a base only the messages after those of the last --new run\r\n"
          "--first N       - of a base or packet the messages from number N on\r\n"
@@ -90,13 +90,14 @@ TEST_F(ProgramRunTest, AboutTextEndsWithThanks) {
   EXPECT_FALSE(Exists("in.txt"));
 }
 
-TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllElevenKeys) {
+TEST_F(ProgramRunTest, FirstRunCreatesTheSettingsFileWithAllTwelveKeys) {
   ASSERT_EQ(Run({}).exit_code, 0);
   EXPECT_EQ(Get("jestsift.ini"),
             Lines({"[Text]", std::string("PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866), "", "[Filtering]",
                    "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
                    "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+                   "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No",
+                   "Content guards=Yes"}));
   // The sample settings are these.
   EXPECT_EQ(Get("jestsift.ini"), testing::ReadSample("jestsift.ini"));
   // A second run finds the file; nothing in it changes, so it is left as it
@@ -125,11 +126,12 @@ TEST_F(ProgramRunTest, ASettingsFileInUtf8IsReadAndWrittenBackInUtf8) {
   Put("jestsift.ini", original);
   ASSERT_EQ(Run({}).exit_code, 0);
   // "нет" was read as the word for No; the rest stays as it was written.
-  EXPECT_EQ(Get("jestsift.ini"),
-            Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]",
-                   "Use macros=No", "Sensitivity=7", "Max header size=12", "Max footer size=12",
-                   "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
-                   "Separate blocks=Yes", "Use hard removal=Yes", "Keep control lines=No"}));
+  EXPECT_EQ(
+      Get("jestsift.ini"),
+      Lines({mark + "; «Мои» настройки", "[Text]", "PS=ЗЫ,P.S.", "", "[Filtering]", "Use macros=No",
+             "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
+             "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
+             "Use hard removal=Yes", "Keep control lines=No", "Content guards=Yes"}));
   EXPECT_EQ(Get("jestsift.~in"), original);
 }
 
@@ -206,7 +208,7 @@ TEST_F(ProgramRunTest, ControlLinesGoUnlessTheSettingsKeepThem) {
   EXPECT_EQ(removed.exit_code, 0);
   EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f"}));
   EXPECT_NE(removed.err.find("Deleted (kl)\"@MSGID: 2:5020/1 4f903477\" as a control line!\r\n"
-                             "Deleted (kl)\"\x01PID: Ed 1.0\" as a control line!\r\n"
+                             "Deleted (kl)\"^APID: Ed 1.0\" as a control line!\r\n"
                              "Deleted (kl)\"SEEN-BY: 46/50 50/361\" as a control line!\r\n"),
             std::string::npos)
       << removed.err;

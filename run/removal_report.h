@@ -4,7 +4,8 @@
 // stays as it was; a run that ends before it can finish leaves no part of
 // its report behind. The report is not flushed to the disk before the
 // rename (it can be made again by another run), so a crash of the system
-// right after the run may leave it empty.
+// right after the run may leave it empty. The report "-" goes to standard
+// output as the messages come, its summary at the end.
 //
 // Result codes are the system's (5 access denied, 101 disk full, ...).
 #ifndef QUILLET_RUN_REMOVAL_REPORT_H_
@@ -38,7 +39,7 @@ class RemovalReport {
   [[nodiscard]] ResultCode Begin(std::string_view name, std::string_view input_name, DryRun dry_run,
                                  const FilterEngine& engine);
   // Between Begin and Finish.
-  bool Active() const { return replacement_.Active(); }
+  bool Active() const { return replacement_.Active() || on_output_; }
 
   // Takes the record of the next message, in input order.
   void Add(const MessageRecord& record);
@@ -58,6 +59,7 @@ class RemovalReport {
   Replacement replacement_;
   std::string pending_;  // text not yet written
   ResultCode failure_ = 0;
+  bool on_output_ = false;  // the report goes to standard output
   RuleCatalogue catalogue_;
   RemovalTally tally_;
 };

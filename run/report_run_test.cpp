@@ -54,32 +54,46 @@ const std::vector<std::string> kMessages = {
     "Hello, All!",
 };
 
-// The report after its title line ({dir} the program's directory, {ff} a
-// form feed). In: 23 lines; removed 3 hh + 2 hf + 1 nm
-// + 4 f + 2 si + 1 ob + 1 kl = 14; out 5 + 3 + 1 = 9.
-const std::string kReportBody = R"report(
+// The report after its title line ({dir} the program's directory). In: 23
+// lines; removed 3 hh + 2 hf + 1 nm + 4 f + 2 si + 1 ob + 1 kl = 14; out
+// 5 + 3 + 1 = 9.
+const std::string kReportBody =
+    R"report(Settings: Max header size=12, Max footer size=12, Sensitivity=7, PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю, Charset=CP866, Keep control lines=No, Content guards=Yes
+Rule files:
+  "{dir}jestsift.sdl": not there
+  "{dir}jestsift.sdu": not there
+  "{dir}jestsift.mcr": not there
+  "{dir}jestsift.mcu": not there
+  "{dir}names.dat": 2 lines
+  "{dir}jestsift.nmu": not there
+  "{dir}filter.dat": 3 lines
+  "{dir}filter2.dat": 1 line
+  "{dir}filter.usr": 1 line, 1 left out
+  "{dir}jestsift.fu2": not there
+  "{dir}filter31.dat": 3 lines
+  "{dir}filter32.dat": 2 lines
+  "{dir}jestsift.u31": not there
+  "{dir}jestsift.u32": not there
+
 Message 1, input lines 1-15: 15 lines in, 5 out
-Deleted (kl)"@MSGID: 1:2/3 4" as a control line!
-Deleted (hh)" Subj : Test" cause of "Subj :"!
-Deleted (hh)" From : Ivan Petrov" cause in hard header!
-Deleted (hh)"{ff}" cause in hard header!
+Deleted (hh)"<FF>" ... " Subj : Test" cause of "Subj :"! (lines 1-4: 3 lines)
+Deleted (kl)"@MSGID: 1:2/3 4" as a control line! (line 2)
+Deleted (f)"Hello, All!" cause of "Hello, All"! (line 5)
+Deleted (hf)"With best regards," ... "Ivan" cause of "With best regards"! (lines 11-12: 2 lines)
+Stopped (hf)"PS. Call me." cause of "Stop string"! (line 13)
+Deleted (si)"--- Editor" as a service info! (line 14)
+Deleted (si)" * Origin: Station (1:2/3)" as a service info! (line 15)
 Deleted (ob) 1 lines cause of "One blank line" mode!
-Deleted (hf)"With best regards," cause of "With best regards"!
-Deleted (hf)"Ivan" cause in hard footer!
-Stopped (hf)"PS. Call me." cause of "Stop string"!
-Deleted (f)"Hello, All!" cause of "Hello, All"!
-Deleted (si)"--- Editor" as a service info!
-Deleted (si)" * Origin: Station (1:2/3)" as a service info!
 
 Message 2, input lines 16-21: 6 lines in, 3 out
-Deleted (hf)"ps. bye" cause of "bye"!
-Stopped (hf)"ps. bye" cause of "Stop string"!
-Deleted (nm)"Dear Ivan," cause of "Ivan"!
-Deleted (f)"Cheers," cause of "Cheers"!
-Deleted (f)"Page 2 of 3" cause of "Page @Num of"!
+Deleted (nm)"Dear Ivan," cause of "Ivan"! (line 17)
+Deleted (f)"Page 2 of 3" cause of "Page @Num of"! (line 18)
+Deleted (f)"Cheers," cause of "Cheers"! (line 20)
+Deleted (hf)"ps. bye" cause of "bye"! (line 21)
+Stopped (hf)"ps. bye" cause of "Stop string"! (line 21)
 
 Message 3, input lines 22-23: 2 lines in, 1 out
-Deleted (f)"Hello, All!" cause of "Hello, All"!
+Deleted (f)"Hello, All!" cause of "Hello, All"! (line 23)
 
 == Summary ==
 Run: complete.
@@ -96,33 +110,41 @@ Removed lines by kind:
   ob        1  blank lines after the first of a run
   kl        1  control lines: kludges and SEEN-BY lines
 Hard footer cuts that stopped at a postscript line, which stays: 2
+Lines a content guard kept as the writer's text: 0
 
 == Removed lines by rule file and entry ==
-A line that a hard header or hard footer cut took counts for the rule that started the cut. Blank lines and comments are no entries.
+A line that a hard header or hard footer cut took counts for the rule that started the cut. Blank lines and comments are no entries. Under each entry, its first 20 removals (a cut as one) and the lines a content guard kept from it.
 
 Hard header rules, "{dir}filter31.dat": 2 entries, 1 removed 3 lines, 1 removed nothing
         3  line 2: "Subj :"
+             message 1, lines 1-4 (3 lines): "<FF>" ... " Subj : Test"
   Removed nothing:
            line 3: "Never header"
 
 Hard footer rules, "{dir}filter32.dat": 2 entries, 1 removed 2 lines, 1 removed nothing
         2  line 1: "With best regards"
+             message 1, lines 11-12 (2 lines): "With best regards," ... "Ivan"
   Removed nothing:
            line 2: "bye"
 
 Line rules, "{dir}filter.usr": 1 entry, 1 removed 2 lines, 0 removed nothing
         2  line 2: "Hello, All"
+             message 1, line 5: "Hello, All!"
+             message 3, line 23: "Hello, All!"
 
 Line rules, "{dir}filter.dat": 2 entries, 1 removed 1 line, 1 removed nothing
         1  line 2: "Cheers"
+             message 2, line 20: "Cheers,"
   Removed nothing:
            line 3: "Unused rule"
 
 Whole-message rules, "{dir}filter2.dat": 1 entry, 1 removed 1 line, 0 removed nothing
         1  line 1: "Page @Num of"
+             message 2, line 18: "Page 2 of 3"
 
 Names, "{dir}names.dat": 2 entries, 1 removed 1 line, 1 removed nothing
         1  line 1: "Ivan"
+             message 2, line 17: "Dear Ivan,"
   Removed nothing:
            line 2: "Petr"
 )report";
@@ -149,19 +171,7 @@ class ReportRunTest : public ProgramTest {
     for (std::size_t at; (at = body.find("{dir}")) != std::string::npos;) {
       body.replace(at, 5, dir_.path());
     }
-    body.replace(body.find("{ff}"), 4, "\f");
     return body;
-  }
-
-  // The removal lines among the console's lines, with LF ends.
-  static std::string RemovalLines(const std::string& console) {
-    std::istringstream lines(console);
-    std::string removals;
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.starts_with("Deleted (") || line.starts_with("Stopped (")) removals += line + "\n";
-    }
-    return removals;
   }
 };
 
@@ -169,8 +179,6 @@ TEST_F(ReportRunTest, TheReportHoldsEveryRemovalLineAndTheRulesThatRemovedThem) 
   const auto result = Run({"--report", "r.txt", "in.txt", "out.txt"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(Get("r.txt"), kFileTitle + Body());
-  // Each removal line as the console shows it, in its order.
-  EXPECT_EQ(RemovalLines(Get("r.txt")), RemovalLines(result.err));
   EXPECT_EQ(Get("out.txt"), Lines({"", "", "Text one.", "", "Text two.", "PS. Call me.", "\f",
                                    "Text.", "ps. bye", "\f"}));
 }
@@ -208,22 +216,88 @@ TEST_F(ReportRunTest, EveryFormOfTheRunGivesTheSameReport) {
   }
 }
 
+TEST_F(ReportRunTest, TheReportGoesToStandardOutputWhenTheMessagesDoNot) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--report", "-", "in.txt", "out.txt"},
+        std::vector<std::string>{"--dry-run", "--report=-", "in.txt"}}) {
+    SCOPED_TRACE(arguments.front());
+    const auto result = Run(arguments);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string dry =
+        arguments.front() == "--dry-run" ? " (dry run: no output was written)" : "";
+    EXPECT_EQ(result.out, "Removal report of \"in.txt\"" + dry + "\n" + Body());
+  }
+  EXPECT_FALSE(Exists("-"));
+}
+
 TEST_F(ReportRunTest, TheLinesOfEveryCharsetAreReportedInUtf8) {
   // The same greeting in a UTF-8 message and in a KOI8-R one, removed by a
   // rule of code page 866.
   const std::string utf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
   const std::string koi8 = "\xF0\xD2\xC9\xD7\xC5\xD4";
-  const std::string kludge = std::string(1, '\x01') + "CHRS: KOI8-R 2";
+  const std::string kludge =
+      "\x01"
+      "CHRS: KOI8-R 2";
   Put("filter.dat", Lines({std::string("Привет"_cp866)}));
   Put("in.txt", Lines({"\f", utf8 + ", All!", "Text.", "\f", kludge, koi8 + ", All!", "Text."}));
   const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  const std::string removed = "Deleted (f)\"" + utf8 + ", All!\" cause of \"" + utf8 + "\"!\n";
-  EXPECT_EQ(Get("r.txt").substr(0, Get("r.txt").find("\n== Summary")),
-            "Removal report of \"in.txt\" (dry run: no output was written)\n"
-            "\nMessage 1, input lines 1-3: 3 lines in, 2 out\n" +
-                removed + "\nMessage 2, input lines 4-7: 4 lines in, 2 out\n" + "Deleted (kl)\"" +
-                kludge + "\" as a control line!\n" + removed);
+  const std::string removed = "Deleted (f)\"" + utf8 + ", All!\" cause of \"" + utf8 + "\"!";
+  // The messages' sections, after the settings and the rule files; the
+  // kludge's byte 1 in caret notation.
+  const std::string report = Get("r.txt");
+  const std::size_t first = report.find("\nMessage 1");
+  ASSERT_NE(first, std::string::npos) << report;
+  EXPECT_EQ(report.substr(first, report.find("\n== Summary") - first),
+            "\nMessage 1, input lines 1-3: 3 lines in, 2 out\n" + removed +
+                " (line 2)\n\nMessage 2, input lines 4-7: 4 lines in, 2 out\n"
+                "Deleted (kl)\"^ACHRS: KOI8-R 2\" as a control line! (line 5)\n" +
+                removed + " (line 6)\n");
+}
+
+TEST_F(ReportRunTest, UnderEachEntryItsFirstTwentyRemovalsAndTheLinesKeptFromIt) {
+  // 25 greetings, one of them inside a sentence, which the names' guard
+  // keeps.
+  Put("names.dat", Lines({"Ivan"}));
+  Put("filter.usr", Lines({}));
+  const std::string sentence = "the author, Ivan Dell, said so";
+  std::vector<std::string> input;
+  for (int m = 1; m <= 25; ++m) {
+    input.insert(input.end(), {"\f", m == 3 ? sentence : "Hi, Ivan!", "Text."});
+  }
+  Put("in.txt", Lines(input));
+  ASSERT_EQ(Run({"--dry-run", "--report", "r.txt", "in.txt"}).exit_code, 0);
+  const std::string report = Get("r.txt");
+  std::string expected = "       24  line 1: \"Ivan\"  (kept 1)\n";
+  for (int m = 1; m <= 20; ++m) {
+    const std::string at = "message " + std::to_string(m) + ", line " + std::to_string(3 * m - 1);
+    expected += "             " + at + (m == 3 ? ": kept \"" + sentence : ": \"Hi, Ivan!") + "\"\n";
+  }
+  expected += "             and 5 lines more\n";
+  EXPECT_NE(report.find("\nNames, \"" + File("names.dat") +
+                        "\": 1 entry, 1 removed 24 lines, "
+                        "0 removed nothing\n" +
+                        expected),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nMessage 3, input lines 7-9: 3 lines in, 3 out\nKept (nm)\"" + sentence +
+                        "\" as text! (line 8)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Lines a content guard kept as the writer's text: 1 (nm 1)\n"),
+            std::string::npos);
+}
+
+TEST_F(ReportRunTest, AControlSequenceOfARemovedLineActsNeitherOnTheConsoleNorInTheReport) {
+  Put("filter.usr", Lines({"Hello"}));
+  Put("in.txt", Lines({"\f", "Hello \x1B[31mAll\x1B[0m!", "Text."}));
+  const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
+  ASSERT_EQ(result.exit_code, 0);
+  const std::string shown = "Deleted (f)\"Hello ^[[31mAll^[[0m!\" cause of \"Hello\"!";
+  EXPECT_NE(result.err.find(shown + "\r\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find('\x1B'), std::string::npos);
+  EXPECT_NE(Get("r.txt").find(shown + " (line 2)\n"), std::string::npos) << Get("r.txt");
+  EXPECT_EQ(Get("r.txt").find('\x1B'), std::string::npos);
 }
 
 TEST_F(ReportRunTest, ADryRunChangesNoFileButTheReport) {

@@ -9,6 +9,7 @@
 
 #include "engine/rule_file_text.h"
 #include "run/report_text.h"
+#include "storage/file_operations.h"
 #include "text/short_text.h"
 
 namespace quillet {
@@ -78,13 +79,42 @@ std::string EndedEarlyText(int exit_code) {
          "); the messages after the last one counted here were not filtered.";
 }
 
-void AppendEntry(std::int64_t removed, std::int32_t line, std::string_view text, std::string& out) {
-  out += removed > 0 ? Column(removed, 9) : std::string(9, ' ');
+constexpr std::string_view kListIndent = "             ";
+
+// An entry's row, and under it the lines it removed and kept.
+void AppendEntry(const EntryTally& tally, std::int32_t line, std::string_view text,
+                 std::string& out) {
+  out += tally.removed > 0 ? Column(tally.removed, 9) : std::string(9, ' ');
   out += "  line ";
   out += std::to_string(line);
   out += ": \"";
   AppendInUtf8(CutView(text), out);
-  out += "\"\n";
+  out += '"';
+  if (tally.kept > 0) out += "  (kept " + std::to_string(tally.kept) + ")";
+  out += '\n';
+  for (const ListedRemoval& listed : tally.listed) {
+    out += kListIndent;
+    out += "message " + std::to_string(listed.message) + ", ";
+    if (listed.first_line == listed.last_line) {
+      out += "line " + std::to_string(listed.first_line);
+    } else {
+      out += "lines " + std::to_string(listed.first_line) + "-" + std::to_string(listed.last_line) +
+             " (" + std::to_string(listed.count) + (listed.count == 1 ? " line)" : " lines)");
+    }
+    out += listed.kept ? ": kept " : ": ";
+    out += listed.quoted;
+    out += '\n';
+  }
+  if (tally.more_removed == 0 && tally.more_kept == 0) return;
+  out += kListIndent;
+  out += "and ";
+  if (tally.more_removed > 0) {
+    out += std::to_string(tally.more_removed) + (tally.more_removed == 1 ? " line" : " lines") +
+           " more";
+  }
+  if (tally.more_removed > 0 && tally.more_kept > 0) out += ", ";
+  if (tally.more_kept > 0) out += std::to_string(tally.more_kept) + " more kept";
+  out += '\n';
 }
 
 struct Entry {
@@ -141,22 +171,95 @@ void AppendFileTable(const RemovalTally& tally, const RuleCatalogue& catalogue,
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const Entry& a, const Entry& b) { return a.removed > b.removed; });
   for (const Entry& entry : ranked) {
-    AppendEntry(entry.removed, entry.line, list.lines[static_cast<std::size_t>(entry.position - 1)],
-                out);
+    AppendEntry(tally.Entry(list.source, entry.position), entry.line,
+                list.lines[static_cast<std::size_t>(entry.position - 1)], out);
   }
   if (removing == entries.size()) return;
   out += "  Removed nothing:\n";
   for (const Entry& entry : entries) {
     if (entry.removed > 0) continue;
-    AppendEntry(0, entry.line, list.lines[static_cast<std::size_t>(entry.position - 1)], out);
+    AppendEntry(tally.Entry(list.source, entry.position), entry.line,
+                list.lines[static_cast<std::size_t>(entry.position - 1)], out);
   }
+}
+
+// The origins that record the files of each list, the skip and macro
+// files besides those that name entries.
+std::vector<const EntryOrigins*> AllOrigins(const FilterEngine& engine) {
+  return {&engine.HardHeaderOrigins, &engine.HardFooterOrigins, &engine.LineRulesOrigins,
+          &engine.WholeRulesOrigins, &engine.NamesOrigins,      &engine.SkipOrigins,
+          &engine.MacroOrigins};
+}
+
+std::vector<RuleFileRead> FilesRead(const FilterEngine& engine) {
+  std::vector<RuleFileRead> files;
+  for (std::size_t i = 0; i < kRuleFileCount; ++i) {
+    const auto file = static_cast<RuleFile>(i);
+    RuleFileRead read{.file = file, .there = EntryExists(engine.FileName(file))};
+    for (const EntryOrigins* origins : AllOrigins(engine)) {
+      for (const OriginPart& part : origins->Parts()) {
+        if (part.file != file) continue;
+        read.read = part.read_code == 0 || part.count > 0;
+        read.lines = part.count;
+        read.read_code = part.read_code;
+        read.left_out = part.left_out.size();
+      }
+    }
+    files.push_back(read);
+  }
+  return files;
+}
+
+std::string YesNo(bool value) { return value ? "Yes" : "No"; }
+
+std::string_view CharsetText(Charset charset) {
+  switch (charset) {
+    case Charset::kUtf8:
+      return "UTF-8";
+    case Charset::kKoi8r:
+      return "KOI8-R";
+    case Charset::kCp866:
+      break;
+  }
+  return "CP866";
 }
 
 }  // namespace
 
+void AppendRunSettings(const FilterEngine& engine, const RuleCatalogue& catalogue,
+                       std::string& out) {
+  out += "Settings: Max header size=" + std::to_string(engine.MaxHeaderLines) +
+         ", Max footer size=" + std::to_string(engine.MaxFooterLines) +
+         ", Sensitivity=" + std::to_string(engine.Sensitivity) + ", PS=";
+  AppendInUtf8(engine.PsList, out);
+  out += ", Charset=";
+  out += CharsetText(engine.DefaultCharset);
+  out += ", Keep control lines=" + YesNo(engine.KeepControlLines) +
+         ", Content guards=" + YesNo(engine.ContentGuards) + "\n";
+  out += "Rule files:\n";
+  for (const RuleFileRead& file : catalogue.files) {
+    out += "  \"";
+    AppendInUtf8(catalogue.file_names[static_cast<std::size_t>(file.file)], out);
+    out += "\": ";
+    if (!file.there && !file.read) {
+      out += "not there\n";
+      continue;
+    }
+    if (!file.read) {
+      out += "could not be read\n";
+      continue;
+    }
+    if (file.read_code != 0) out += "read in part, ";
+    out += std::to_string(file.lines) + (file.lines == 1 ? " line" : " lines");
+    if (file.left_out > 0) out += ", " + std::to_string(file.left_out) + " left out";
+    out += '\n';
+  }
+}
+
 RuleCatalogue CatalogueOf(const FilterEngine& engine) {
   RuleCatalogue catalogue;
   catalogue.file_names = engine.FileNames;
+  catalogue.files = FilesRead(engine);
   for (const ListRow& row : kListRows) {
     const SourceList source = ListOf(engine, row.source);
     CatalogueList list{.source = row.source, .title = row.title, .lines = {}, .parts = {}};
@@ -210,11 +313,22 @@ void AppendSummary(const RemovalTally& tally, const RuleCatalogue& catalogue, Re
   }
   out += "Hard footer cuts that stopped at a postscript line, which stays: " +
          std::to_string(tally.stop_lines()) + "\n";
+  std::int64_t kept = 0;
+  std::string kinds;
+  for (const KindRow& row : kKindRows) {
+    if (tally.Kept(row.code) == 0) continue;
+    kept += tally.Kept(row.code);
+    kinds += kinds.empty() ? " (" : ", ";
+    kinds += std::string(CodeLabel(row.code)) + " " + std::to_string(tally.Kept(row.code));
+  }
+  out += "Lines a content guard kept as the writer's text: " + std::to_string(kept) +
+         (kinds.empty() ? "" : kinds + ")") + "\n";
 
   out += "\n== Removed lines by rule file and entry ==\n";
   out +=
       "A line that a hard header or hard footer cut took counts for the rule that started the "
-      "cut. Blank lines and comments are no entries.\n";
+      "cut. Blank lines and comments are no entries. Under each entry, its first 20 removals "
+      "(a cut as one) and the lines a content guard kept from it.\n";
   for (const CatalogueList& list : catalogue.lists) {
     std::int32_t first_position = 1;
     for (const OriginPart& part : list.parts) {

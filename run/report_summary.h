@@ -28,9 +28,20 @@ struct CatalogueList {
   std::vector<OriginPart> parts;
 };
 
+// How the run read one rule file.
+struct RuleFileRead {
+  RuleFile file;
+  bool there = false;          // anything is there under its name
+  bool read = false;           // its lines went into their list
+  std::int32_t lines = 0;      // how many
+  std::int16_t read_code = 0;  // not 0: it could not be read, or only in part
+  std::size_t left_out = 0;    // entries left out (a character code page 866 lacks)
+};
+
 struct RuleCatalogue {
   std::array<std::string, kRuleFileCount> file_names;
   std::vector<CatalogueList> lists;  // in the order of the summary
+  std::vector<RuleFileRead> files;   // in the order of the engine's names
 };
 
 // The catalogue of `engine`'s lists: hard header, hard footer, line rules,
@@ -48,6 +59,11 @@ enum class ReportEnd {
   kReaderGone,     // the reader of standard output went away
   kEndedEarly,     // the program ended before the batch did (exit code given)
 };
+
+// Appends the settings the engine filters with and the rule files it read,
+// in UTF-8 with LF ends: the head of the report.
+void AppendRunSettings(const FilterEngine& engine, const RuleCatalogue& catalogue,
+                       std::string& out);
 
 // Appends the summary in UTF-8 with LF ends.
 void AppendSummary(const RemovalTally& tally, const RuleCatalogue& catalogue, ReportEnd end,

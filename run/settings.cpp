@@ -22,6 +22,7 @@ constexpr std::string_view kSeparateBlocksKey = "Separate blocks";
 constexpr std::string_view kUseHardRemovalKey = "Use hard removal";
 constexpr std::string_view kUseMacrosKey = "Use macros";
 constexpr std::string_view kKeepControlLinesKey = "Keep control lines";
+constexpr std::string_view kContentGuardsKey = "Content guards";
 
 // A value the program cannot take as it stands is used as it becomes (the
 // low 16 bits of a number, the low byte of the sensitivity), and the user is
@@ -92,6 +93,7 @@ ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenge
   ReadFlag(kUseHardRemovalKey, settings.use_hard_removal, file_name);
   ReadFlag(kUseMacrosKey, settings.use_macros, file_name);
   ReadFlag(kKeepControlLinesKey, settings.keep_control_lines, file_name);
+  ReadFlag(kContentGuardsKey, settings.content_guards, file_name);
   return result;
 }
 
@@ -110,6 +112,7 @@ ResultCode SaveSettings(const Settings& settings, Messenger& messenger,
   Note(IniWriteBool(f, kUseHardRemovalKey, settings.use_hard_removal, file_name), result);
   Note(IniWriteBool(f, kUseMacrosKey, settings.use_macros, file_name), result);
   Note(IniWriteBool(f, kKeepControlLinesKey, settings.keep_control_lines, file_name), result);
+  Note(IniWriteBool(f, kContentGuardsKey, settings.content_guards, file_name), result);
   if (result != 0) {
     messenger.ShowError(TimeStamp() + " Error saving ini # " + std::to_string(result) + " !");
   }

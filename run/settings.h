@@ -1,10 +1,11 @@
 // The program's settings: read from the settings file at start-up, written
 // back at the end of every run.
 //
-// Six settings configure the filter engine (the PS list, the charset of
+// Seven settings configure the filter engine (the PS list, the charset of
 // messages that show none, the sensitivity, the header and footer sizes,
-// whether control lines stay); the other six are read, kept and written back
-// unchanged. The charset is only read: a file without it stays without it.
+// whether control lines stay, whether the content guards keep the lines
+// that read as the writer's text); the other six are read, kept and written
+// back unchanged. The charset is only read: a file without it stays without it.
 #ifndef QUILLET_RUN_SETTINGS_H_
 #define QUILLET_RUN_SETTINGS_H_
 
@@ -40,6 +41,7 @@ struct Settings {
   bool use_hard_removal = true;       // "Use hard removal"
   bool use_macros = true;             // "Use macros"
   bool keep_control_lines = false;    // "Keep control lines"
+  bool content_guards = true;         // "Content guards"
 };
 
 // The program's one settings record, holding the defaults until loaded.

@@ -52,12 +52,12 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFirstRunCreatesTheFileWithEveryKeyAtItsDefault) {
   EXPECT_EQ(Run(), -2);
-  EXPECT_EQ(
-      dir_.Read("jestsift.ini"),
-      CrLfText({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
-                "Sensitivity=7", "Max header size=12", "Max footer size=12", "Filtering level=3",
-                "Save second name=No", "Skip blanks=Yes", "Separate blocks=Yes",
-                "Use hard removal=Yes", "Use macros=Yes", "Keep control lines=No"}));
+  EXPECT_EQ(dir_.Read("jestsift.ini"),
+            CrLfText({"[Text]", "PS=PS,P.S,P S,ЗЫ,З Ы,З.Ы.,ЗюЫю"_cp866, "", "[Filtering]",
+                      "Sensitivity=7", "Max header size=12", "Max footer size=12",
+                      "Filtering level=3", "Save second name=No", "Skip blanks=Yes",
+                      "Separate blocks=Yes", "Use hard removal=Yes", "Use macros=Yes",
+                      "Keep control lines=No", "Content guards=Yes"}));
   EXPECT_THAT(messenger_.errors, IsEmpty());
   EXPECT_THAT(messenger_.warnings, IsEmpty());
 }
@@ -68,6 +68,7 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
       "sensitivity=300",
       "Skip blanks=true",
       "Keep control lines=1",
+      "Content guards=0",
       "Max header size=70000",
       "Max footer size=twelve",
       "Filtering level=$10",
@@ -86,15 +87,16 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   EXPECT_EQ(settings_.filtering_level, 16);
   EXPECT_FALSE(settings_.use_macros);
   EXPECT_TRUE(settings_.keep_control_lines);
+  EXPECT_FALSE(settings_.content_guards);
   EXPECT_EQ(settings_.ps_list, "P.S.");
 
   // Missing keys go in front of the last line of [Filtering], which is
   // followed by another section.
   EXPECT_EQ(dir_.Read("jestsift.ini"),
             CrLfText({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Keep control lines=Yes",
-                      "Max header size=4464", "Max footer size=12", "Filtering level=16",
-                      "Save second name=No", "Separate blocks=Yes", "Use hard removal=Yes",
-                      "Use macros=No", "[Text]", "PS=P.S."}));
+                      "Content guards=No", "Max header size=4464", "Max footer size=12",
+                      "Filtering level=16", "Save second name=No", "Separate blocks=Yes",
+                      "Use hard removal=Yes", "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
   // What the program uses in place of what the file says is said once.
   EXPECT_THAT(messenger_.warnings,

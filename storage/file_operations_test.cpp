@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/path_names.h"
-#include "testing/privileges.h"
+#include "testing/access_refusal.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -32,10 +32,14 @@ TEST_F(FileOperationsTest, FileExistsOnlyForReadableRegularFiles) {
 }
 
 TEST_F(FileOperationsTest, UnreadableFileDoesNotExist) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads files without read permission";
   dir_.Write("secret.txt", "x");
-  fs::permissions(dir_.File("secret.txt"), fs::perms::owner_write);
-  EXPECT_FALSE(FileExists(dir_.File("secret.txt")));
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess unreadable(how, dir_.File("secret.txt"),
+                                            platform::FileAccess::kRead);
+    EXPECT_FALSE(FileExists(dir_.File("secret.txt")));
+  }
+  EXPECT_TRUE(FileExists(dir_.File("secret.txt")));
 }
 
 TEST_F(FileOperationsTest, DirExistsWithOrWithoutSeparator) {

@@ -16,9 +16,9 @@
 
 #include "storage/text_file.h"
 #include "testing/abrupt_end.h"
+#include "testing/access_refusal.h"
 #include "testing/file_size_limit.h"
 #include "testing/line_lists.h"
-#include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -163,13 +163,14 @@ TEST_F(FileReplacementTest, AnUnchangedFileIsNotWrittenAtAll) {
 }
 
 TEST_F(FileReplacementTest, AReadOnlyDirectoryRefusesOnlyAChange) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes into read-only directories";
   dir_.Write("home/s.ini", kOldBytes);
   name_ = dir_.File("home/s.ini");
-  fs::permissions(dir_.File("home"), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(Replace(kOld), 0);
-  EXPECT_EQ(Replace(kNew), -5);
-  fs::permissions(dir_.File("home"), fs::perms::owner_all);
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess read_only(how, dir_.File("home/"), platform::FileAccess::kChange);
+    EXPECT_EQ(Replace(kOld), 0);
+    EXPECT_EQ(Replace(kNew), -5);
+  }
   EXPECT_EQ(dir_.Read("home/s.ini"), kOldBytes);
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/file_operations.h"
-#include "testing/privileges.h"
+#include "testing/access_refusal.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -80,13 +80,16 @@ TEST_F(HomeSeedingTest, HomeThatCannotBeMadeIsReportedAndLeavesNothing) {
 }
 
 TEST_F(HomeSeedingTest, FailedCopyLeavesNoHalfMadeHome) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads files without read permission";
-  fs::permissions(dir_.File("share/quillet/names.dat"), fs::perms::none);
-  const HomeMaking making = MakeHome(home_);
-  EXPECT_EQ(making.outcome, HomeMade::kFailed);
-  EXPECT_EQ(making.code, 5);
-  EXPECT_EQ(making.failed_name, home_.dir + "names.dat");
-  EXPECT_TRUE(Entries(dir_.File("config")).empty());
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess unreadable(how, dir_.File("share/quillet/names.dat"),
+                                            platform::FileAccess::kRead);
+    const HomeMaking making = MakeHome(home_);
+    EXPECT_EQ(making.outcome, HomeMade::kFailed);
+    EXPECT_EQ(making.code, 5);
+    EXPECT_EQ(making.failed_name, home_.dir + "names.dat");
+    EXPECT_TRUE(Entries(dir_.File("config")).empty());
+  }
 }
 
 TEST_F(HomeSeedingTest, TheUsersOwnDirectoryIsNeverMade) {

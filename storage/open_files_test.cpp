@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/privileges.h"
+#include "testing/access_refusal.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -115,11 +115,14 @@ TEST_F(OpenFilesTest, AppendRemovesOnlyATrailingCtrlZRun) {
 
 TEST_F(OpenFilesTest, AppendNeverReplacesAFileThatRefusedIt) {
   EXPECT_EQ(WriteFile("/sys/kernel/notes", OpenMode::kAppend, "x"), 5);
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root opens files without permission bits";
   dir_.Write("writeonly.txt", "keep\r\n");
-  fs::permissions(dir_.File("writeonly.txt"), fs::perms::owner_write);
-  EXPECT_EQ(WriteFile(dir_.File("writeonly.txt"), OpenMode::kAppend, "x"), 5);
-  fs::permissions(dir_.File("writeonly.txt"), fs::perms::owner_all);
+  // The appender reads the file's end, which a file it may not read refuses.
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess write_only(how, dir_.File("writeonly.txt"),
+                                            platform::FileAccess::kRead);
+    EXPECT_EQ(WriteFile(dir_.File("writeonly.txt"), OpenMode::kAppend, "x"), 5);
+  }
   EXPECT_EQ(dir_.Read("writeonly.txt"), "keep\r\n");
 }
 

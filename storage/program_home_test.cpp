@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "console_seam/console_writer.h"
+#include "testing/access_refusal.h"
 #include "testing/console_recorder.h"
-#include "testing/privileges.h"
 #include "testing/temp_dir.h"
 
 namespace quillet {
@@ -188,12 +188,17 @@ TEST_F(HomeWriteFailureTest, HomeThatCannotExistIsTheHomesFailure) {
 }
 
 TEST_F(HomeWriteFailureTest, HomeThatRefusesWritingIsTheHomesFailure) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes into read-only directories";
   fs::create_directories(dir_.File("locked"));
-  fs::permissions(dir_.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
   UseHome(dir_.File("locked/"));
-  EXPECT_TRUE(HomeWriteFailed(dir_.File("locked/jestsift.log"), 5));
-  EXPECT_EQ(Reports(), 1);
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess read_only(how, dir_.File("locked/"),
+                                           platform::FileAccess::kChange);
+    EXPECT_TRUE(HomeWriteFailed(dir_.File("locked/jestsift.log"), 5));
+  }
+  // A home that can be written again: the file itself was at fault.
+  EXPECT_FALSE(HomeWriteFailed(dir_.File("locked/jestsift.log"), 5));
+  EXPECT_EQ(Reports(), 1);  // once for the run
 }
 
 TEST_F(HomeWriteFailureTest, DescriptionNamesTheHomeAndWhy) {

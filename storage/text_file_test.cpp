@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "storage/open_files.h"
+#include "testing/access_refusal.h"
 #include "testing/file_size_limit.h"
 #include "testing/line_lists.h"
 #include "testing/pipe_source.h"
-#include "testing/privileges.h"
 #include "testing/stdout_capture.h"
 #include "testing/temp_dir.h"
 
@@ -143,10 +143,14 @@ TEST_F(TextFileTest, ReadFailuresGiveNegatedCodesAndAnEmptyList) {
 }
 
 TEST_F(TextFileTest, UnreadableFileIsAccessDenied) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root reads files without read permission";
   dir_.Write("secret.txt", "x\r\n");
-  fs::permissions(dir_.File("secret.txt"), fs::perms::owner_write);
-  EXPECT_EQ(Read("secret.txt"), -5);
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess unreadable(how, dir_.File("secret.txt"),
+                                            platform::FileAccess::kRead);
+    EXPECT_EQ(Read("secret.txt"), -5);
+  }
+  EXPECT_EQ(Read("secret.txt"), 0);
 }
 
 TEST_F(TextFileTest, EmptyNameIsRefusedByTheReader) {
@@ -238,16 +242,19 @@ TEST_F(TextFileTest, WriteFailuresGiveNegatedCodes) {
 }
 
 TEST_F(TextFileTest, WritingIsRefusedByPermissions) {
-  if (testing::RunningAsRoot()) GTEST_SKIP() << "root writes without write permission";
   dir_.Write("readonly.txt", "keep\r\n");
-  fs::permissions(dir_.File("readonly.txt"), fs::perms::owner_read);
-  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}), -5);
-  EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}, {.mode = OpenMode::kRewrite}), -5);
   fs::create_directory(dir_.File("locked"));
-  fs::permissions(dir_.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(Write(dir_.File("locked/out.txt"), {"x"}), -5);
-  fs::permissions(dir_.File("readonly.txt"), fs::perms::owner_all);
+  for (const testing::Refusal how : testing::AccessRefusals()) {
+    SCOPED_TRACE(testing::RefusalName(how));
+    const testing::RefusedAccess read_only(how, dir_.File("readonly.txt"),
+                                           platform::FileAccess::kChange);
+    const testing::RefusedAccess locked(how, dir_.File("locked/"), platform::FileAccess::kChange);
+    EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}), -5);
+    EXPECT_EQ(Write(dir_.File("readonly.txt"), {"x"}, {.mode = OpenMode::kRewrite}), -5);
+    EXPECT_EQ(Write(dir_.File("locked/out.txt"), {"x"}), -5);
+  }
   EXPECT_EQ(dir_.Read("readonly.txt"), "keep\r\n");
+  EXPECT_FALSE(fs::exists(dir_.File("locked/out.txt")));
 }
 
 TEST_F(TextFileTest, DiskFullingUpKeepsWhatWasWrittenBefore) {

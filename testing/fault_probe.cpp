@@ -17,8 +17,11 @@
 //   --take-then-busy S  half a second of work, then takes the presses, then
 //                    S seconds of work without looking
 //   --on-helper OPTION  does what OPTION says (one of the faults above) on a
-//                    helper thread, while the main flow takes the error the
-//                    helper hands over
+//                    thread with nothing but a helper scope, while the main
+//                    flow takes the error the helper hands over
+//   --in-part OPTION    does what OPTION says in a task of parallel work on a
+//                    helper thread, beside a task in the main flow that
+//                    waits for the error; the work ends with it
 //   --debug          keeps the error address (the "Runtime error" line)
 //   --russian        keeps the final message in Russian
 //
@@ -44,6 +47,7 @@
 #include "ending/map_lookup.h"
 #include "ending/run_time_errors.h"
 #include "ending/termination.h"
+#include "parallel/parallel_for.h"
 #include "platform/file_system.h"
 #include "storage/path_names.h"
 #include "testing/address_space_limit.h"
@@ -227,6 +231,19 @@ int FaultOnHelper(std::string_view option) {
   return 1;
 }
 
+// The fault in a task that parallel work runs on a helper thread; the
+// other task, in the main flow, waits until the helper has failed.
+int FaultInPart(std::string_view option) {
+  RunTogether({[] {
+                 for (int step = 0; step < 1000 && !HelperErrorHandedOver(); ++step) {
+                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                 }
+               },
+               [option] { Fault(option); }});
+  WriteOutLn("The parallel work ended without an error.");
+  return 1;
+}
+
 }  // namespace
 }  // namespace quillet
 
@@ -241,6 +258,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--on-helper" && i + 1 < argc) return FaultOnHelper(argv[i + 1]);
+    if (option == "--in-part" && i + 1 < argc) return FaultInPart(argv[i + 1]);
     Fault(option);
     if (option == "--double-fault") {
       (void)AddExitProc(&FaultInExitProc, OnFault::kRun);

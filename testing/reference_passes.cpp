@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/content_guard.h"
 #include "engine/flags_word.h"
+#include "engine/line_kind.h"
 #include "engine/match_fold.h"
+#include "engine/message_charset.h"
+#include "engine/visible_form.h"
 #include "testing/reference_matcher.h"
+#include "text/charset_convert.h"
 #include "text/text_case.h"
 #include "text/text_search.h"
 #include "text/trimming.h"
@@ -13,8 +18,12 @@
 namespace quillet::testing {
 namespace {
 
+// A line of the message, and its form that the tests look at: with the
+// content guards its visible form, of a message in another charset its
+// cp866 form.
 struct Line {
   std::string text;
+  std::string shown;
   int id;
 };
 
@@ -48,22 +57,41 @@ bool KludgeForm(const std::string& line) {
   return i < line.size() && line[i] == ':';
 }
 
-bool IsServiceLine(const std::string& line, const std::vector<std::string>& skip) {
+bool IsEllipsis(const std::string& line) { return Unquoted(line).starts_with("..."); }
+bool IsTear(const std::string& line) {
   const std::string text = Unquoted(line);
-  if (text.starts_with("...") || text.starts_with("---") || text.starts_with("-+-")) return true;
+  return text.starts_with("---") || text.starts_with("-+-");
+}
+
+bool IsServiceLine(const std::string& line, const std::vector<std::string>& skip) {
+  if (IsEllipsis(line) || IsTear(line)) return true;
+  const std::string text = Unquoted(line);
   const bool origin = FoldedHead(text, "+ Origin") || FoldedHead(text, "* Origin");
   return origin && !ReferenceSkipProtects(skip, line);
+}
+
+bool IsBlankOrFormFeed(const std::string& line) {
+  return line.find_first_not_of(" \t\f") == std::string::npos;
 }
 
 class Passes {
  public:
   Passes(const ReferenceLists& lists, const ReferenceLimits& limits,
-         std::vector<RecordedRemoval>& removals)
-      : lists_(lists), limits_(limits), removals_(removals) {}
+         std::vector<RecordedRemoval>& removals, std::vector<std::int32_t>* positions)
+      : lists_(lists), limits_(limits), removals_(removals), positions_(positions) {}
 
   std::vector<std::string> Run(const std::vector<std::string>& message) {
-    for (const std::string& text : message)
-      lines_.push_back({text, static_cast<int>(lines_.size())});
+    guards_ = limits_.content_guards;
+    LineListVar list;
+    NewList(list);
+    for (const std::string& text : message) list->AddLine(text);
+    const Charset charset = MessageCharset(
+        *list, Charset::kCp866, guards_ ? CharsetOrder::kBytesFirst : CharsetOrder::kKludgeFirst);
+    for (const std::string& text : message) {
+      std::string shown = Cp866Form(text, charset);
+      if (guards_) shown = VisibleForm(shown);
+      lines_.push_back({text, shown, static_cast<int>(lines_.size())});
+    }
     const FilterFlags flags = limits_.flags;
     log_ = HasFlags(flags, kLogDeletions);
     if (!limits_.keep_control_lines) RemoveControlLines();
@@ -103,8 +131,8 @@ class Passes {
       std::size_t end = i;
       bool anchored = false;
       while (end < lines_.size() &&
-             (ReferenceIsControl(lines_[end].text) || KludgeForm(lines_[end].text))) {
-        anchored = anchored || ReferenceIsControl(lines_[end].text);
+             (ReferenceIsControl(lines_[end].shown) || KludgeForm(lines_[end].shown))) {
+        anchored = anchored || ReferenceIsControl(lines_[end].shown);
         ++end;
       }
       for (std::size_t k = i; k < end; ++k) go[k] = anchored;
@@ -113,7 +141,7 @@ class Passes {
     std::vector<Line> kept;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       if (go[i]) {
-        Log(Event(Removal::kControlLine, lines_[i].text));
+        Log(Event(Removal::kControlLine, lines_[i].text), lines_[i].id + 1);
       } else {
         kept.push_back(lines_[i]);
       }
@@ -134,8 +162,16 @@ class Passes {
     return static_cast<std::int64_t>(lines_.size()) - Covered(footer_) + 1;
   }
 
-  void Log(RecordedRemoval removal) {
-    if (log_) removals_.push_back(std::move(removal));
+  void Log(RecordedRemoval removal, std::int32_t position) {
+    if (!log_) return;
+    removals_.push_back(std::move(removal));
+    if (positions_ != nullptr) positions_->push_back(position);
+  }
+  // A kept line is reported once per message and kind.
+  void LogKept(RecordedRemoval removal, std::int64_t at) {
+    if (!kept_.insert({LineAt(at).id, removal.kind}).second) return;
+    removal.count = 0;
+    Log(std::move(removal), LineAt(at).id + 1);
   }
   bool Gate(const std::string& line) const {
     return HasFlags(flags_, ReferenceIsQuote(line) ? kQuotedLines : kPlainLines);
@@ -143,8 +179,17 @@ class Passes {
   void Erase(std::int64_t position) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(position - 1));
   }
-  const std::string& At(std::int64_t position) const {
-    return lines_[static_cast<std::size_t>(position - 1)].text;
+  const Line& LineAt(std::int64_t position) const {
+    return lines_[static_cast<std::size_t>(position - 1)];
+  }
+  const std::string& At(std::int64_t position) const { return LineAt(position).shown; }
+  const std::string& Text(std::int64_t position) const { return LineAt(position).text; }
+  std::int32_t Where(std::int64_t position) const { return LineAt(position).id + 1; }
+
+  // What a hard header cut with `rules` takes: header lines.
+  bool IsHeader(const std::vector<std::string>& rules, const std::string& line) const {
+    if (IsCodeOpener(line)) return false;
+    return ReadsAsHeaderLine(line) || ReferenceFirstRule(rules, line, limits_.sensitivity) > 0;
   }
   std::int64_t Count() const { return static_cast<std::int64_t>(lines_.size()); }
 
@@ -158,75 +203,91 @@ class Passes {
     std::int64_t removed = 0;
     while (current <= Count() && current + removed <= last) {
       const std::string line = At(current);
+      const std::string text = Text(current);
       const bool quoted = ReferenceIsQuote(line);
       if (!Gate(line)) {
         ++current;
         continue;
       }
       if (HasFlags(flags, kServiceInfo) && IsServiceLine(line, lists_.skip)) {
-        Log(Event(Removal::kServiceInfo, line));
-        Erase(current);
-        ++removed;
-        continue;
+        const bool guarded =
+            guards_ && (IsEllipsis(line) ? EllipsisReadsAsText(line)
+                                         : IsTear(line) && !IsEchomailTearLine(line));
+        if (guarded) {
+          LogKept(Event(Removal::kKeptServiceInfo, text), current);
+        } else {
+          Log(Event(Removal::kServiceInfo, text), Where(current));
+          Erase(current);
+          ++removed;
+          continue;
+        }
       }
       const std::int32_t rule = rules.empty() ? 0 : ReferenceFirstRule(rules, line, s);
       const std::string rule_text = rule > 0 ? rules[static_cast<std::size_t>(rule - 1)] : "";
       if (HasFlags(flags, kLineRuleTest) && rule > 0) {
-        Log(Event(Removal::kLineRule, line, rule_text, source, rule));
-        Erase(current);
-        ++removed;
-        continue;
-      }
-      if (HasFlags(flags, kHardHeader) && rule > 0 && !quoted) {
-        Log(Event(Removal::kHardHeaderMatch, line, rule_text, source, rule));
-        std::int64_t local = 0;
-        for (std::int64_t k = current; k >= 1; --k) {
-          if (k != current) {
-            if (!Gate(At(k))) continue;
-            Log(Event(Removal::kHardHeaderAbove, At(k), "", source, rule));
-          }
-          Erase(k);
-          ++local;
+        if (guards_ && source != RuleSource::kWholeRules && RuleMatchReadsAsText(line, rule_text)) {
+          LogKept(Event(Removal::kKeptLineRule, text, rule_text, source, rule), current);
+        } else {
+          Log(Event(Removal::kLineRule, text, rule_text, source, rule), Where(current));
+          Erase(current);
+          ++removed;
+          continue;
         }
-        removed += local;
-        current = current - local + 1;
+      }
+      if (HasFlags(flags, kHardHeader) && rule > 0 && !quoted &&
+          HardHeader(rules, source, rule, rule_text, current, removed)) {
         continue;
       }
       if (HasFlags(flags, kHardFooter) && rule > 0 && !quoted &&
           !AnyItemOccurs(ps, FoldForMatch(line))) {
-        // A matched line that is a stop line itself stays: it removes nothing.
-        Log(Event(Removal::kHardFooterMatch, line, rule_text, source, rule, 0,
-                  AnyItemAtWordStart(ps, line) ? 0 : 1));
-        std::int64_t local = 0;
-        bool stopped = false;
-        for (std::int64_t k = current; k <= Count();) {
-          if (!Gate(At(k))) {
-            ++k;
+        if (guards_ && RuleMatchReadsAsText(line, rule_text)) {
+          LogKept(Event(Removal::kKeptHardFooter, text, rule_text, source, rule), current);
+        } else {
+          // A matched line that is a stop line itself stays: it removes nothing.
+          Log(Event(Removal::kHardFooterMatch, text, rule_text, source, rule, 0,
+                    AnyItemAtWordStart(ps, line) ? 0 : 1),
+              Where(current));
+          std::int64_t local = 0;
+          bool stopped = false;
+          for (std::int64_t k = current; k <= Count();) {
+            if (!Gate(At(k))) {
+              ++k;
+              continue;
+            }
+            if (AnyItemAtWordStart(ps, At(k))) {
+              Log(Event(Removal::kHardFooterStop, Text(k), "", RuleSource::kNone, 0, 0, 0),
+                  Where(k));
+              stopped = true;
+              break;
+            }
+            if (local > 0) {
+              Log(Event(Removal::kHardFooterBelow, Text(k), "", source, rule), Where(k));
+            }
+            Erase(k);
+            ++removed;
+            ++local;
+          }
+          if (!stopped) continue;
+          if (local > 0) {
+            ++current;  // the line now at the index is passed over
             continue;
           }
-          if (AnyItemAtWordStart(ps, At(k))) {
-            Log(Event(Removal::kHardFooterStop, At(k), "", RuleSource::kNone, 0, 0, 0));
-            stopped = true;
-            break;
-          }
-          if (local > 0) Log(Event(Removal::kHardFooterBelow, At(k), "", source, rule));
-          Erase(k);
-          ++removed;
-          ++local;
-        }
-        if (!stopped) continue;
-        if (local > 0) {
-          ++current;  // the line now at the index is passed over
-          continue;
         }
       }
       if (names) {
         const ReferenceNameMatch name = ReferenceFirstName(lists_.names, line, flags, s);
         if (name.entry > 0) {
-          Log(Event(Removal::kName, line, name.name, RuleSource::kNames, name.entry, name.item));
-          Erase(current);
-          ++removed;
-          continue;
+          if (guards_ && NameReadsAsText(line, name.name)) {
+            LogKept(Event(Removal::kKeptName, text, name.name, RuleSource::kNames, name.entry,
+                          name.item),
+                    current);
+          } else {
+            Log(Event(Removal::kName, text, name.name, RuleSource::kNames, name.entry, name.item),
+                Where(current));
+            Erase(current);
+            ++removed;
+            continue;
+          }
         }
       }
       ++current;
@@ -235,7 +296,7 @@ class Passes {
     std::int32_t run = 0;
     std::int32_t collapsed = 0;
     for (std::size_t i = 0; i < lines_.size();) {
-      if (!Trim(lines_[i].text).empty()) {
+      if (!Trim(lines_[i].shown).empty()) {
         run = 0;
         ++i;
       } else if (++run > 1) {
@@ -245,13 +306,53 @@ class Passes {
         ++i;
       }
     }
-    if (collapsed > 0) Log(Event(Removal::kBlankRun, "", "", RuleSource::kNone, 0, 0, collapsed));
+    if (collapsed > 0) {
+      Log(Event(Removal::kBlankRun, "", "", RuleSource::kNone, 0, 0, collapsed), 0);
+    }
+  }
+
+  // The hard header test of the line at `current`, which `rule` matched:
+  // whether it cut (the index then holds the line after the cut). With the
+  // guards a match below the writer's text cuts nothing, and a cut stops
+  // at the first line above that is no header line.
+  bool HardHeader(const std::vector<std::string>& rules, RuleSource source, std::int32_t rule,
+                  const std::string& rule_text, std::int64_t& current, std::int64_t& removed) {
+    if (guards_) {
+      for (std::int64_t k = current - 1; k >= 1; --k) {
+        if (!Gate(At(k)) || IsBlankOrFormFeed(At(k))) continue;
+        if (!IsHeader(rules, At(k))) {
+          LogKept(Event(Removal::kKeptHardHeader, Text(current), rule_text, source, rule), current);
+          return false;
+        }
+        break;
+      }
+    }
+    Log(Event(Removal::kHardHeaderMatch, Text(current), rule_text, source, rule), Where(current));
+    std::int64_t local = 0;
+    for (std::int64_t k = current; k >= 1; --k) {
+      if (k != current) {
+        if (!Gate(At(k))) continue;
+        if (guards_ && !IsHeader(rules, At(k))) {
+          LogKept(Event(Removal::kKeptHardHeader, Text(k), rule_text, source, rule), k);
+          break;
+        }
+        Log(Event(Removal::kHardHeaderAbove, Text(k), "", source, rule), Where(k));
+      }
+      Erase(k);
+      ++local;
+    }
+    removed += local;
+    current = current - local + 1;
+    return true;
   }
 
   const ReferenceLists& lists_;
   const ReferenceLimits& limits_;
   std::vector<RecordedRemoval>& removals_;
+  std::vector<std::int32_t>* positions_;
   std::vector<Line> lines_;
+  std::set<std::pair<int, Removal>> kept_;
+  bool guards_ = false;
   std::set<int> header_;
   std::set<int> footer_;
   FilterFlags flags_ = 0;
@@ -284,8 +385,9 @@ bool ReferenceIsControl(const std::string& line) {
 std::vector<std::string> ReferenceProcessMessage(const ReferenceLists& lists,
                                                  const ReferenceLimits& limits,
                                                  const std::vector<std::string>& message,
-                                                 std::vector<RecordedRemoval>& removals) {
-  return Passes(lists, limits, removals).Run(message);
+                                                 std::vector<RecordedRemoval>& removals,
+                                                 std::vector<std::int32_t>* positions) {
+  return Passes(lists, limits, removals, positions).Run(message);
 }
 
 }  // namespace quillet::testing

@@ -5,6 +5,11 @@
 // The engine's message passes must leave the same lines and report the same
 // removals; the equivalence tests check them against this on generated
 // messages.
+//
+// With the content guards every test looks at each line's visible form, and
+// each guard asks its criterion (engine/content_guard.h, whose criteria
+// have tests of their own) where the test found the line: the plain passes
+// check where the guards act, what they keep and what they report.
 #ifndef QUILLET_TESTING_REFERENCE_PASSES_H_
 #define QUILLET_TESTING_REFERENCE_PASSES_H_
 
@@ -34,13 +39,17 @@ struct ReferenceLimits {
   std::string ps_list;
   FilterFlags flags = kDefaultFilterFlags;
   bool keep_control_lines = false;
+  bool content_guards = false;
 };
 
-// The lines of `message` that survive; each report is added to `removals`.
+// The lines of `message` (code page 866) that survive; each report is added
+// to `removals`, and where its line stood in the message (1-based, 0 for a
+// blank run) to `positions` when given.
 std::vector<std::string> ReferenceProcessMessage(const ReferenceLists& lists,
                                                  const ReferenceLimits& limits,
                                                  const std::vector<std::string>& message,
-                                                 std::vector<RecordedRemoval>& removals);
+                                                 std::vector<RecordedRemoval>& removals,
+                                                 std::vector<std::int32_t>* positions = nullptr);
 
 // The classifiers written out plainly.
 bool ReferenceIsQuote(const std::string& line);

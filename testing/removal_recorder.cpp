@@ -12,6 +12,7 @@ std::ostream& operator<<(std::ostream& out, const RecordedRemoval& removal) {
 void RemovalRecorder::Report(const RemovalEvent& event) {
   events_.push_back({event.kind, std::string(event.line), std::string(event.cause), event.source,
                      event.entry, event.item, event.count});
+  positions_.push_back(event.position);
 }
 
 }  // namespace quillet::testing

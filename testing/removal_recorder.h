@@ -30,10 +30,16 @@ class RemovalRecorder final : public RemovalSink {
   void Report(const RemovalEvent& event) override;
 
   const std::vector<RecordedRemoval>& Events() const { return events_; }
-  void Clear() { events_.clear(); }
+  // Where the line of each event stood in the message (RemovalEvent::position).
+  const std::vector<std::int32_t>& Positions() const { return positions_; }
+  void Clear() {
+    events_.clear();
+    positions_.clear();
+  }
 
  private:
   std::vector<RecordedRemoval> events_;
+  std::vector<std::int32_t> positions_;
 };
 
 }  // namespace quillet::testing

@@ -236,6 +236,51 @@ class TextGenerator {
     return Pick(lines);
   }
 
+  // Lines for the content guards: a name or a rule inside a sentence,
+  // header lines and lines that are none, rules of dashes, indented
+  // ellipses, code openers, colour sequences and trailing blanks.
+  std::string GuardLike(const std::vector<std::string>& rules) {
+    static const std::vector<std::string> lines = {
+        "gave up, and the arrangements with the author, Ivan Dell, to",
+        "Tim knows that Ivan is right",
+        "Roman := TempStr;",
+        "Hi, Ivan!",
+        "Ivan Petrov",
+        "Petr aka Gremlin from Kremlin",
+        "---------- Recipe via Meal-Master (tm) v7.04",
+        "---Southern Living magazine",
+        "  ...on entry",
+        "...and then he left",
+        ".... four dots",
+        "{",
+        "(*",
+        "Msg #: 12",
+        "(1)   Fri 5 Jun 92 17:42",
+        "Message # 4033 *MM1 TECH Echo*",
+        "Candlemas end",
+        "John, here is exact copy as your test msg got tossed to my net msg base;",
+        "\x1B[37m--- RiBBS v2.10",
+        "[36mMessage # 4033[32m",
+        " Subj : padded to eighty columns                                              ",
+        "[35mSubject : windows",
+        "------------------------------",
+        "==============================",
+        "\f"};
+    std::string line = Pick(lines);
+    // A rule inside a sentence, or at its start.
+    if (OneIn(3)) {
+      std::string rule = Pick(rules);
+      if (rule.size() >= 2 && rule.front() == '"' && rule.back() == '"') {
+        rule = rule.substr(1, rule.size() - 2);
+      }
+      line = OneIn(2) ? "well, it seems that " + rule + " was said by the man in the shop"
+                      : rule + " and all of the folks who read this echo so far";
+    }
+    if (OneIn(4)) line += std::string(1 + Below(20), ' ');
+    if (OneIn(5)) line = "[3" + std::to_string(Below(8)) + "m" + line;
+    return line;
+  }
+
   // A message line: any of the kinds above, a blank line, a line that holds
   // a rule of `rules` (quoted or not), or a line of names and words.
   std::string MessageLine(const std::vector<std::string>& rules) {

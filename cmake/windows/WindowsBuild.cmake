@@ -101,7 +101,7 @@ set(QUILLET_POSIX_ONLY_TESTS
   # A program folder without settings or rules: the home on Windows is then
   # the user's application data (ProgramHomeTest and the wine end-to-end
   # test show it).
-  ProgramRunTest.FirstRunCreatesTheSettingsFileWithAllElevenKeys
+  ProgramRunTest.FirstRunCreatesTheSettingsFileWithAllTwelveKeys
   ProgramRunTest.HelpIsShownForNoArgumentsForHelpSwitchesAndForAboutWithoutAFile
   ProgramRunTest.MissingRuleFilesAreReportedWithTheirFallbackNamesAndTheRunGoesOn
   StandardStreamRunTest.QuietRunsShowOnlyErrorLinesAndTheFinalMessage
