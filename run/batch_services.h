@@ -15,6 +15,7 @@
 namespace quillet {
 
 class Messenger;
+class NewState;
 class RemovalReport;
 
 // Standard output as the console shares it with the batch's output, and
@@ -54,6 +55,10 @@ struct BatchServices {
   Messenger& messenger;
   // The run's removal report, begun; nullptr for a run without one.
   RemovalReport* report;
+  // What --new remembers of each base, read from the home's state file;
+  // nullptr for a run without --new. The batch marks each base's messages
+  // once their output is written and saves the file as it goes.
+  NewState* remembered = nullptr;
 };
 
 // ConsoleOutput over the console that start-up bound.

@@ -9,11 +9,15 @@
 #include "run/program_run.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "bases/new_state.h"
 #include "console/console_start.h"
+#include "console/file_error.h"
 #include "console/log_files.h"
 #include "console/messenger.h"
 #include "console/quiet_console.h"
@@ -25,6 +29,7 @@
 #include "ending/termination.h"
 #include "engine/filter_engine.h"
 #include "platform/standard_streams.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
 #include "run/batch_services.h"
 #include "run/command_line.h"
@@ -57,12 +62,7 @@ constexpr std::size_t kMostJobs = 256;
 // The number of threads that --jobs gives; 0 when it gives none that can
 // be used.
 std::size_t JobsGiven(const std::string& given) {
-  if (given.empty() || given.size() > 4 ||
-      given.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  const auto jobs = static_cast<std::size_t>(std::stoul(given));
-  return jobs <= kMostJobs ? jobs : 0;
+  return static_cast<std::size_t>(SwitchNumber(given, 1, kMostJobs).value_or(0));
 }
 
 // A usage problem ends the program before any module has started: nothing
@@ -108,9 +108,10 @@ bool BatchAsked(const RunOptions& options) {
   return !options.input.empty() && !options.dos_help && !options.about;
 }
 
-// Reads the command line. A usage problem, --help and --version end the
-// program here, before anything else happens.
-RunOptions ReadCommandLine(std::vector<std::string> arguments) {
+// Reads the command line, and recognises the input of a batch into
+// `input`. A usage problem, --help and --version end the program here,
+// before anything else happens.
+RunOptions ReadCommandLine(std::vector<std::string> arguments, BatchInput& input) {
   RunOptions options = ReadRunOptions(std::move(arguments));
   if (!options.problem.empty()) UsageError(options.problem);
   if (options.home && options.home->empty()) UsageError("switch \"--home\" needs a directory");
@@ -118,6 +119,13 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
   if (options.jobs && JobsGiven(*options.jobs) == 0) {
     UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
                std::to_string(kMostJobs));
+  }
+  for (const auto& [name, given] :
+       {std::pair{"--first", &options.first}, std::pair{"--last", &options.last}}) {
+    if (*given && !MessageNumber(**given)) {
+      UsageError("switch \"" + std::string(name) + "\" needs a message number from 1 to " +
+                 std::to_string(std::numeric_limits<std::uint32_t>::max()));
+    }
   }
   if (options.help) Answer(HelpLines());
   if (options.version) {
@@ -130,11 +138,19 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
   if (!BatchAsked(options)) return options;
   const std::string output =
       options.output.empty() ? std::string(kStandardStreamName) : options.output;
-  std::string problem = BatchProblem(options, options.input, output);
+  input = MakeBatchInput(options.input, options);
+  std::string problem = SelectionProblem(input, options);
+  if (problem.empty()) problem = BatchProblem(options, options.input, output);
+  if (problem.empty() && output != kStandardStreamName) {
+    problem = BaseFileProblem(input.form, output, "the output file");
+  }
   if (problem.empty() && options.report) {
     problem = *options.report == kStandardStreamName
                   ? ReportOnOutputProblem(output, options.dry_run, options.std_out)
                   : ReportProblem(options.input, output, *options.report, options.std_out);
+  }
+  if (problem.empty() && options.report && *options.report != kStandardStreamName) {
+    problem = BaseFileProblem(input.form, *options.report, "the report file");
   }
   if (!problem.empty()) UsageError(problem);
   return options;
@@ -166,10 +182,32 @@ void StartModules() {
   LogStart();
 }
 
+// Reads what --new remembers from the home's state file into `remembered`;
+// false when it cannot be read (shown, and recorded in `state` as an input
+// that could not be read: without its marks the run would filter again
+// what the last runs wrote).
+bool LoadRemembered(NewState& remembered, RunState& state, Messenger& messenger) {
+  const std::string name = HomeNewStateName();
+  const ResultCode code = remembered.Load(name);
+  if (code != 0) {
+    state.ResultCode = static_cast<ResultCode>(-code);
+    state.InputOrOutputFailed = true;
+    state.InputUnread = true;
+    ShowFileError(messenger, kErrorReadingFile, name, state.ResultCode);
+    return false;
+  }
+  if (remembered.BadLines() > 0) {
+    messenger.ShowWarning("\"" + name + "\": " + std::to_string(remembered.BadLines()) +
+                          " line(s) could not be read and were passed over");
+  }
+  return true;
+}
+
 // The batch with its report: the engine set up, the report begun once the
-// rules are loaded, the batch run, and the report ended.
-void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& messenger,
-                        FilterEngine& engine, const Settings& settings) {
+// rules are loaded, the --new state read, the batch run, and the report
+// ended.
+void RunBatchWithReport(RunState& state, const RunOptions& options, const BatchInput& input,
+                        Messenger& messenger, FilterEngine& engine, const Settings& settings) {
   SetUpBatchEngine(engine, settings, &messenger);
   if (options.report &&
       !StartRunReport(*options.report, state.InputName, state.DryRun ? DryRun::kYes : DryRun::kNo,
@@ -177,7 +215,12 @@ void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& m
     state.InputOrOutputFailed = true;
   }
   BoundConsoleOutput output;
-  RunBatch(state, ProgramBatchServices(output, messenger), engine);
+  BatchServices services = ProgramBatchServices(output, messenger);
+  NewState remembered;
+  if (input.Remembers()) services.remembered = &remembered;
+  if (!input.Remembers() || LoadRemembered(remembered, state, messenger)) {
+    RunBatch(state, services, engine, input);
+  }
   // A request to end the program that came while the batch was ending is
   // honoured before the report is ended, so that the report and the exit
   // code say the same; one that comes after it finds the work done.
@@ -188,7 +231,8 @@ void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& m
 }  // namespace
 
 void RunProgram(std::vector<std::string> arguments) {
-  const RunOptions options = ReadCommandLine(std::move(arguments));
+  BatchInput input;
+  const RunOptions options = ReadCommandLine(std::move(arguments), input);
   StartModules();
 
   RunState state;
@@ -222,7 +266,7 @@ void RunProgram(std::vector<std::string> arguments) {
     ShowAbout(*messenger);
     HonourEndRequest();
   } else {
-    RunBatchWithReport(state, options, *messenger, engine, settings);
+    RunBatchWithReport(state, options, input, *messenger, engine, settings);
   }
 
   // A dry run leaves the settings file as it is, also a missing one.

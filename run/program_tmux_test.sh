@@ -49,8 +49,9 @@ check_restored "the about text"
 type_line "clear; ./jestsift"
 wait_for '^Normal shutdown. Exit code: 0.$'
 colours=$(tmx capture-pane -p -e -t t)
-# The help is longer than the screen: its first line has scrolled away.
-grep -q -F $'\e[34m/?, /Help' <<<"$colours" || fail "help not in blue"
+# The help is longer than the screen: its first lines have scrolled away,
+# and the topmost line still shown begins the blue.
+grep -q -E $'\e\\[34m[-/]' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 
 # 2. A whole run: removal lines above, the progress line on the bottom row;

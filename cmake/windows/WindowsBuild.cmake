@@ -91,6 +91,8 @@ set(QUILLET_POSIX_ONLY_TESTS
   ReportRunTest.ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport
   ReportRunTest.AStoppedRunReportsWhatWasDoneAndSaysSo
   StopRunTest.*
+  BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByAFailedRun
+  BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal
   # Wine leaves a deleted file's pending deletion untold on its open handles
   # (Windows tells it: file_system_windows.cpp asks for it).
   LineAppenderTest.AFileRemovedSinceItWasOpenedIsAFailure
