@@ -1,7 +1,7 @@
 # The layers of the program, lowest first. Each is a folder and a static
 # library that links only the layers before it; .ci/layers.sh reads this
 # list to check that every include points downwards.
-set(QUILLET_LAYERS platform text lists console_seam ending parallel storage console engine run)
+set(QUILLET_LAYERS platform text lists console_seam ending parallel storage bases console engine run)
 list(GET QUILLET_LAYERS -1 QUILLET_TOP_LAYER)
 
 # quillet_layer(NAME SOURCE...): the static library of layer NAME, linked to

@@ -28,6 +28,7 @@
 #include "engine/filter_engine.h"
 #include "fuzz/fuzz_files.h"
 #include "lists/line_list.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
 #include "run/batch_services.h"
 #include "run/settings.h"
@@ -144,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillet::FilterEngine engine;
   quillet::SetUpBatchEngine(engine, settings, &messenger);
   quillet::BoundConsoleOutput console_output;
-  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine);
+  quillet::RunBatch(state, quillet::ProgramBatchServices(console_output, messenger), engine,
+                    quillet::TextInput(state.InputName));
   (void)quillet::SaveSettings(settings, messenger);
   quillet::ReleaseEngine(engine);
   quillet::FlushFileCache();

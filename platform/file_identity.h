@@ -34,6 +34,12 @@ FileIdentity IdentifyFile(std::string_view name);
 // The file that a standard stream is open on: kRegular or kOther.
 FileIdentity IdentifyStream(StandardStream stream);
 
+// The real path of an existing entry (a file or a directory): absolute,
+// with every link resolved, and, where names ignore letter case, in the
+// letter case the entry has, so that every name of one entry gives one
+// path. Empty when `name` leads to nothing.
+std::string RealPath(std::string_view name);
+
 // Whether the two are one regular file (the same device and inode), or,
 // where one of them is no file yet, the same path. Other things (kOther)
 // are never the same.

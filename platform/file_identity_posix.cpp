@@ -83,6 +83,13 @@ FileIdentity IdentifyStream(StandardStream stream) {
   return OfStat(status, {});
 }
 
+std::string RealPath(std::string_view name) {
+  if (name.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(std::string(name), error);
+  return error ? std::string() : real.string();
+}
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   using Kind = FileIdentity::Kind;
   if (a.kind == Kind::kOther || b.kind == Kind::kOther) return false;

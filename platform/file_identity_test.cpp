@@ -50,6 +50,30 @@ TEST(FileIdentityTest, NamesOfOneFileAreTheSameFileAndOthersAreNot) {
   EXPECT_FALSE(SameFile(IdentifyFile(""), IdentifyFile("")));
 }
 
+TEST(FileIdentityTest, EveryNameOfAnEntryGivesItsOneRealPath) {
+  testing::TempDir dir;
+  dir.Write("Sub/File.txt", "x");
+  const std::string file = RealPath(dir.File("Sub/File.txt"));
+  const std::string folder = RealPath(dir.File("Sub"));
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::path(file).is_absolute()) << file;
+  EXPECT_EQ(fs::path(file).filename(), "File.txt");
+  for (const char* name : {"Sub/../Sub/File.txt", "Sub/./File.txt", "Sub//File.txt"}) {
+    EXPECT_EQ(RealPath(dir.File(name)), file) << name;
+  }
+  for (const char* name : {"Sub/", "Sub/.", "Sub/../Sub"}) {
+    EXPECT_EQ(RealPath(dir.File(name)), folder) << name;
+  }
+  // Where names ignore letter case, the entry's own case.
+  if (fs::exists(dir.File("sub/FILE.TXT"))) {
+    EXPECT_EQ(RealPath(dir.File("sub/FILE.TXT")), file);
+  }
+  EXPECT_EQ(RealPath(dir.File("missing.txt")), "");
+  EXPECT_EQ(RealPath(dir.File("missing/File.txt")), "");
+  EXPECT_EQ(RealPath(""), "");
+}
+
 TEST(FileIdentityTest, AStandardStreamIsTheRegularFileItIsOpenOn) {
   testing::TempDir dir;
   dir.Write("input.txt", "x");

@@ -62,6 +62,24 @@ FileIdentity IdentifyStream(StandardStream stream) {
   return OfHandle(handle);
 }
 
+std::string RealPath(std::string_view name) {
+  if (name.empty()) return {};
+  const HANDLE handle = ::CreateFileW(HostPath(name).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  // The path the handle was opened at, links resolved, in the letter case
+  // of the entries on the disk.
+  constexpr DWORD kForm = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD size = ::GetFinalPathNameByHandleW(handle, nullptr, 0, kForm);
+  std::wstring path(size, L'\0');
+  const DWORD got = size == 0 ? 0 : ::GetFinalPathNameByHandleW(handle, path.data(), size, kForm);
+  ::CloseHandle(handle);
+  if (got == 0 || got >= size) return {};
+  path.resize(got);
+  return ProgramPath(path);
+}
+
 bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   using Kind = FileIdentity::Kind;
   if (a.kind == Kind::kOther || b.kind == Kind::kOther) return false;

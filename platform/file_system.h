@@ -136,7 +136,8 @@ bool IsDirectory(std::string_view name);
 // A directory in which this process may create and delete entries (its
 // permissions allow it and its file system is not mounted read-only).
 bool IsWritableDirectory(std::string_view name);
-// The names of the regular files in directory `name`, sorted bytewise.
+// The names of the regular files in directory `name`, sorted bytewise; 3
+// (path not found) when there is no such directory.
 std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>& files);
 // Makes a new directory, readable and writable by the user only, whose name
 // is `prefix` followed by a few characters that no entry has yet; `made` is

@@ -493,7 +493,12 @@ std::int16_t ListDirectoryFiles(std::string_view name, std::vector<std::string>&
   std::string path = name.empty() ? std::string(".") : std::string(name);
   if (FileAccessDenied(path, FileAccess::kRead)) return Denied(OsAction::kOpen);
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return PathErrorCode(errno, path, OsAction::kOpen);
+  if (dir == nullptr) {
+    // The directory is the path being looked for: a missing one is a path
+    // not found, as on every host (ENOTDIR gives that code too).
+    const int error = errno;
+    return OsErrorCode(error == ENOENT ? ENOTDIR : error, OsAction::kOpen);
+  }
   if (path.back() != '/') path += '/';
   for (;;) {
     errno = 0;

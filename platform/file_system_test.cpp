@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,34 @@ TEST(FileSystemTest, FailuresComeBackAsSystemCodes) {
   EXPECT_EQ(DeleteHostFile(dir.File("missing")), 2);
   EXPECT_EQ(MakeHostDirectory(dir.File("nodir/sub")), 3);
   EXPECT_EQ(ChangeDirectory(dir.File("plain")), 3);
+}
+
+// The *.MSG folder reader takes its messages from this listing.
+TEST(FileSystemTest, AListingGivesTheRegularFilesOfADirectorySortedBytewise) {
+  testing::TempDir dir;
+  // "Почта.msg" in UTF-8: its bytes sort after every ASCII name.
+  const std::string utf8 = "\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0.msg";
+  for (const std::string name : {"2.msg", "10.MSG", "b.msg", "a b.txt", ".hidden"}) {
+    dir.Write(name, "x");
+  }
+  // Made as the program makes its files, the name in UTF-8 on every host.
+  ASSERT_EQ(AppendToFile(dir.File(utf8), "x"), 0);
+  dir.Write("sub.msg/1.msg", "a folder and what lies in it are no files of the listing");
+  const std::vector<std::string> expected = {".hidden", "10.MSG", "2.msg",
+                                             "a b.txt", "b.msg",  utf8};
+  for (const std::string& name : {dir.path(), dir.path() + "/"}) {
+    std::vector<std::string> files = {"stale"};
+    ASSERT_EQ(ListDirectoryFiles(name, files), 0) << name;
+    EXPECT_EQ(files, expected) << name;
+  }
+  std::vector<std::string> files = {"stale"};
+  EXPECT_EQ(ListDirectoryFiles(dir.File("sub.msg/"), files), 0);
+  EXPECT_EQ(files, std::vector<std::string>{"1.msg"});
+  ASSERT_EQ(MakeHostDirectory(dir.File("empty")), 0);
+  EXPECT_EQ(ListDirectoryFiles(dir.File("empty"), files), 0);
+  EXPECT_TRUE(files.empty());
+  EXPECT_EQ(ListDirectoryFiles(dir.File("missing"), files), 3);
+  EXPECT_EQ(ListDirectoryFiles(dir.File("b.msg"), files), 3);  // a file, no directory
 }
 
 TEST(FileSystemTest, FullDeviceIsDiskFull) {

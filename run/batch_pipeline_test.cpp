@@ -18,6 +18,7 @@
 #include "engine/filter_engine.h"
 #include "engine/removal_log.h"
 #include "run/batch_filter.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
 #include "run/batch_services.h"
 #include "run/batch_writer.h"
@@ -108,7 +109,8 @@ class BatchPipelineTest : public ::testing::Test {
     if (report) {
       EXPECT_EQ(removal_report.Begin(dir_.File("r.txt"), state.InputName, DryRun::kNo, engine), 0);
     }
-    RunBatch(state, console.Services(report ? &removal_report : nullptr), engine);
+    RunBatch(state, console.Services(report ? &removal_report : nullptr), engine,
+             TextInput(state.InputName));
     if (report) {
       EXPECT_EQ(removal_report.Finish(ReportEnd::kComplete, 0), 0);
     }

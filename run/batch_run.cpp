@@ -29,7 +29,9 @@
 #include "engine/filter_flags.h"
 #include "parallel/ordered_pipeline.h"
 #include "platform/file_system.h"
+#include "run/base_input.h"
 #include "run/batch_filter.h"
+#include "run/batch_input.h"
 #include "run/batch_services.h"
 #include "run/batch_writer.h"
 #include "run/command_line.h"
@@ -61,8 +63,11 @@ ResultCode OpenInput(const std::string& name, FileVar& file) {
 // them in input order in the calling thread.
 class BatchRun {
  public:
+  // `source` is the input's stream: a text file's (`file_source`, which may
+  // wait for bytes) or a base's (writer_setup.base, whose notes the
+  // producer puts into each batch).
   BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
-           FileVar& input, const WriterSetup& writer_setup);
+           ByteSource& source, FileSource* file_source, const WriterSetup& writer_setup);
 
   void Run();
 
@@ -79,7 +84,8 @@ class BatchRun {
   const std::size_t workers_;
 
   // The producer's.
-  FileSource source_;
+  FileSource* file_source_;
+  BaseInput* base_;
   MessageStream stream_;
   bool input_done_ = false;
 
@@ -131,10 +137,11 @@ WriterSetup CompletedWriterSetup(WriterSetup setup, const FilterSetup& filter_se
 }
 
 BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterEngine& engine,
-                   FileVar& input, const WriterSetup& writer_setup)
+                   ByteSource& source, FileSource* file_source, const WriterSetup& writer_setup)
     : workers_(WorkersFor(state, services)),
-      source_(input),
-      stream_(source_, BatchBytes(state)),
+      file_source_(file_source),
+      base_(writer_setup.base),
+      stream_(source, BatchBytes(state)),
       filter_setup_(FilterSetupFor(state, services, engine)),
       own_output_(state.OutputName),
       output_(services.output_file != nullptr ? *services.output_file : own_output_),
@@ -160,21 +167,71 @@ bool BatchRun::Produce(MessageBatch& batch, const PipelineStop& stop) {
   // worker the producer runs in the calling thread, between the writer's
   // turns, and the writer waits here; otherwise the writer may have
   // stopped meanwhile.
-  if (workers_ <= 1) {
-    source_.SetWaiting([this] { return Idle() == Verdict::kStop; });
+  if (file_source_ == nullptr) {
+    // A base's messages are read from its files: nothing to wait for.
+  } else if (workers_ <= 1) {
+    file_source_->SetWaiting([this] { return Idle() == Verdict::kStop; });
   } else {
-    source_.SetWaiting([&stop] { return stop.Requested(); });
+    file_source_->SetWaiting([&stop] { return stop.Requested(); });
   }
   const ReadResult read = stream_.Next(batch.text);
   if (read.abandoned) return false;
   batch.read_error = read.error;
   batch.input_line_end = stream_.FirstLineEnd();
+  if (base_ != nullptr) base_->NoteBatch(batch);
   input_done_ = batch.read_error != 0 || batch.text.Last();
   return true;
 }
 
 void BatchRun::Work(std::size_t worker, MessageBatch& batch, const PipelineStop& stop) {
   if (batch.read_error == 0) filters_[worker]->Filter(batch, stop);
+}
+
+// The batch of a saved text file or standard input; false when the input
+// could not be opened (shown and recorded in `state`).
+bool RunTextBatch(RunState& state, const BatchServices& services, const FilterEngine& engine) {
+  FileVar input;
+  state.ResultCode = OpenInput(state.InputName, input);
+  WriterSetup writer_setup;
+  writer_setup.stream = state.InputName == kStandardStreamName;
+  // An exact progress line for a regular file: its lines counted first.
+  if (state.ResultCode == 0 && services.progress != nullptr && !writer_setup.stream) {
+    state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
+  }
+  HonourEndRequest();
+  if (state.ResultCode != 0) {
+    if (input.IsOpen()) (void)CloseFile(input);
+    state.InputOrOutputFailed = true;
+    state.InputUnread = true;
+    ShowFileError(services.messenger, kErrorReadingFile, state.InputName, state.ResultCode);
+    return false;
+  }
+  FileSource source(input);
+  BatchRun(state, services, engine, source, &source, writer_setup).Run();
+  services.output.Collect(false);
+  (void)CloseFile(input);
+  return true;
+}
+
+// The batch of a base or a packet, message by message; false when it could
+// not be opened (shown and recorded in `state`).
+bool RunBaseBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+                  const BatchInput& input) {
+  BaseInput base(input, services.remembered);
+  if (!base.Open(state, services.messenger)) return false;
+  HonourEndRequest();
+  // The progress line counts the lines as they come.
+  WriterSetup writer_setup;
+  writer_setup.stream = true;
+  writer_setup.base = &base;
+  BatchRun(state, services, engine, base.Source(), nullptr, writer_setup).Run();
+  services.output.Collect(false);
+  // The writer saved the marks of each batch it wrote; the last ones of a
+  // batch it stopped in go now, and the state file is made durable, now
+  // that the output is in place.
+  base.SaveState(Flush::kToDisk);
+  if (base.SaveFailed()) state.InputOrOutputFailed = true;
+  return true;
 }
 
 }  // namespace
@@ -193,28 +250,13 @@ void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger*
   LoadAllRules(engine);
 }
 
-void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine) {
+void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+              const BatchInput& input) {
   HonourEndRequest();
-  FileVar input;
-  state.ResultCode = OpenInput(state.InputName, input);
-  WriterSetup writer_setup;
-  writer_setup.stream = state.InputName == kStandardStreamName;
-  // An exact progress line for a regular file: its lines counted first.
-  if (state.ResultCode == 0 && services.progress != nullptr && !writer_setup.stream) {
-    state.ResultCode = static_cast<ResultCode>(-CountFileLines(input, writer_setup.total_lines));
-  }
-  HonourEndRequest();
-  if (state.ResultCode != 0) {
-    if (input.IsOpen()) (void)CloseFile(input);
-    state.InputOrOutputFailed = true;
-    state.InputUnread = true;
-    ShowFileError(services.messenger, kErrorReadingFile, state.InputName, state.ResultCode);
-    return;
-  }
-
-  BatchRun(state, services, engine, input, writer_setup).Run();
-  services.output.Collect(false);
-  (void)CloseFile(input);
+  state.InputName = input.name;
+  const bool ran = input.IsBase() ? RunBaseBatch(state, services, engine, input)
+                                  : RunTextBatch(state, services, engine);
+  if (!ran) return;
   // A run-time error of a helper or an end request stopped the writer: the
   // program ends here, after the workers, so that none of them is still at
   // work while it ends.

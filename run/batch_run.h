@@ -16,11 +16,12 @@ namespace quillet {
 
 class FilterEngine;
 class Messenger;
+struct BatchInput;
 struct BatchServices;
 struct Settings;
 
 struct RunState {
-  std::string InputName;        // first file parameter; "-": standard input
+  std::string InputName;        // the input being read; "-": standard input
   std::string OutputName;       // second file parameter; empty: standard output
   std::int16_t ResultCode = 0;  // the last result code of a file operation
   // The input line played last, and the first line of the message played
@@ -60,14 +61,17 @@ void InitRunEngine(FilterEngine& engine, Messenger* messenger);
 // `messenger` (may be null). The caller releases it.
 void SetUpBatchEngine(FilterEngine& engine, const Settings& settings, Messenger* messenger);
 
-// Runs the batch with `engine` (set up by SetUpBatchEngine) on state.Jobs
-// workers, showing, drawing and reporting through `services`: the output,
-// the console text and the log files are those of one worker. The first
-// failure to read the input or to write the output ends the batch; so does
-// a stop by the user, after which no message whose filtering the stop cut
-// short is written. An end request (SIGTERM, SIGHUP) ends the program
-// after the next message.
-void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine);
+// Runs the batch of `input` (its name becomes state.InputName) with
+// `engine` (set up by SetUpBatchEngine) on state.Jobs workers, showing,
+// drawing and reporting through `services`: the output, the console text
+// and the log files are those of one worker. The first failure to read the
+// input or to write the output ends the batch; so does a stop by the user,
+// after which no message whose filtering the stop cut short is written. An
+// end request (SIGTERM, SIGHUP) ends the program after the next message.
+// A base's --new mark (services.remembered) is saved after each batch of
+// messages whose output is written, and made durable at the end.
+void RunBatch(RunState& state, const BatchServices& services, const FilterEngine& engine,
+              const BatchInput& input);
 
 }  // namespace quillet
 

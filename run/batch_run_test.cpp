@@ -2,6 +2,7 @@
 // exact moment or a console the tests cannot have: the stop keys, the
 // progress line, standard output on a terminal.
 #include "run/batch_run.h"
+#include "run/batch_input.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ class BatchRunTest : public ::testing::Test {
     if (to_file) state.OutputName = dir_.File("out.txt");
     FilterEngine engine;
     SetUpBatchEngine(engine, Settings{}, &console_.messenger);
-    RunBatch(state, console_.Services(), engine);
+    RunBatch(state, console_.Services(), engine, TextInput(state.InputName));
     ReleaseEngine(engine);
     return state;
   }

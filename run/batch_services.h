@@ -16,6 +16,7 @@ namespace quillet {
 
 class LineAppender;
 class Messenger;
+class NewState;
 class RemovalReport;
 
 // Standard output as the console shares it with the batch's output, and
@@ -59,6 +60,10 @@ struct BatchServices {
   // takes the messages of several inputs), or nullptr: the batch appends to
   // its OutputName itself.
   LineAppender* output_file = nullptr;
+  // What --new remembers of each base, read from the home's state file;
+  // nullptr for a run without --new. The batch marks each base's messages
+  // once their output is written and saves the file as it goes.
+  NewState* remembered = nullptr;
 };
 
 // ConsoleOutput over the console that start-up bound.

@@ -16,6 +16,7 @@
 #include "ending/ctrl_break.h"
 #include "engine/removal_log.h"
 #include "platform/standard_streams.h"
+#include "run/base_input.h"
 #include "run/removal_report.h"
 #include "text/text_bytes.h"
 
@@ -48,6 +49,7 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
     ShowFileError(services_.messenger, kErrorReadingFile, state_.InputName, state_.ResultCode);
     return Verdict::kStop;
   }
+  if (setup_.base != nullptr) setup_.base->ShowNotes(batch, state_, services_.messenger);
   if (!started_) {
     started_ = true;
     if (!WriteLeadingLine(batch.input_line_end)) return Verdict::kStop;
@@ -84,7 +86,11 @@ Verdict BatchWriter::Write(MessageBatch& batch) {
     }
     if (StopHere(batch)) return Verdict::kStop;
   }
-  return FlushPending(batch) ? Verdict::kContinue : Verdict::kStop;
+  if (!FlushPending(batch)) return Verdict::kStop;
+  // The output of the whole batch is in place: so is what --new remembers
+  // of it. Only the end of the run waits for the disk.
+  if (setup_.base != nullptr) setup_.base->SaveState(Flush::kNone);
+  return Verdict::kContinue;
 }
 
 Verdict BatchWriter::Idle() {
@@ -179,7 +185,7 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
   }
   if (state_.DryRun) {
     PlayConsole(batch, first, end);
-    ReportRecords(batch, first, end);
+    MessagesDone(batch, first, end);
     return true;
   }
   const std::size_t base = batch.OutputBegin(first);
@@ -193,7 +199,7 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
   if (code == 0) {
     if (!piece_ends_.empty()) state_.ResultCode = 0;
     PlayConsole(batch, first, end);
-    ReportRecords(batch, first, end);
+    MessagesDone(batch, first, end);
     return true;
   }
   // The console shows the messages up to the one that failed.
@@ -202,7 +208,7 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
     if (batch.messages[failed].written && pieces++ == written) break;
   }
   PlayConsole(batch, first, failed + 1);
-  ReportRecords(batch, first, std::min(failed + 1, end), failed);
+  MessagesDone(batch, first, std::min(failed + 1, end), failed);
   ReportWriteError(code);
   return false;
 }
@@ -210,7 +216,7 @@ bool BatchWriter::WriteMessages(const MessageBatch& batch, std::size_t first, st
 bool BatchWriter::WriteOne(const MessageBatch& batch, std::size_t k) {
   const FilteredMessage& message = batch.messages[k];
   if (!message.written || state_.DryRun) {
-    ReportRecords(batch, k, k + 1);
+    MessagesDone(batch, k, k + 1);
     return true;
   }
   const std::size_t begin = batch.OutputBegin(k);
@@ -225,10 +231,10 @@ bool BatchWriter::WriteOne(const MessageBatch& batch, std::size_t k) {
           : output_.AppendBytes(bytes);
   state_.ResultCode = code;
   if (code == 0) {
-    ReportRecords(batch, k, k + 1);
+    MessagesDone(batch, k, k + 1);
     return true;
   }
-  ReportRecords(batch, k, k + 1, k);
+  MessagesDone(batch, k, k + 1, k);
   ReportWriteError(code);
   return false;
 }
@@ -287,6 +293,13 @@ void BatchWriter::ReportRecords(const MessageBatch& batch, std::size_t first, st
     unwritten.written = false;
     report->Add(unwritten);
   }
+}
+
+void BatchWriter::MessagesDone(const MessageBatch& batch, std::size_t first, std::size_t end,
+                               std::size_t failed) const {
+  ReportRecords(batch, first, end, failed);
+  if (setup_.base == nullptr || state_.DryRun) return;
+  for (std::size_t k = first; k < end && k != failed; ++k) setup_.base->MessageDone(batch, k);
 }
 
 void BatchWriter::ReportWriteError(ResultCode code) {

@@ -18,6 +18,11 @@
 // order; a message whose write failed is recorded as not written, and no
 // message after it or after a stop is recorded. In a dry run nothing is
 // written to the output.
+//
+// From a base, the writer shows the damaged messages that the producer
+// noted for a batch before its messages, marks each message done for
+// --new as a report records it (but in a dry run), and saves the --new
+// state once a batch's output is written (run/base_input.h).
 #ifndef QUILLET_RUN_BATCH_WRITER_H_
 #define QUILLET_RUN_BATCH_WRITER_H_
 
@@ -35,6 +40,8 @@
 
 namespace quillet {
 
+class BaseInput;
+
 struct WriterSetup {
   // The input's lines when they are known up front (a regular file whose
   // progress line is shown); 0 for a stream, whose progress line counts the
@@ -45,6 +52,8 @@ struct WriterSetup {
   const TextSink* prepared_for = nullptr;
   // Whether the output is standard output on a terminal.
   bool terminal_output = false;
+  // The base the input comes from, or nullptr for a text file.
+  BaseInput* base = nullptr;
 };
 
 class BatchWriter {
@@ -82,6 +91,10 @@ class BatchWriter {
   void ReportRecords(const MessageBatch& batch, std::size_t first, std::size_t end,
                      std::size_t failed = kNoFailure) const;
   static constexpr std::size_t kNoFailure = static_cast<std::size_t>(-1);
+  // The messages first..end-1 are done, but for `failed`: their records go
+  // to the report, and a base marks them for --new.
+  void MessagesDone(const MessageBatch& batch, std::size_t first, std::size_t end,
+                    std::size_t failed = kNoFailure) const;
   void ReportWriteError(ResultCode code);
   // A waiting key is read; true when it was Esc. Never waits.
   bool EscPressed();

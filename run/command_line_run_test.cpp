@@ -50,6 +50,9 @@ const std::string kSwitchTable =
     "-o, --output FILE  - filter every INFILE into a new FILE, put in place at last\n"
     "--report FILE      - report the removals and rules to FILE (-: standard output)\n"
     "--dry-run          - filter, show and report; write no output and no settings\n"
+    "--new              - of a base only the messages after the last --new run\n"
+    "--first N          - of a base or packet the messages from number N on\n"
+    "--last N           - of a base or packet the messages up to number N\n"
     "--                 - end of switches: the words after it are file names\n"
     "-                  - as infile: standard input; as outfile: standard output\n"
     "\n\n"
@@ -221,12 +224,6 @@ TEST(CommandLineRunTest, EveryCommandAnswersAsItShouldAndWritesOnlyWhatItMust) {
        "",
        Usage("an empty file name: name a file, or \"-\" for a standard stream"),
        {}},
-      {"a directory as INFILE",
-       {"folder", "out.txt"},
-       1,
-       "",
-       FirstLine(Shown("Error reading file \"folder\" #-5!")),
-       {"run/jestsift.err", "run/jestsift.ini", "run/jestsift.log"}},
       {"a directory as OUTFILE",
        {"in.txt", "folder"},
        1,

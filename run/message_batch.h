@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bases/base_source.h"
+#include "bases/new_state.h"
 #include "engine/removal_event.h"
 #include "run/message_record.h"
 #include "storage/message_stream.h"
@@ -56,6 +58,10 @@ struct MessageBatch {
   ResultCode read_error = 0;
   // How the input's first line ends: the output's lines end so.
   LineEnd input_line_end = LineEnd::kNone;
+  // From a base (run/base_input.h): the number and fingerprint of each
+  // message in the batch, in order, and the damaged messages passed over.
+  std::vector<BaseMark> base_marks;
+  std::vector<SourceNote> base_notes;
 
   // Made by the filter worker.
   std::vector<std::string_view> lines;

@@ -1,5 +1,7 @@
 #include "run/own_files.h"
 
+#include "bases/input_kind.h"
+#include "bases/new_state.h"
 #include "console/log_files.h"
 #include "engine/filter_engine.h"
 #include "platform/durable_files.h"
@@ -59,6 +61,8 @@ std::vector<OwnFile> ProgramOwnFiles() {
       {BackupName(settings), "the backup of the program's settings file"},
       {DefaultLogFileName(), "the program's log file"},
       {DefaultErrorLogFileName(), "the program's error log"},
+      {HomeNewStateName(), "the program's --new state file"},
+      {NewStateLockName(HomeNewStateName()), "the lock file of the program's --new state"},
   };
   FilterEngine engine;
   InitRunEngine(engine, nullptr);
@@ -102,6 +106,29 @@ std::string ReportProblem(std::string_view input_name, std::string_view output_n
     }
   }
   return OwnFileProblem(report);
+}
+
+std::string BaseFileProblem(const InputForm& form, std::string_view name, std::string_view what) {
+  const std::string described = std::string(what) + " \"" + std::string(name) + "\"";
+  const FileIdentity identity = platform::IdentifyFile(name);
+  if (form.kind == InputKind::kJamBase) {
+    for (const std::string_view extension : {"jhr", "jdt", "jdx", "jlr"}) {
+      const std::string file = JamFileName(form, extension);
+      if (platform::SameFile(identity, platform::IdentifyFile(file))) {
+        std::string problem = described;
+        problem += " is a file of the JAM base \"" + form.path + "\" (" + file + ")";
+        return problem;
+      }
+    }
+  }
+  if (form.kind == InputKind::kMsgFolder) {
+    const std::string dir = DirPart(name);
+    const std::string folder = platform::RealPath(form.path);
+    if (!folder.empty() && platform::RealPath(dir.empty() ? "." : dir) == folder) {
+      return described + " lies in the *.MSG folder \"" + form.path + "\"";
+    }
+  }
+  return {};
 }
 
 std::string ReportOnOutputProblem(std::string_view output_name, bool dry_run,

@@ -9,6 +9,8 @@
 
 namespace quillet {
 
+struct InputForm;
+
 struct OwnFile {
   std::string name;
   std::string_view role;  // "the program's settings file"
@@ -16,9 +18,9 @@ struct OwnFile {
 
 // The files the program itself reads or writes, by the names its modules
 // use: the executable and its map file, the settings file and its backup,
-// the log file and the error log, and every rule file under both names it
-// may have (in its directory, and the executable's name with its fallback
-// extension).
+// the log file and the error log, the --new state file and its lock file,
+// and every rule file under both names it may have (in its directory, and
+// the executable's name with its fallback extension).
 std::vector<OwnFile> ProgramOwnFiles();
 
 // What is wrong with appending the run's output to `output_name` ("-":
@@ -37,6 +39,14 @@ std::string OutputProblem(std::string_view input_name, std::string_view output_n
 // file (a directory, a device). One line; empty when there is none.
 std::string ReportProblem(std::string_view input_name, std::string_view output_name,
                           std::string_view report_name, bool console_on_output);
+
+// What is wrong with writing `name` (the output or the report, which
+// `what` names: "the output file") while the base of `form` is read: it is
+// one of a JAM base's files, or it lies in a *.MSG folder, however either
+// is named; a base is never written into. One line; empty when there is
+// none (and for a text file or a packet, which OutputProblem and
+// ReportProblem check as the input).
+std::string BaseFileProblem(const InputForm& form, std::string_view name, std::string_view what);
 
 // What is wrong with writing the removal report to standard output ("--report
 // -") in a run to `output_name` ("-": standard output), a dry run or not,

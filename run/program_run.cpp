@@ -8,13 +8,17 @@
 // the final message).
 #include "run/program_run.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "bases/new_state.h"
 #include "console/console_start.h"
 #include "console/file_error.h"
 #include "console/log_files.h"
@@ -30,6 +34,7 @@
 #include "engine/filter_engine.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
+#include "run/batch_input.h"
 #include "run/batch_run.h"
 #include "run/batch_services.h"
 #include "run/command_line.h"
@@ -46,6 +51,7 @@
 #include "storage/program_home.h"
 #include "text/caret_notation.h"
 #include "text/number_text.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -68,12 +74,7 @@ constexpr std::size_t kMostJobs = 256;
 // The number of threads that --jobs gives; 0 when it gives none that can
 // be used.
 std::size_t JobsGiven(const std::string& given) {
-  if (given.empty() || given.size() > 4 ||
-      given.find_first_not_of("0123456789") != std::string::npos) {
-    return 0;
-  }
-  const auto jobs = static_cast<std::size_t>(std::stoul(given));
-  return jobs <= kMostJobs ? jobs : 0;
+  return static_cast<std::size_t>(SwitchNumber(given, 1, kMostJobs).value_or(0));
 }
 
 // A usage problem ends the program before any module has started: nothing
@@ -121,23 +122,34 @@ bool BatchAsked(const RunOptions& options) {
 }
 
 // The problem of a run from every input to `output`, the output the
-// command line names; empty when there is none.
-std::string BatchesProblem(const RunOptions& options, std::string_view output) {
-  for (const std::string& input : options.inputs) {
-    std::string problem = BatchProblem(options, input, output);
+// command line names, each input recognised into `inputs`; empty when
+// there is none.
+std::string BatchesProblem(const RunOptions& options, std::string_view output,
+                           std::vector<BatchInput>& inputs) {
+  for (const std::string& name : options.inputs) {
+    const BatchInput& input = inputs.emplace_back(MakeBatchInput(name, options));
+    std::string problem = SelectionProblem(input, options);
+    if (problem.empty()) problem = BatchProblem(options, name, output);
+    if (problem.empty() && output != kStandardStreamName) {
+      problem = BaseFileProblem(input.form, output, "the output file");
+    }
     if (problem.empty() && options.report) {
       problem = *options.report == kStandardStreamName
                     ? ReportOnOutputProblem(output, options.dry_run, options.std_out)
-                    : ReportProblem(input, output, *options.report, options.std_out);
+                    : ReportProblem(name, output, *options.report, options.std_out);
+    }
+    if (problem.empty() && options.report && *options.report != kStandardStreamName) {
+      problem = BaseFileProblem(input.form, *options.report, "the report file");
     }
     if (!problem.empty()) return problem;
   }
   return {};
 }
 
-// Reads the command line. A usage problem, --help and --version end the
-// program here, before anything else happens.
-RunOptions ReadCommandLine(std::vector<std::string> arguments) {
+// Reads the command line, and recognises the input of each batch into
+// `inputs`. A usage problem, --help and --version end the program here,
+// before anything else happens.
+RunOptions ReadCommandLine(std::vector<std::string> arguments, std::vector<BatchInput>& inputs) {
   RunOptions options = ReadRunOptions(std::move(arguments));
   if (!options.problem.empty()) UsageError(options.problem);
   if (options.home && options.home->empty()) UsageError("switch \"--home\" needs a directory");
@@ -145,6 +157,13 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
   if (options.jobs && JobsGiven(*options.jobs) == 0) {
     UsageError("switch \"--jobs\" needs a number of threads from 1 to " +
                std::to_string(kMostJobs));
+  }
+  for (const auto& [name, given] :
+       {std::pair{"--first", &options.first}, std::pair{"--last", &options.last}}) {
+    if (*given && !MessageNumber(**given)) {
+      UsageError("switch \"" + std::string(name) + "\" needs a message number from 1 to " +
+                 std::to_string(std::numeric_limits<std::uint32_t>::max()));
+    }
   }
   if (options.help) Answer(HelpLines(HelpForm::kUnix));
   if (options.version) {
@@ -161,7 +180,7 @@ RunOptions ReadCommandLine(std::vector<std::string> arguments) {
   if (!BatchAsked(options)) return options;
   std::string output = options.output.empty() ? std::string(kStandardStreamName) : options.output;
   if (options.fresh_output) output = *options.fresh_output;
-  const std::string problem = BatchesProblem(options, output);
+  const std::string problem = BatchesProblem(options, output, inputs);
   if (!problem.empty()) UsageError(problem);
   return options;
 }
@@ -192,6 +211,28 @@ void StartModules() {
   LogStart();
 }
 
+// Reads what --new remembers from the home's state file into `remembered`;
+// false when it cannot be read (shown, and recorded in `state` as an input
+// that could not be read: without its marks the run would filter again
+// what the last runs wrote).
+bool LoadRemembered(NewState& remembered, RunState& state, Messenger& messenger) {
+  const std::string name = HomeNewStateName();
+  const ResultCode code = remembered.Load(name);
+  if (code != 0) {
+    state.ResultCode = static_cast<ResultCode>(-code);
+    state.InputOrOutputFailed = true;
+    state.InputUnread = true;
+    ShowFileError(messenger, kErrorReadingFile, name, state.ResultCode);
+    return false;
+  }
+  if (remembered.BadLines() > 0) {
+    messenger.ShowWarning("\"" + ShownFileName(name) +
+                          "\": " + std::to_string(remembered.BadLines()) +
+                          " line(s) could not be read and were passed over");
+  }
+  return true;
+}
+
 // The inputs of the run as the report names them.
 std::string InputsText(const RunOptions& options) {
   std::string text;
@@ -214,9 +255,15 @@ bool RulesComplete(const FilterEngine& engine) {
 // the fresh output (-o), which is put in place once every input was read
 // or reported and every message written. An input that cannot be read is
 // reported and the next one is filtered; a stop or a failed write ends the
-// run there, and a fresh output then stays as it was.
-void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger,
-                const FilterEngine& engine) {
+// run there, and a fresh output then stays as it was. What --new remembers
+// is read once for all; with a fresh output its marks are saved only once
+// the output is in place, as the messages they mark are written only then.
+void RunBatches(RunState& state, const RunOptions& options, const std::vector<BatchInput>& inputs,
+                Messenger& messenger, const FilterEngine& engine) {
+  NewState remembered;
+  const bool remembers = std::any_of(inputs.begin(), inputs.end(),
+                                     [](const BatchInput& input) { return input.Remembers(); });
+  if (remembers && !LoadRemembered(remembered, state, messenger)) return;
   std::unique_ptr<FreshOutput> fresh;
   if (options.fresh_output && !state.DryRun) {
     fresh = std::make_unique<FreshOutput>(*options.fresh_output);
@@ -226,19 +273,19 @@ void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger
       ShowFileError(messenger, kErrorWritingFile, *options.fresh_output, code);
       return;
     }
+    remembered.HoldSaves(true);
   }
   BoundConsoleOutput output;
   // A failure before the batches (the report could not be begun) stays.
   const bool failed_before = state.InputOrOutputFailed;
   std::size_t unread = 0;
-  for (const std::string& input : options.inputs) {
-    state.InputName = input;
+  for (const BatchInput& input : inputs) {
     state.InputUnread = false;
     state.InputOrOutputFailed = false;
-    RunBatch(
-        state,
-        ProgramBatchServices(output, messenger, fresh != nullptr ? fresh->Appender() : nullptr),
-        engine);
+    BatchServices services =
+        ProgramBatchServices(output, messenger, fresh != nullptr ? fresh->Appender() : nullptr);
+    if (input.Remembers()) services.remembered = &remembered;
+    RunBatch(state, services, engine, input);
     if (state.InputUnread) {
       ++unread;
       continue;
@@ -247,7 +294,7 @@ void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger
   }
   const bool written = !state.Stopped && !state.InputOrOutputFailed;
   // The report says that nothing was read only when nothing was.
-  state.InputUnread = unread == options.inputs.size();
+  state.InputUnread = unread == inputs.size();
   if (unread > 0 || failed_before) state.InputOrOutputFailed = true;
   if (fresh == nullptr) return;
   if (!written) {
@@ -258,12 +305,19 @@ void RunBatches(RunState& state, const RunOptions& options, Messenger& messenger
     state.ResultCode = code;
     state.InputOrOutputFailed = true;
     ShowFileError(messenger, kErrorWritingFile, *options.fresh_output, code);
+    return;
+  }
+  remembered.HoldSaves(false);
+  if (const ResultCode code = remembered.Save(Flush::kToDisk); code != 0) {
+    state.InputOrOutputFailed = true;
+    ShowFileError(messenger, kErrorWritingFile, remembered.Name(), static_cast<ResultCode>(-code));
   }
 }
 
 // The batches with their report: the engine set up, the report begun once
 // the rules are loaded, the batches run, and the report ended.
-void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& messenger,
+void RunBatchWithReport(RunState& state, const RunOptions& options,
+                        const std::vector<BatchInput>& inputs, Messenger& messenger,
                         FilterEngine& engine, const Settings& settings) {
   SetUpBatchEngine(engine, settings, &messenger);
   if (!RulesComplete(engine)) state.RulesFailed = true;
@@ -272,7 +326,7 @@ void RunBatchWithReport(RunState& state, const RunOptions& options, Messenger& m
                       state.DryRun ? DryRun::kYes : DryRun::kNo, engine, messenger)) {
     state.InputOrOutputFailed = true;
   }
-  RunBatches(state, options, messenger, engine);
+  RunBatches(state, options, inputs, messenger, engine);
   // A request to end the program that came while the batch was ending is
   // honoured before the report is ended, so that the report and the exit
   // code say the same; one that comes after it finds the work done.
@@ -289,7 +343,8 @@ void ShowLinesNotShown(Messenger& messenger) {
 }  // namespace
 
 void RunProgram(std::vector<std::string> arguments) {
-  const RunOptions options = ReadCommandLine(std::move(arguments));
+  std::vector<BatchInput> inputs;
+  const RunOptions options = ReadCommandLine(std::move(arguments), inputs);
   StartModules();
 
   RunState state;
@@ -325,7 +380,7 @@ void RunProgram(std::vector<std::string> arguments) {
     ShowAbout(*messenger);
     HonourEndRequest();
   } else {
-    RunBatchWithReport(state, options, *messenger, engine, settings);
+    RunBatchWithReport(state, options, inputs, *messenger, engine, settings);
   }
 
   // A dry run leaves the settings file as it is, also a missing one.

@@ -50,8 +50,9 @@ type_line "clear; ./jestsift"
 # Without arguments nothing is filtered: a status of 2 says so.
 wait_for '^Normal shutdown. Exit code: 2.$'
 colours=$(tmx capture-pane -p -e -t t)
-# The help is longer than the screen: its first lines have scrolled away.
-grep -q -F $'\e[34m/A, /About' <<<"$colours" || fail "help not in blue"
+# The help is longer than the screen: its first lines have scrolled away,
+# and the topmost line still shown begins the blue.
+grep -q -E $'\e\\[34m[-/]' <<<"$colours" || fail "help not in blue"
 check_restored "the help"
 
 # 2. A whole run: removal lines above, the progress line on the bottom row;

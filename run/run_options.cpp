@@ -50,6 +50,11 @@ constexpr OptionRow kOptions[] = {
                  &RunOptions::report),
     Flag("--dry-run", "filter, show and report; write no output and no settings",
          &RunOptions::dry_run),
+    Flag("--new", "of a base only the messages after the last --new run", &RunOptions::new_only),
+    WithArgument("--first", "N", "of a base or packet the messages from number N on",
+                 &RunOptions::first),
+    WithArgument("--last", "N", "of a base or packet the messages up to number N",
+                 &RunOptions::last),
 };
 
 // The rows as the command-line module reads them.
@@ -66,6 +71,21 @@ std::string_view FirstForm(const SwitchRow& row) {
 }  // namespace
 
 std::span<const SwitchRow> SwitchTable() { return kSwitches; }
+
+std::optional<std::uint64_t> SwitchNumber(std::string_view given, std::uint64_t least,
+                                          std::uint64_t most) {
+  if (given.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : given) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    // Past `most` stays past it, however many digits follow.
+    if (digit > most || value > (most - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value < least) return std::nullopt;
+  return value;
+}
 
 RunOptions ReadRunOptions(std::vector<std::string> arguments) {
   // With -o every file name is an INFILE; without it a third one is a

@@ -9,9 +9,11 @@
 #ifndef QUILLET_RUN_RUN_OPTIONS_H_
 #define QUILLET_RUN_RUN_OPTIONS_H_
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/command_line.h"
@@ -40,6 +42,7 @@ struct RunOptions {
   bool version = false;   // --version
   bool quiet = false;     // -q, --quiet
   bool dry_run = false;   // --dry-run
+  bool new_only = false;  // --new: of a base only what came after the last --new run
 
   // The switches with an argument: the argument given with the last one
   // (empty when it was given empty); none when the switch is not given.
@@ -47,12 +50,20 @@ struct RunOptions {
   std::optional<std::string> jobs;          // -j, --jobs N, as written
   std::optional<std::string> report;        // --report FILE
   std::optional<std::string> fresh_output;  // -o, --output FILE: a new output
+  std::optional<std::string> first;         // --first N, as written
+  std::optional<std::string> last;          // --last N, as written
 
   bool operator==(const RunOptions&) const = default;
 };
 
 // The switches of the program, in the order of the help.
 std::span<const SwitchRow> SwitchTable();
+
+// The number that a switch's argument `given` writes in decimal digits
+// (leading zeros allowed), when it lies from `least` to `most`; none for
+// anything else: a sign, a blank, another character, the empty text.
+std::optional<std::uint64_t> SwitchNumber(std::string_view given, std::uint64_t least,
+                                          std::uint64_t most);
 
 // Reads the program's arguments (without the program name) with the
 // table of switches.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,35 @@ TEST(RunOptionsTest, TheCommandLinesProblemIsKeptWithWhatWasRead) {
   EXPECT_TRUE(options.quiet);
   EXPECT_EQ(options.input, "a.txt");
   EXPECT_EQ(options.output, "b.txt");
+}
+
+TEST(RunOptionsTest, SwitchNumbersAreDecimalDigitsWithinTheirRange) {
+  constexpr std::uint64_t kMost = 4294967295U;
+  const struct {
+    std::string_view given;
+    std::uint64_t least;
+    std::uint64_t most;
+    std::optional<std::uint64_t> number;
+  } cases[] = {
+      {"1", 1, 256, 1},
+      {"256", 1, 256, 256},
+      {"0256", 1, 256, 256},
+      {"257", 1, 256, std::nullopt},
+      {"0", 1, 256, std::nullopt},
+      {"", 1, 256, std::nullopt},
+      {"-1", 1, 256, std::nullopt},
+      {"+1", 1, 256, std::nullopt},
+      {" 1", 1, 256, std::nullopt},
+      {"1x", 1, 256, std::nullopt},
+      {"9", 1, 5, std::nullopt},  // a digit above a small most
+      {"4294967295", 1, kMost, kMost},
+      {"4294967296", 1, kMost, std::nullopt},
+      {"00000000000000000000004294967295", 1, kMost, kMost},
+      {"99999999999999999999999", 1, kMost, std::nullopt},  // past 64 bits as well
+  };
+  for (const auto& [given, least, most, number] : cases) {
+    EXPECT_EQ(SwitchNumber(given, least, most), number) << given;
+  }
 }
 
 }  // namespace

@@ -138,25 +138,26 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
   return result;
 }
 
-ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
-                                  std::uint64_t bytes, const std::function<void()>& action,
-                                  int timeout_ms) {
+namespace {
+
+// Runs `run` and calls `reached` with the child's id once the file `path`
+// has grown to at least `bytes` bytes.
+ProgramResult WatchGrowth(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                          const std::function<void(pid_t)>& reached, int timeout_ms) {
   const PipedChild child = StartPiped(run);
   const pid_t pid = child.pid;
   ProgramResult result;
   bool out_open = true;
   bool err_open = true;
-  bool meddled = false;
+  bool met = false;
   bool killed = false;
   const Clock::time_point started = Clock::now();
   while (out_open || err_open) {
-    if (!meddled) {
+    if (!met) {
       struct stat info {};
       if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= bytes) {
-        ::kill(pid, SIGSTOP);
-        action();
-        ::kill(pid, SIGCONT);
-        meddled = true;
+        reached(pid);
+        met = true;
       }
     }
     if (!killed && MsSince(started) > timeout_ms) {
@@ -165,12 +166,40 @@ ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path
     }
     // Short waits while the file is watched, so that the child is caught
     // early in its work.
-    const int wait_ms = meddled ? 20 : 1;
+    const int wait_ms = met ? 20 : 1;
     if (err_open) err_open = Drain(child.err_fd, result.err, wait_ms);
     if (out_open) out_open = Drain(child.out_fd, result.out, 0);
   }
   Reap(child, result);
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes,
+      [&action](pid_t pid) {
+        ::kill(pid, SIGSTOP);
+        action();
+        ::kill(pid, SIGCONT);
+      },
+      timeout_ms);
+}
+
+ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [&action](pid_t /*pid*/) { action(); }, timeout_ms);
+}
+
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [](pid_t pid) { ::kill(pid, SIGKILL); }, timeout_ms);
 }
 
 std::vector<ProgramResult> RunProgramsAndKill(const std::vector<ProgramRun>& runs,

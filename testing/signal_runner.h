@@ -41,6 +41,20 @@ ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path
                                   std::uint64_t bytes, const std::function<void()>& action,
                                   int timeout_ms = 20000);
 
+// As RunProgramAndMeddle, but the child goes on working while `action`
+// runs: for another process at work beside the program.
+ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms = 20000);
+
+// Runs `run` and kills the child at once (SIGKILL; on Windows its process
+// is terminated) when the file `path` has grown to at least `bytes` bytes,
+// as a crash or the out-of-memory killer would end it: no exit procedure
+// runs. The result shows the kill, or the child's own end when it ended
+// first.
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms = 20000);
+
 // Starts every run at once (standard input empty) and kills run `victim`
 // with SIGKILL `kill_after_us` microseconds after the start, unless it has
 // ended by then; waits for all of them.

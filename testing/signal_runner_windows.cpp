@@ -145,18 +145,19 @@ ProgramResult RunProgramWithSignals(const ProgramRun& run, const SignalPlan& pla
   return result;
 }
 
-ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
-                                  std::uint64_t bytes, const std::function<void()>& action,
-                                  int timeout_ms) {
+namespace {
+
+// Runs `run` and calls `reached` with the child once the file `path` has
+// grown to at least `bytes` bytes.
+ProgramResult WatchGrowth(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                          const std::function<void(WatchedChild&)>& reached, int timeout_ms) {
   WatchedChild watched(run, DETACHED_PROCESS);
   const Clock::time_point started = Clock::now();
-  bool meddled = false;
-  while (!watched.WaitForEnd(meddled ? 20 : 1)) {
-    if (!meddled && FileSize(path) >= bytes) {
-      SuspendProcess(watched.child().id, false);
-      action();
-      SuspendProcess(watched.child().id, true);
-      meddled = true;
+  bool met = false;
+  while (!watched.WaitForEnd(met ? 20 : 1)) {
+    if (!met && FileSize(path) >= bytes) {
+      reached(watched);
+      met = true;
     }
     if (MsSince(started) > timeout_ms) {
       watched.Kill();
@@ -164,6 +165,34 @@ ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path
     }
   }
   return watched.Finish();
+}
+
+}  // namespace
+
+ProgramResult RunProgramAndMeddle(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes,
+      [&action](WatchedChild& watched) {
+        SuspendProcess(watched.child().id, false);
+        action();
+        SuspendProcess(watched.child().id, true);
+      },
+      timeout_ms);
+}
+
+ProgramResult RunProgramAlongside(const ProgramRun& run, const std::string& path,
+                                  std::uint64_t bytes, const std::function<void()>& action,
+                                  int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [&action](WatchedChild& /*watched*/) { action(); }, timeout_ms);
+}
+
+ProgramResult RunProgramAndKill(const ProgramRun& run, const std::string& path, std::uint64_t bytes,
+                                int timeout_ms) {
+  return WatchGrowth(
+      run, path, bytes, [](WatchedChild& watched) { watched.Kill(); }, timeout_ms);
 }
 
 }  // namespace quillet::testing

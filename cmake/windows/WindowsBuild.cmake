@@ -93,6 +93,9 @@ set(QUILLET_POSIX_ONLY_TESTS
   StopRunTest.*
   FreshOutputRunTest.AnInterruptedRunLeavesTheOldOutputAsItWas
   FreshOutputRunTest.AFifoIsWrittenIntoNeverReplaced
+  BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByAFailedRun
+  BaseRunTest.WithAFreshOutputNewRemembersOnlyOnceTheOutputIsInPlace
+  BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal
   # Wine leaves a deleted file's pending deletion untold on its open handles
   # (Windows tells it: file_system_windows.cpp asks for it).
   LineAppenderTest.AFileRemovedSinceItWasOpenedIsAFailure

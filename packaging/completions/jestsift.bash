@@ -19,11 +19,16 @@ _jestsift() {
       mapfile -t COMPREPLY < <(compgen -W "1 2 4 8 16" -- "$cur")
       return
       ;;
+    --first | --last)
+      # A message number: nothing to offer.
+      COMPREPLY=()
+      return
+      ;;
   esac
   case $cur in
     -*)
       mapfile -t COMPREPLY < <(compgen -W "-h --help --version -q --quiet --home -j --jobs
-        -o --output --report --dry-run -- -stdout -debug -about -a -help -?" -- "$cur")
+        -o --output --report --dry-run --new --first --last -- -stdout -debug -about -a -help -?" -- "$cur")
       ;;
     /*)
       # The DOS switches, and the paths that begin with the same slash.
