@@ -1,6 +1,7 @@
-// The new file is written through a LineAppender of its own name, as every
-// output is appended to; the replacement's own handle stays open meanwhile
-// and makes the file durable at the end. A way out of the program that
+// The new file is written through a LineAppender over the replacement's
+// own handle, which holds the new file's lock from its making to its
+// rename, so that no other instance's sweep takes it meanwhile, and makes
+// the file durable at the end. A way out of the program that
 // never comes back here (an end request honoured inside the batch, a
 // run-time error) runs the exit procedure, which removes the new file.
 #include "run/fresh_output.h"
@@ -38,7 +39,7 @@ ResultCode FreshOutput::Begin() {
   MakePath(DirPart(name_));
   const ResultCode code = BeginReplacement(name_, file_, replacement_, Backup::kNone);
   if (code != 0) return static_cast<ResultCode>(-code);
-  appender_ = std::make_unique<LineAppender>(replacement_.temporary);
+  appender_ = std::make_unique<LineAppender>(replacement_.temporary, file_);
   unfinished = this;
   if (!exit_proc_added) exit_proc_added = AddExitProc(&AbandonAtExit) == kExitProcRegistered;
   return 0;

@@ -4,6 +4,7 @@
 // replaced.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,32 @@ TEST_F(FreshOutputRunTest, AnInterruptedRunLeavesTheOldOutputAsItWas) {
     }
   }
   ASSERT_EQ(Run({"-o", "out.txt", "some.txt"}).exit_code, 0);
+  EXPECT_TRUE(Get("out.txt") == Get("reference.txt"));
+}
+
+// The new file stays its writer's for the whole run: another instance that
+// makes a new file in the same directory, and so sweeps away those whose
+// writer has gone, leaves it alone while the run waits for more input.
+TEST_F(FreshOutputRunTest, AnotherRunsSweepLeavesTheNewFileOfALiveRunAlone) {
+  ASSERT_EQ(Run({"in.txt", "reference.txt"}).exit_code, 0);
+  ASSERT_TRUE(testing::MakeFifo(File("in.fifo")));
+  HeldPipe input(File("in.fifo"), messages_);
+  testing::ProgramResult first;
+  std::thread run([&] { first = testing::RunProgram(RunOf({"-o", "out.txt", "in.fifo"})); });
+  // The new file has taken its first line.
+  bool begun = false;
+  for (int wait = 0; wait < 2000 && !begun; ++wait) {
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      begun = begun || (name.starts_with(".out.txt.") && fs::file_size(entry.path()) > 0);
+    }
+    if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(begun);
+  EXPECT_EQ(Run({"-o", "other.txt", "in.txt"}).exit_code, 0);
+  input.Close();
+  run.join();
+  EXPECT_EQ(first.exit_code, 0) << first.err;
   EXPECT_TRUE(Get("out.txt") == Get("reference.txt"));
 }
 

@@ -93,6 +93,7 @@ set(QUILLET_POSIX_ONLY_TESTS
   StopRunTest.*
   FreshOutputRunTest.AnInterruptedRunLeavesTheOldOutputAsItWas
   FreshOutputRunTest.AFifoIsWrittenIntoNeverReplaced
+  FreshOutputRunTest.AnotherRunsSweepLeavesTheNewFileOfALiveRunAlone
   BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByAFailedRun
   BaseRunTest.WithAFreshOutputNewRemembersOnlyOnceTheOutputIsInPlace
   BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal
