@@ -11,9 +11,12 @@ build=$1
 seconds=$2
 # shellcheck source=fuzz/fuzz_dirs.sh
 . fuzz/fuzz_dirs.sh
-status=0
-for target in "$build"/fuzz/*_fuzzer; do
-  [ -x "$target" ] || continue
+# One target runs per core at a time; each one's result is shown when it ends.
+parallel=$(nproc)
+
+# Runs target $1 on its corpus; its log is $build/NAME.log.
+fuzz_one() {
+  local target=$1 name
   name=$(basename "$target")
   fuzz_dirs "$name" "$PWD" "$build"
   echo "-- $name ($(find "$fuzz_corpus" -type f | wc -l) inputs in $fuzz_corpus)"
@@ -22,9 +25,24 @@ for target in "$build"/fuzz/*_fuzzer; do
       >"$build/$name.log" 2>&1; then
     tail -50 "$build/$name.log"
     echo "$name FOUND a failing input: see $fuzz_artifacts" >&2
-    status=1
-  else
-    grep -E 'stat::number_of_executed_units' "$build/$name.log" || true
+    return 1
   fi
+  echo "$name: $(grep -E 'stat::number_of_executed_units' "$build/$name.log" || true)"
+}
+
+status=0
+running=0
+for target in "$build"/fuzz/*_fuzzer; do
+  [ -x "$target" ] || continue
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -14,47 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "run/program_test_fixture.h"
+#include "run/tagged_messages_test_fixture.h"
 #include "testing/signal_runner.h"
 
 namespace quillet {
 namespace {
 
 namespace fs = std::filesystem;
-using Block = std::vector<std::string>;
-
-class KillRunTest : public ProgramTest {
+class KillRunTest : public TaggedMessagesTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
-                             "filter32.dat", "skipdel.dat"}) {
-      Put(name, "");
-    }
-  }
-
-  // `count` messages of `tag`, each a separator line (none before the
-  // first) and a body line of `body_size` bytes.
-  static std::vector<Block> Messages(std::string_view tag, int count, std::size_t body_size) {
-    std::vector<Block> messages;
-    for (int i = 0; i < count; ++i) {
-      const std::string id = std::string(tag) + " " + std::to_string(i);
-      Block message;
-      if (i > 0) message.push_back("\f" + id);
-      std::string body = id + " body ";
-      body.resize(std::max(body.size(), body_size), tag.front());
-      message.push_back(body);
-      messages.push_back(message);
-    }
-    return messages;
-  }
-
-  static std::string Input(const std::vector<Block>& messages) {
-    std::vector<std::string> lines;
-    for (const Block& message : messages) lines.insert(lines.end(), message.begin(), message.end());
-    return Lines(lines);
-  }
-
   // What is wrong with `output` as the appends of the given instances: each
   // block a leading empty line or a whole message followed by its
   // form-feed line, every instance's messages in their order, those of

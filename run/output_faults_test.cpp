@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "run/program_test_fixture.h"
+#include "run/tagged_messages_test_fixture.h"
 #include "testing/crlf_lines.h"
 #include "testing/signal_runner.h"
 #include "text/cp866_literal.h"
@@ -17,41 +17,8 @@
 namespace quillet {
 namespace {
 
-using Block = std::vector<std::string>;
-
-class OutputFaultTest : public ProgramTest {
+class OutputFaultTest : public TaggedMessagesTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    for (const char* name : {"names.dat", "filter.dat", "filter2.dat", "filter31.dat",
-                             "filter32.dat", "skipdel.dat"}) {
-      Put(name, "");
-    }
-  }
-
-  // `count` messages whose lines all carry `tag` and the message's number:
-  // a separator line with text (none before the first) and a body line of
-  // at least `body_size` bytes.
-  static std::vector<Block> Messages(std::string_view tag, int count, std::size_t body_size) {
-    std::vector<Block> messages;
-    for (int i = 0; i < count; ++i) {
-      const std::string id = std::string(tag) + " " + std::to_string(i);
-      Block message;
-      if (i > 0) message.push_back("\f" + id);
-      std::string body = id + " body ";
-      body.resize(std::max(body.size(), body_size), tag.front());
-      message.push_back(body);
-      messages.push_back(message);
-    }
-    return messages;
-  }
-
-  static std::string Input(const std::vector<Block>& messages) {
-    std::vector<std::string> lines;
-    for (const Block& message : messages) lines.insert(lines.end(), message.begin(), message.end());
-    return Lines(lines);
-  }
-
   // What a run appends: the empty line, then each message and its form-feed
   // line.
   static std::string Output(const std::vector<Block>& messages) {
