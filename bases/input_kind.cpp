@@ -5,6 +5,7 @@
 #include "bases/base_file.h"
 #include "bases/packet_file.h"
 #include "platform/file_system.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -80,7 +81,8 @@ InputForm RecogniseInput(std::string_view name) {
       if (!platform::IsReadableFile(header)) continue;
       jam.area = UpperAscii(FileNamePart(jam.path));
       if (!FirstBytes(header).starts_with(kJamSignature)) {
-        jam.problem = "\"" + header + "\" is no JAM header file: it lacks the JAM signature";
+        jam.problem =
+            "\"" + ShownFileName(header) + "\" is no JAM header file: it lacks the JAM signature";
       }
       return jam;
     }

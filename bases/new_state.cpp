@@ -136,7 +136,7 @@ void NewState::Set(const std::string& base, BaseMark mark) {
 }
 
 ResultCode NewState::Save(Flush flush) {
-  if (changed_.empty()) return 0;
+  if (changed_.empty() || held_) return 0;
   platform::HostFile lock;
   ResultCode code =
       platform::OpenHostFile(NewStateLockName(name_), platform::HostOpen::kAppend, lock);

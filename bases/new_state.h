@@ -53,6 +53,10 @@ class NewState {
   std::optional<BaseMark> Find(std::string_view base) const;
   // Marks `base`; the mark goes to the file with the next Save.
   void Set(const std::string& base, BaseMark mark);
+  // While saves are held, Save writes nothing and keeps the marks for the
+  // first Save after: for a run whose output is put in place only at its
+  // end, the marks of the messages written into it.
+  void HoldSaves(bool held) { held_ = held; }
   // Whether a mark was set since the last Save.
   bool Changed() const { return !changed_.empty(); }
 
@@ -74,6 +78,7 @@ class NewState {
   std::map<std::string, BaseMark> marks_;
   std::map<std::string, BaseMark> changed_;
   int bad_lines_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace quillet

@@ -10,6 +10,7 @@
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
 #include "console/terminal_text.h"
+#include "ending/error_text.h"
 #include "ending/termination.h"
 #include "platform/locale.h"
 #include "platform/standard_streams.h"
@@ -33,11 +34,11 @@ ColorMode ChosenColorMode() {
   return no_color != nullptr && *no_color != '\0' ? ColorMode::kNoColor : ColorMode::kColor;
 }
 
-// The charset of console text on `stream`.
+// The charset of console text on `stream`: a terminal's, or the locale's
+// for a file or a pipe.
 Charset StreamCharset(platform::StandardStream stream) {
-  return ConsoleCharset(
-      locale_codeset != nullptr ? *locale_codeset : std::string_view(),
-      platform::IsTerminal(stream) ? ConsoleKind::kTerminal : ConsoleKind::kStream);
+  if (platform::IsTerminal(stream)) return ConsoleCharset(platform::TerminalCodeset());
+  return ConsoleCharset(locale_codeset != nullptr ? *locale_codeset : std::string_view());
 }
 
 void ConsoleExitStep() {
@@ -52,12 +53,14 @@ void ConsoleStart() {
   started = true;
   locale_codeset = new std::string(platform::LocaleCodeset());
   std::unique_ptr<platform::Terminal> opened = platform::OpenTerminal();
-  if (opened != nullptr) {
+  // A background job leaves the terminal to the foreground: plain lines.
+  if (opened != nullptr && opened->InForeground()) {
     terminal = opened.release();
     terminal_console = new TerminalConsole(*terminal, ChosenColorMode(),
-                                           ConsoleCharset(*locale_codeset, ConsoleKind::kTerminal));
+                                           ConsoleCharset(platform::TerminalCodeset()));
     BindConsole(terminal_console, &terminal_console->Screen(), &terminal_console->Screen());
   } else {
+    opened.reset();
     plain_device = new PlainDevice;
     error_sink = new PlainSink(platform::StandardStream::kError,
                                StreamCharset(platform::StandardStream::kError));
@@ -65,6 +68,8 @@ void ConsoleStart() {
   }
   previous_chain = ExitChain();
   SetExitChain(&ConsoleExitStep);
+  ErrorTextsInEnglish =
+      ReasonsInEnglish(platform::LocaleLanguage(), StreamCharset(platform::StandardStream::kError));
 }
 
 void UseStandardOutput() {
@@ -99,6 +104,15 @@ void FlushConsole() {
 void CollectConsoleText(bool on) {
   if (error_sink != nullptr) error_sink->SetCollecting(on);
   if (output_sink != nullptr) output_sink->SetCollecting(on);
+}
+
+Charset ConsoleTextCharset() {
+  if (terminal_console != nullptr) return ConsoleCharset(platform::TerminalCodeset());
+  return StreamCharset(platform::StandardStream::kError);
+}
+
+std::int64_t ConsoleLinesNotShown() {
+  return terminal_console != nullptr ? terminal_console->lines_not_shown() : 0;
 }
 
 void ConsoleRestore() {

@@ -2,19 +2,21 @@
 // once, and the binding of the output text stream (WriteOut, WriteOutLn) and
 // of the screen device (Device) to it.
 //
-// With a terminal (the controlling terminal, or standard error when that is
-// a terminal) whose TERM is set and not "dumb", the screen is drawn on it
-// with escape sequences, in colour unless NO_COLOR is set, and keys are read
-// from it. Without one (cron, CI, a pipe) console text goes to standard error
-// as plain text: no escape sequences, no progress line, no keys.
+// When standard error is a terminal whose TERM is set and not "dumb", the
+// screen is drawn on it with escape sequences, in colour unless NO_COLOR is
+// set, and keys are read from that terminal. When it is not (cron, CI, a
+// pipe, `2>file`), console text goes to standard error as plain text,
+// whatever the controlling terminal is: no escape sequences, no progress
+// line, no keys. So does a background job's (its process group is not the
+// terminal's foreground group): it draws no screen and reads no key.
 //
 // Console text follows the character set of the user's locale, with or
 // without a terminal: UTF-8, KOI8-R or code page 866; a locale of another
-// codeset (plain ASCII: the C and POSIX locales) gets UTF-8 on a terminal
-// and code page 866 bytes elsewhere.
+// codeset (plain ASCII: the C and POSIX locales of cron) gets UTF-8.
 #ifndef QUILLET_CONSOLE_CONSOLE_START_H_
 #define QUILLET_CONSOLE_CONSOLE_START_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "console_seam/console_device.h"
@@ -52,6 +54,14 @@ void FlushConsole();
 // pieces (at FlushConsole, or when much has come together); off sends it.
 // The terminal console always collects and sends a few times a second.
 void CollectConsoleText(bool on);
+
+// The charset that console text reaches the user in: the terminal's, or the
+// locale's on standard error.
+Charset ConsoleTextCharset();
+
+// The lines of console text that the terminal's history did not take
+// because they came faster than it is drawn (0 without a terminal).
+std::int64_t ConsoleLinesNotShown();
 
 // Hands the terminal back (scroll region, colours, cursor, mode); the
 // termination chain's step. Idempotent; text written later still appears,

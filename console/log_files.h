@@ -6,6 +6,8 @@
 // records after everything else has finished writing to the console, and a
 // run without records leaves both files untouched. A record is one line,
 // exactly as the caller formed it (the Messenger gives it the time stamp).
+// A file that holds text keeps its charset and line end; a new one takes
+// the console's charset and the host's line end (LF on POSIX).
 #ifndef QUILLET_CONSOLE_LOG_FILES_H_
 #define QUILLET_CONSOLE_LOG_FILES_H_
 
@@ -46,7 +48,8 @@ void LogRecord(std::string_view text, std::uint8_t level);
 void ErrorLogRecord(std::string_view text);
 
 // Appends `text` and a line end to the file at once, creating the file when
-// missing. A failure is shown on the console in Russian and, unless the file
+// missing. A failure is shown on the console (in the language of the
+// reasons, ending/error_text.h) and, unless the file
 // is the error log itself, passed to ErrorLogRecord; a failure of a home that
 // cannot be written is shown once for the run instead (HomeWriteFailed).
 void AppendRecord(std::string_view file_name, std::string_view text);

@@ -11,12 +11,23 @@
 #include "console/plain_console.h"
 #include "console_seam/console_device.h"
 #include "storage/file_cache.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
+#include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
+
+using testing::ConsoleNl;
+
+// Code page 866 text as a new log file holds it: UTF-8 for the tests.
+std::string InNewLog(std::string_view cp866) {
+  std::string text;
+  AppendFromCp866(cp866, Charset::kUtf8, text);
+  return text;
+}
 
 // Records each write with the attribute in force while it was made.
 class RecordingSink final : public TextSink {
@@ -72,18 +83,22 @@ TEST_F(MessengerTest, EachKindHasItsColourFormAndRecords) {
   };
   const std::string stamp = "05-03-1999 09:05:06 ";
   const std::vector<Case> cases = {
-      {"info", &Messenger::ShowInfo, "ready", "ready\r\n", kWhite, stamp + "ready\r\n", ""},
-      {"detail", &Messenger::ShowDetail, "step", "   step\r\n", kLightGray, stamp + "step\r\n", ""},
-      {"warning", &Messenger::ShowWarning, "odd", "odd\r\n", kYellow, stamp + "odd\r\n", ""},
-      {"error", &Messenger::ShowError, "bad", "bad\r\n", kLightRed, stamp + "bad\r\n",
-       stamp + "bad\r\n"},
-      {"empty info", &Messenger::ShowInfo, "", "\r\n", kWhite, "", ""},
-      {"empty detail", &Messenger::ShowDetail, "", "   \r\n", kLightGray, "", ""},
-      {"empty warning", &Messenger::ShowWarning, "", "\r\n", kYellow, "", ""},
-      {"empty error", &Messenger::ShowError, "", "\r\n", kLightRed, stamp + "\r\n", stamp + "\r\n"},
-      {"plain", &Messenger::ShowPlain, "Work done.", "Work done.\r\n", kLightGray, "", ""},
+      {"info", &Messenger::ShowInfo, "ready", ConsoleNl("ready\n"), kWhite,
+       ConsoleNl(stamp + "ready\n"), ""},
+      {"detail", &Messenger::ShowDetail, "step", ConsoleNl("   step\n"), kLightGray,
+       ConsoleNl(stamp + "step\n"), ""},
+      {"warning", &Messenger::ShowWarning, "odd", ConsoleNl("odd\n"), kYellow,
+       ConsoleNl(stamp + "odd\n"), ""},
+      {"error", &Messenger::ShowError, "bad", ConsoleNl("bad\n"), kLightRed,
+       ConsoleNl(stamp + "bad\n"), ConsoleNl(stamp + "bad\n")},
+      {"empty info", &Messenger::ShowInfo, "", ConsoleNl("\n"), kWhite, "", ""},
+      {"empty detail", &Messenger::ShowDetail, "", ConsoleNl("   \n"), kLightGray, "", ""},
+      {"empty warning", &Messenger::ShowWarning, "", ConsoleNl("\n"), kYellow, "", ""},
+      {"empty error", &Messenger::ShowError, "", ConsoleNl("\n"), kLightRed,
+       ConsoleNl(stamp + "\n"), ConsoleNl(stamp + "\n")},
+      {"plain", &Messenger::ShowPlain, "Work done.", ConsoleNl("Work done.\n"), kLightGray, "", ""},
       {"write", &Messenger::Write, "x", "x", kYellow, "", ""},
-      {"write line", &Messenger::WriteLn, "x", "x\r\n", kYellow, "", ""},
+      {"write line", &Messenger::WriteLn, "x", ConsoleNl("x\n"), kYellow, "", ""},
   };
   for (const Case& c : cases) {
     testing::TempDir case_dir;
@@ -110,8 +125,8 @@ TEST_F(MessengerTest, FlagsSwitchTheRecordsOff) {
   Messenger no_error_log(true, false);
   no_error_log.ShowError("e2");
   const auto [log, error_log] = Logs();
-  EXPECT_EQ(log, "05-03-1999 09:05:06 e2\r\n");
-  EXPECT_EQ(error_log, "05-03-1999 09:05:06 e1\r\n");
+  EXPECT_EQ(log, ConsoleNl("05-03-1999 09:05:06 e2\n"));
+  EXPECT_EQ(error_log, ConsoleNl("05-03-1999 09:05:06 e1\n"));
 }
 
 // A messenger that shows its lines elsewhere.
@@ -131,13 +146,12 @@ TEST_F(MessengerTest, ReplacingWriteLnChangesTheFourLoggedKindsOnly) {
   messenger.ShowPlain("p");
   messenger.Progress(1, 2);
   EXPECT_EQ(messenger.lines, (std::vector<std::string>{"i", "   d", "w", "e"}));
-  EXPECT_EQ(console_.Text().substr(0, 3), "p\r\n");
-  EXPECT_EQ(console_.Text()[3], '\r');
+  EXPECT_EQ(console_.Text().substr(0, 1 + testing::ConsoleLineEnd().size()), ConsoleNl("p\n"));
+  EXPECT_EQ(console_.Text()[1 + testing::ConsoleLineEnd().size()], '\r');
   const auto [log, error_log] = Logs();
-  EXPECT_EQ(log,
-            "05-03-1999 09:05:06 i\r\n05-03-1999 09:05:06 d\r\n"
-            "05-03-1999 09:05:06 w\r\n05-03-1999 09:05:06 e\r\n");
-  EXPECT_EQ(error_log, "05-03-1999 09:05:06 e\r\n");
+  EXPECT_EQ(log, ConsoleNl("05-03-1999 09:05:06 i\n05-03-1999 09:05:06 d\n"
+                           "05-03-1999 09:05:06 w\n05-03-1999 09:05:06 e\n"));
+  EXPECT_EQ(error_log, ConsoleNl("05-03-1999 09:05:06 e\n"));
 }
 
 TEST_F(MessengerTest, ProgressLineByteForByte) {
@@ -204,11 +218,12 @@ TEST_F(MessengerTest, BreakNoticeIsAPlainEmptyLineThenTheCataloguedError) {
   Messenger messenger(true, true);
   messenger.ShowBreakNotice();
   ASSERT_EQ(console_.pieces.size(), 2u);
-  EXPECT_EQ(console_.pieces[0].text, "\r\n");
+  EXPECT_EQ(console_.pieces[0].text, ConsoleNl("\n"));
   EXPECT_EQ(console_.pieces[0].attr, kLightGray);
-  EXPECT_EQ(console_.pieces[1].text, "Нажат Ctrl-Break; стоп\r\n"_cp866);
+  EXPECT_EQ(console_.pieces[1].text, ConsoleNl("Нажат Ctrl-Break; стоп\n"_cp866));
   EXPECT_EQ(console_.pieces[1].attr, kLightRed);
-  EXPECT_EQ(Logs().second, "05-03-1999 09:05:06 Нажат Ctrl-Break; стоп\r\n"_cp866);
+  EXPECT_EQ(Logs().second,
+            ConsoleNl(InNewLog("05-03-1999 09:05:06 Нажат Ctrl-Break; стоп\n"_cp866)));
   SetCatalogueBasePath("");
   FlushFileCache();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/crlf_lines.h"
 #include "testing/program_runner.h"
 #include "testing/test_locales.h"
 #include "text/charset_convert.h"
@@ -14,6 +15,8 @@
 
 namespace quillet {
 namespace {
+
+using testing::ConsoleNl;
 
 testing::ProgramResult RunDemo(std::vector<std::string> arguments,
                                std::vector<std::string> locale) {
@@ -38,7 +41,8 @@ struct Locale {
 };
 
 std::vector<Locale> Locales() {
-  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kCp866},
+  // The plain ASCII of the C locale gets UTF-8, as cron's mail reads it.
+  std::vector<Locale> locales = {{"C", {"LC_ALL=C"}, Charset::kUtf8},
                                  {"C.UTF-8", {"LC_ALL=C.UTF-8"}, Charset::kUtf8}};
   const std::vector<std::string> koi8r = testing::Koi8rLocale();
   if (!koi8r.empty()) locales.push_back({"ru_RU.KOI8-R", koi8r, Charset::kKoi8r});
@@ -59,16 +63,18 @@ TEST(PlainConsoleTest, TextGoesToStandardErrorPlainlyInTheLocalesCharset) {
     EXPECT_EQ(err.find('\x1b'), std::string::npos) << "an escape sequence";
     EXPECT_EQ(err.find("% ["), std::string::npos) << "a progress line";
     EXPECT_EQ(err.find(In(locale.charset, "■■"_cp866)), std::string::npos) << "a progress bar";
-    EXPECT_NE(err.find("Console demo\r\n\r\nFiltering...\r\nDeleted (demo) line 1\r\n"),
+    EXPECT_NE(err.find(ConsoleNl("Console demo\n\nFiltering...\nDeleted (demo) line 1\n")),
               std::string::npos);
-    EXPECT_NE(err.find("Deleted (demo) line 7\r\nError at line 7\r\n"), std::string::npos);
-    EXPECT_NE(err.find(In(locale.charset, "Привет, мир! ■∙\r\n"_cp866)), std::string::npos) << err;
+    EXPECT_NE(err.find(ConsoleNl("Deleted (demo) line 7\nError at line 7\n")), std::string::npos);
+    EXPECT_NE(err.find(In(locale.charset, ConsoleNl("Привет, мир! ■∙\n"_cp866))), std::string::npos)
+        << err;
     // A part in UTF-8 shows its characters where the charset has them.
     const std::string part = locale.charset == Charset::kUtf8
                                  ? "«Юникод» €"
                                  : "?" + In(locale.charset, "Юникод"_cp866) + "? ?";
-    EXPECT_NE(err.find("Part: " + part + "\r\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("Press Esc to end\r\nEsc pressed\r\n\r\nWork done.\r\n"), std::string::npos);
+    EXPECT_NE(err.find(ConsoleNl("Part: " + part + "\n")), std::string::npos) << err;
+    EXPECT_NE(err.find(ConsoleNl("Press Esc to end\nEsc pressed\n\nWork done.\n")),
+              std::string::npos);
   }
 }
 
@@ -79,7 +85,8 @@ TEST(PlainConsoleTest, LongLinesAreCutBetweenCharacters) {
     EXPECT_EQ(result.exit_code, 0);
     std::string pairs;
     for (int i = 0; i < 126; ++i) pairs += "Яё"_cp866;
-    EXPECT_EQ(result.err, In(locale.charset, std::string(253, '\x9F') + "\r\nx" + pairs + "\r\n"));
+    EXPECT_EQ(result.err,
+              In(locale.charset, ConsoleNl(std::string(253, '\x9F') + "\nx" + pairs + "\n")));
   }
 }
 
@@ -88,8 +95,8 @@ TEST(PlainConsoleTest, StandardOutputTakesTheConsoleTextWhenAsked) {
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(result.out.find("Deleted (demo) line 4\r\n"), std::string::npos);
-  EXPECT_NE(result.out.find("Привет, мир! ■∙\r\n"), std::string::npos);
+  EXPECT_NE(result.out.find(ConsoleNl("Deleted (demo) line 4\n")), std::string::npos);
+  EXPECT_NE(result.out.find(ConsoleNl("Привет, мир! ■∙\n")), std::string::npos);
   // The message's bytes stay as they are.
   EXPECT_NE(result.out.find("Текст письма\r\n"_cp866), std::string::npos);
 }

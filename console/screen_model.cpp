@@ -20,6 +20,7 @@ ScreenModel::ScreenModel(int columns, int rows)
     : columns_(std::max(columns, 1)),
       rows_(std::max(rows, 1)),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
+      continues_(static_cast<std::size_t>(rows_), false),
       right_(columns_),
       bottom_(rows_) {}
 
@@ -49,9 +50,28 @@ void ScreenModel::ClearWindow(std::uint8_t attr) {
   const Cell blank{U' ', attr};
   for (int row = top_; row <= bottom_; ++row) {
     std::fill_n(&CellAt(left_, row), right_ - left_ + 1, blank);
+    continues_[static_cast<std::size_t>(row - 1)] = false;
   }
   cursor_column_ = left_;
   cursor_row_ = top_;
+}
+
+void ScreenModel::ScrollWindowClear(std::uint8_t attr) {
+  // The rows the cursor has passed are lines, also empty ones; below them
+  // only rows holding text count (a line written without its end).
+  int used = cursor_row_ - top_ + (cursor_column_ > left_ ? 1 : 0);
+  for (int row = bottom_; row > top_ + used - 1; --row) {
+    bool text = false;
+    for (int column = left_; column <= right_ && !text; ++column) {
+      text = CellAt(column, row).glyph != U' ';
+    }
+    if (text) {
+      used = row - top_ + 1;
+      break;
+    }
+  }
+  for (int n = 0; n < used; ++n) ScrollUp(attr, false);
+  ClearWindow(attr);
 }
 
 void ScreenModel::Write(std::string_view bytes, std::uint8_t attr) {
@@ -85,7 +105,9 @@ void ScreenModel::Take(char32_t code, std::uint8_t attr) {
       cursor_column_ = left_;
       return;
     case U'\n':
-      LineFeed(attr);
+      // As a terminal takes the console's line end: the next row's start.
+      cursor_column_ = left_;
+      LineFeed(attr, false);
       return;
     case U'\b':
       if (cursor_column_ > left_) --cursor_column_;
@@ -100,20 +122,33 @@ void ScreenModel::Take(char32_t code, std::uint8_t attr) {
   CellAt(cursor_column_, cursor_row_) = Cell{code, attr};
   if (++cursor_column_ > right_) {
     cursor_column_ = left_;
-    LineFeed(attr);
+    LineFeed(attr, true);
   }
 }
 
-void ScreenModel::LineFeed(std::uint8_t attr) {
+void ScreenModel::LineFeed(std::uint8_t attr, bool wrapped) {
   if (cursor_row_ < bottom_) {
     ++cursor_row_;
+    continues_[static_cast<std::size_t>(cursor_row_ - 1)] = wrapped;
   } else {
-    ScrollUp(attr);
+    ScrollUp(attr, wrapped);
   }
 }
 
-void ScreenModel::ScrollUp(std::uint8_t attr) {
+LeftRow ScreenModel::RowLeaving() const {
+  LeftRow row;
+  const Cell* first = &At(1, top_);
+  int end = columns_;
+  while (end > 0 && first[end - 1] == Cell{}) --end;
+  row.cells.assign(first, first + end);
+  row.continues = continues_[static_cast<std::size_t>(top_ - 1)];
+  return row;
+}
+
+void ScreenModel::ScrollUp(std::uint8_t attr, bool wrapped) {
   const int width = right_ - left_ + 1;
+  const bool full_width = width == columns_;
+  if (full_width && !hints_lost_) NoteScroll(RowLeaving());
   if (width == columns_) {
     // Full-width rows are contiguous: one move.
     Cell* first = &CellAt(1, top_);
@@ -125,27 +160,33 @@ void ScreenModel::ScrollUp(std::uint8_t attr) {
     }
   }
   std::fill_n(&CellAt(left_, bottom_), width, Cell{U' ', attr});
-  NoteScroll();
+  if (full_width) {
+    const auto top = continues_.begin() + (top_ - 1);
+    std::move(top + 1, continues_.begin() + bottom_, top);
+    continues_[static_cast<std::size_t>(bottom_ - 1)] = wrapped;
+  } else {
+    // Only full-width regions can be scrolled on the terminal.
+    hints_.clear();
+    hints_lost_ = true;
+  }
 }
 
-void ScreenModel::NoteScroll() {
-  if (hints_lost_) return;
-  // Only full-width regions can be scrolled on the terminal.
-  if (left_ != 1 || right_ != columns_) {
-    hints_.clear();
-    hints_lost_ = true;
-    return;
+void ScreenModel::NoteScroll(LeftRow left) {
+  if (hints_.empty() || hints_.back().top != top_ || hints_.back().bottom != bottom_) {
+    if (hints_.size() == kHintsKept) {
+      hints_.clear();
+      hints_lost_ = true;
+      return;
+    }
+    hints_.push_back(ScrollHint{top_, bottom_, 0, 0, {}, {}});
   }
-  if (!hints_.empty() && hints_.back().top == top_ && hints_.back().bottom == bottom_) {
-    ++hints_.back().count;
-    return;
-  }
-  if (hints_.size() == kHintsKept) {
-    hints_.clear();
-    hints_lost_ = true;
-    return;
-  }
-  hints_.push_back({top_, bottom_, 1});
+  ScrollHint& hint = hints_.back();
+  ++hint.count;
+  if (!left.continues) ++hint.line_starts;
+  const auto kept = static_cast<std::size_t>(rows_kept_ > 0 ? rows_kept_ : rows_);
+  if (hint.first.size() < static_cast<std::size_t>(rows_)) hint.first.push_back(left);
+  hint.last.push_back(std::move(left));
+  if (hint.last.size() > kept) hint.last.pop_front();
 }
 
 void ScreenModel::CopyRow(const ScreenModel& other, int from, int to, int columns) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "console/terminal_text.h"
+#include "text/number_text.h"
 
 namespace quillet {
 namespace {
@@ -93,43 +94,148 @@ void ScreenRenderer::UseAttr(std::uint8_t attr, std::string& out) {
   sgr_attr_ = attr;
 }
 
-void ScreenRenderer::ReplayScrolls(ScreenModel& model, std::string& out) {
+void ScreenRenderer::ScrollRegion(int top, int bottom, int count, std::string& out) {
+  // New rows come in blank on the default background.
+  UseAttr(kPlainAttr, out);
+  if (top != region_top_ || bottom != region_bottom_) {
+    out += kEsc;
+    out += '[';
+    AppendNumber(out, top);
+    out += ';';
+    AppendNumber(out, bottom);
+    out += 'r';
+    region_top_ = top;
+    region_bottom_ = bottom;
+    cursor_column_ = cursor_row_ = 0;  // setting the region homes the cursor
+  }
+  MoveTo(1, bottom, out);
+  out.append(static_cast<std::size_t>(count), '\n');
+  // The terminal's copy moves the same way.
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row + count;
+    for (int column = 1; column <= columns_; ++column) {
+      ShownAt(column, row) = from <= bottom ? ShownAt(column, from) : Shown{};
+    }
+  }
+}
+
+bool ScreenRenderer::Shows(const LeftRow& left, int row) {
+  for (int column = 1; column <= columns_; ++column) {
+    const auto at = static_cast<std::size_t>(column - 1);
+    const Cell cell = Visible(at < left.cells.size() ? left.cells[at] : Cell{});
+    const Shown& shown = ShownAt(column, row);
+    if (!shown.known || !(shown.cell == cell)) return false;
+  }
+  return true;
+}
+
+void ScreenRenderer::DrawLeftRow(const LeftRow& row, int screen_row, std::string& out) {
+  int column = 1;
+  for (const Cell& cell : row.cells) {
+    if (column > columns_) break;
+    const Cell visible = Visible(cell);
+    // A blank looks the same in any colours on the default background.
+    const bool plain_blank = IsPlainBlank(visible) && sgr_attr_ >= 0 && (sgr_attr_ & 0xF0) == 0;
+    if (!plain_blank) UseAttr(visible.attr, out);
+    encoder_.AppendGlyph(out, visible.glyph);
+    ShownAt(column, screen_row) = Shown{visible, true};
+    ++column;
+  }
+  if (column <= columns_) {
+    UseAttr(kPlainAttr, out);
+    out += kEsc;
+    out += "[K";
+    for (; column <= columns_; ++column) {
+      ShownAt(column, screen_row) = Shown{Cell{U' ', kPlainAttr}, true};
+    }
+  }
+}
+
+void ScreenRenderer::PrintRows(int top, int bottom, const std::vector<const LeftRow*>& rows,
+                               std::string& out) {
+  const int height = bottom - top + 1;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int at = static_cast<int>(i);
+    if (at < height) {
+      MoveTo(1, top + at, out);
+    } else {
+      // The region is full: the row on its top goes into the history.
+      ScrollRegion(top, bottom, 1, out);
+      out += '\r';
+    }
+    DrawLeftRow(*rows[i], std::min(top + at, bottom), out);
+    // After the last column the terminal holds the cursor there with a wrap
+    // pending: where it is is set anew for each row.
+    cursor_column_ = cursor_row_ = 0;
+  }
+}
+
+int ScreenRenderer::ReplayScrolls(ScreenModel& model, std::string& out, int rows_allowed) {
   if (model.hints_lost()) {
     Invalidate();
   }
-  for (const ScrollHint& hint : model.scroll_hints()) {
+  int written = 0;
+  const std::vector<ScrollHint>& hints = model.scroll_hints();
+  for (std::size_t h = 0; h < hints.size(); ++h) {
+    const ScrollHint& hint = hints[h];
     const int height = hint.bottom - hint.top + 1;
-    if (hint.count >= height) {
-      // Everything in the region is new: it is drawn anyway.
+    if (height < 2) {
+      // A terminal takes no scroll region of one row: the row is drawn anew.
+      for (int column = 1; column <= columns_; ++column) ShownAt(column, hint.top).known = false;
+      continue;
+    }
+    // The rows that left as the terminal shows them go into its history by
+    // scrolling the region.
+    int shown = 0;
+    while (shown < std::min(hint.count, height) && hint.Kept(shown) &&
+           Shows(hint.Left(shown), hint.top + shown)) {
+      ++shown;
+    }
+    if (shown > 0) ScrollRegion(hint.top, hint.bottom, shown, out);
+    const int unseen = hint.count - shown;
+    if (unseen == 0) continue;
+    // The rows the terminal never showed are written into the region, the
+    // last ones it may take, then the region as the model has it, which
+    // pushes them into the history. Only the last scroll of the render can
+    // be followed by the model's region as it is now.
+    int printed = 0;
+    if (h + 1 == hints.size()) {
+      printed = std::min(
+          {unseen, std::max(rows_allowed - written, 0), static_cast<int>(hint.last.size())});
+    }
+    std::int64_t skipped_lines = hint.line_starts;
+    for (int i = 0; i < shown; ++i) skipped_lines -= hint.Left(i).continues ? 0 : 1;
+    for (int i = hint.count - printed; i < hint.count; ++i) {
+      skipped_lines -= hint.Left(i).continues ? 0 : 1;
+    }
+    lines_not_shown_ += skipped_lines;
+    if (h + 1 != hints.size()) {
       for (int row = hint.top; row <= hint.bottom; ++row) {
         for (int column = 1; column <= columns_; ++column) ShownAt(column, row).known = false;
       }
       continue;
     }
-    // New rows come in blank on the default background.
-    UseAttr(kPlainAttr, out);
-    if (hint.top != region_top_ || hint.bottom != region_bottom_) {
-      out += kEsc;
-      out += '[';
-      AppendNumber(out, hint.top);
-      out += ';';
-      AppendNumber(out, hint.bottom);
-      out += 'r';
-      region_top_ = hint.top;
-      region_bottom_ = hint.bottom;
-      cursor_column_ = cursor_row_ = 0;  // setting the region homes the cursor
-    }
-    MoveTo(1, hint.bottom, out);
-    out.append(static_cast<std::size_t>(hint.count), '\n');
-    // The terminal's copy moves the same way.
-    for (int row = hint.top; row <= hint.bottom; ++row) {
-      const int from = row + hint.count;
-      for (int column = 1; column <= columns_; ++column) {
-        ShownAt(column, row) = from <= hint.bottom ? ShownAt(column, from) : Shown{};
+    std::vector<const LeftRow*> rows;
+    LeftRow note;
+    if (skipped_lines > 0) {
+      for (const char c : LinesNotShownNote(skipped_lines)) {
+        note.cells.push_back(
+            Cell{static_cast<char32_t>(static_cast<unsigned char>(c)), kPlainAttr});
       }
+      rows.push_back(&note);
     }
+    for (int i = hint.count - printed; i < hint.count; ++i) rows.push_back(&hint.Left(i));
+    std::vector<LeftRow> region(static_cast<std::size_t>(height));
+    for (int row = hint.top; row <= hint.bottom; ++row) {
+      LeftRow& copy = region[static_cast<std::size_t>(row - hint.top)];
+      copy.cells.assign(&model.At(1, row), &model.At(1, row) + columns_);
+      rows.push_back(&copy);
+    }
+    PrintRows(hint.top, hint.bottom, rows, out);
+    written += printed;
   }
   model.TakeScrollHints();
+  return written;
 }
 
 void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& out) {
@@ -175,14 +281,20 @@ void ScreenRenderer::RenderRow(const ScreenModel& model, int row, std::string& o
   }
 }
 
-void ScreenRenderer::Render(ScreenModel& model, std::string& out) {
-  ReplayScrolls(model, out);
+int ScreenRenderer::Render(ScreenModel& model, std::string& out, int rows_allowed) {
+  const int written = ReplayScrolls(model, out, rows_allowed);
   for (int row = 1; row <= rows_; ++row) RenderRow(model, row, out);
   if (model.bells() > 0) {
     out += '\a';
     model.TakeBells();
   }
   MoveTo(model.cursor_column(), model.cursor_row(), out);
+  return written;
+}
+
+std::string LinesNotShownNote(std::int64_t lines) {
+  return "... " + GroupedNumber(static_cast<std::uint64_t>(lines)) +
+         " lines not shown: --report FILE keeps them all";
 }
 
 std::string ScreenRenderer::RestoreBytes(const ScreenModel& model) {

@@ -65,7 +65,8 @@ wait_for '^100% \[ 60/ 60\]'
 screen | grep -q 'Deleted' && fail "console text on the screen with standard output redirected"
 tmx send-keys -t t Escape
 wait_for '^\$ ?$'
-grep -q -a -x $'Deleted (demo) line 60\r' "$work/out.txt" || fail "console text in standard output"
+# The line ends as the host's text does: LF alone (a CR would fail -x).
+grep -q -a -x 'Deleted (demo) line 60' "$work/out.txt" || fail "console text in standard output"
 grep -q -a -F $'\e' "$work/out.txt" && fail "escape sequences in standard output"
 grep -q -a -F '% [' "$work/out.txt" && fail "progress line in standard output"
 check_console_restored "standard output into a file"

@@ -45,8 +45,10 @@ void TerminalConsole::StartDrawing() {
   out_ += "\x1b[" + std::to_string(size_.rows) + ";1H";
   out_.append(static_cast<std::size_t>(size_.rows), '\n');
   model_ = std::make_unique<ScreenModel>(size_.columns, size_.rows);
+  model_->SetRowsKept(kBurstRows);
   renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_, charset_);
   platform::SetEmergencyRestoreBytes(EmergencyBytes(size_.rows));
+  allowed_at_ = platform::MonotonicMicros();
 }
 
 void TerminalConsole::ApplyArea() {
@@ -73,9 +75,12 @@ void TerminalConsole::UseArea(ScreenArea area) {
   if (model_ == nullptr && area == ScreenArea::kBelowScreen) return;
   StartDrawing();
   if (model_ == nullptr) return;
+  // The lines of the message area reach the terminal before the end steps'
+  // lines scroll the whole screen.
+  if (area == ScreenArea::kBelowScreen && area_ != area) Flush();
   area_ = area;
   ApplyArea();
-  if (area == ScreenArea::kMessages) model_->ClearWindow(attr_);
+  if (area == ScreenArea::kMessages) model_->ScrollWindowClear(attr_);
   if (area == ScreenArea::kBelowScreen) model_->GotoXY(1, size_.rows);
   FlushWhenDue();
 }
@@ -119,9 +124,19 @@ void TerminalConsole::Flush() {
   if (model_ != nullptr && !restored_) {
     const platform::TerminalSize size = terminal_.Size();
     if (size.columns != size_.columns || size.rows != size_.rows) Resize(size);
-    renderer_->Render(*model_, out_);
+    // The allowance grows by one message area's rows a redraw interval.
+    const std::int64_t now = platform::MonotonicMicros();
+    const double screens =
+        static_cast<double>(now - allowed_at_) / static_cast<double>(kFlushIntervalMicros);
+    allowed_at_ = now;
+    rows_allowed_ = std::min<double>(kBurstRows, rows_allowed_ + screens * (size_.rows - 1));
+    rows_allowed_ -= renderer_->Render(*model_, out_, static_cast<int>(rows_allowed_));
   }
   Send();
+}
+
+std::int64_t TerminalConsole::lines_not_shown() const {
+  return lines_not_shown_before_ + (renderer_ != nullptr ? renderer_->lines_not_shown() : 0);
 }
 
 void TerminalConsole::Resize(platform::TerminalSize size) {
@@ -137,6 +152,8 @@ void TerminalConsole::Resize(platform::TerminalSize size) {
   const int cursor_column = std::min(model_->cursor_column(), size.columns);
   size_ = size;
   model_ = std::move(resized);
+  model_->SetRowsKept(kBurstRows);
+  lines_not_shown_before_ += renderer_->lines_not_shown();
   renderer_ = std::make_unique<ScreenRenderer>(size_.columns, size_.rows, mode_, charset_);
   ApplyArea();
   model_->GotoXY(cursor_column - model_->window_left() + 1, cursor_row - model_->window_top() + 1);

@@ -12,6 +12,12 @@
 // drawn by difference: output is collected and sent a few times a second and
 // before every wait for a key, so that drawing never slows the run.
 //
+// The message area is cleared by scrolling its lines up, so the terminal's
+// history keeps the whole log of the run: every line reaches it while a
+// redraw brings no more than the screen holds, and beyond that a burst of
+// kBurstRows rows; lines that come faster are skipped, each gap noted in
+// the history with the count of its lines (lines_not_shown() adds them up).
+//
 // Restore hands the terminal back (colours, scroll region, cursor, mode);
 // text written after it goes out at once as plain lines.
 //
@@ -43,6 +49,10 @@ class TerminalConsole final : public ConsoleDevice {
   static constexpr std::int64_t kFlushIntervalMicros = 100'000;
   // How often KeyWaiting asks the terminal at most.
   static constexpr std::int64_t kKeyPollIntervalMicros = 5'000;
+  // The most rows that the terminal never showed which one redraw writes
+  // into its history; the allowance grows back by the message area's
+  // height each kFlushIntervalMicros.
+  static constexpr int kBurstRows = 1'000;
 
   // Uses `terminal` (not owned), whose charset is `charset`, and puts it in
   // key mode.
@@ -74,6 +84,8 @@ class TerminalConsole final : public ConsoleDevice {
 
   bool drawing() const { return model_ != nullptr; }
   const ScreenModel* model() const { return model_.get(); }
+  // The lines that were skipped on their way into the history so far.
+  std::int64_t lines_not_shown() const;
 
  private:
   class ScreenSink final : public TextSink {
@@ -111,6 +123,12 @@ class TerminalConsole final : public ConsoleDevice {
   int line_attr_ = 0x07;  // the attribute of flowing text on the terminal
   std::int64_t next_flush_ = 0;
   std::int64_t next_key_poll_ = 0;
+  // The rows a redraw may still write into the history, and when it was
+  // last grown.
+  double rows_allowed_ = kBurstRows;
+  std::int64_t allowed_at_ = 0;
+  // What the renderers before a resize skipped.
+  std::int64_t lines_not_shown_before_ = 0;
   bool restored_ = false;
 };
 

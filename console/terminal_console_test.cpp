@@ -1,12 +1,15 @@
 #include "console/terminal_console.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "console/console_start.h"
 #include "console/messenger.h"
+#include "console/screen_renderer.h"
 #include "console/terminal_text.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_terminal.h"
@@ -33,9 +36,10 @@ int ExpectedBackground(std::uint8_t attr) {
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
-  void Open(int columns, int rows, Charset charset = Charset::kUtf8) {
+  void Open(int columns, int rows, Charset charset = Charset::kUtf8,
+            VtScreen::History history = VtScreen::History::kWholeScreen) {
     terminal_ = std::make_unique<testing::FakeTerminal>(columns, rows);
-    vt_ = std::make_unique<VtScreen>(columns, rows);
+    vt_ = std::make_unique<VtScreen>(columns, rows, history);
     console_ = std::make_unique<TerminalConsole>(*terminal_, ColorMode::kColor, charset);
   }
   void Show(std::string_view text) { console_->WriteText(text); }
@@ -287,6 +291,88 @@ TEST_F(TerminalConsoleTest, KeysAndLineInput) {
   EXPECT_TRUE(terminal_->input.empty());
   console_->Tone(360, 90);
   EXPECT_EQ(Screen().bells(), 1);
+}
+
+// The batch's way of showing messages: each message clears the message
+// area, writes its lines, and the progress line is drawn between them.
+class ScrollbackTest : public TerminalConsoleTest {
+ protected:
+  void Message(int number, int lines) {
+    console_->UseArea(ScreenArea::kProgressRow);
+    Show("\r progress " + std::to_string(number));
+    console_->UseArea(ScreenArea::kMessages);
+    Show("\nFiltering...\n");
+    for (int k = 1; k <= lines; ++k) {
+      Show("Deleted line " + std::to_string(number) + "." + std::to_string(k) + "\n");
+    }
+  }
+  // What the terminal's history and its message rows hold, in order, blank
+  // rows left out.
+  std::vector<std::string> Log() {
+    const VtScreen& vt = Screen();
+    std::vector<std::string> log;
+    for (const std::string& line : vt.history()) {
+      if (!line.empty()) log.push_back(line);
+    }
+    for (int row = 1; row < 25; ++row) {
+      if (!vt.RowText(row).empty()) log.push_back(vt.RowText(row));
+    }
+    return log;
+  }
+  static std::vector<std::string> Expected(int first, int last, int lines) {
+    std::vector<std::string> log;
+    for (int number = first; number <= last; ++number) {
+      log.push_back("Filtering...");
+      for (int k = 1; k <= lines; ++k) {
+        log.push_back("Deleted line " + std::to_string(number) + "." + std::to_string(k));
+      }
+    }
+    return log;
+  }
+};
+
+// Clearing the message area scrolls its lines into the history, and lines
+// that come faster than the terminal is drawn (the clock stands still: one
+// redraw for the whole run) reach it too while they stay within the burst.
+TEST_F(ScrollbackTest, TheHistoryHoldsEveryLineOfAnOrdinaryRun) {
+  Open(80, 25, Charset::kUtf8, VtScreen::History::kRegionsAtTop);
+  for (int number = 1; number <= 30; ++number) Message(number, 12);
+  EXPECT_EQ(Log(), Expected(1, 30, 12));
+  EXPECT_EQ(console_->lines_not_shown(), 0);
+  EXPECT_EQ(Screen().RowText(25), " progress 30");
+}
+
+// Beyond the burst the redraws skip lines: their count takes their place in
+// the history, and the allowance grows back with the time between redraws.
+TEST_F(ScrollbackTest, LinesBeyondTheBurstAreSkippedAndCounted) {
+  Open(80, 25, Charset::kUtf8, VtScreen::History::kRegionsAtTop);
+  Message(1, 24);
+  (void)Screen();
+  const int lines = TerminalConsole::kBurstRows + 500;
+  Message(2, lines);
+  const std::vector<std::string> log = Log();
+  const std::vector<std::string> first = Expected(1, 1, 24);
+  ASSERT_GT(log.size(), first.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), log.begin()));
+  // Every line shown is in its place; one note tells how many are not.
+  const auto note = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("... ") &&
+           line.ends_with(" lines not shown: --report FILE keeps them all");
+  });
+  ASSERT_NE(note, log.end());
+  const std::int64_t skipped = console_->lines_not_shown();
+  EXPECT_EQ(*note, LinesNotShownNote(skipped));
+  EXPECT_EQ(static_cast<std::int64_t>(log.size()) - 1 + skipped,
+            static_cast<std::int64_t>(Expected(1, 2, 0).size()) + 24 + lines);
+  EXPECT_EQ(log.back(), "Deleted line 2." + std::to_string(lines));
+  // A redraw interval later, a screenful comes whole again.
+  clock_.AdvanceMillis(100);
+  Message(3, 20);
+  clock_.AdvanceMillis(100);
+  const std::vector<std::string> later = Log();
+  const std::vector<std::string> third = Expected(3, 3, 20);
+  EXPECT_TRUE(std::equal(third.begin(), third.end(), later.end() - third.size()));
+  EXPECT_EQ(console_->lines_not_shown(), skipped);
 }
 
 TEST_F(TerminalConsoleTest, AResizedTerminalIsDrawnAtItsNewSize) {

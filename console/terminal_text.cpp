@@ -77,10 +77,13 @@ bool IsNarrowGlyph(char32_t code) {
   return false;
 }
 
-Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind) {
-  Charset charset = Charset::kCp866;
-  if (CharsetByName(codeset, charset)) return charset;
-  return kind == ConsoleKind::kTerminal ? Charset::kUtf8 : Charset::kCp866;
+Charset ConsoleCharset(std::string_view codeset) {
+  Charset charset = Charset::kUtf8;
+  return CharsetByName(codeset, charset) ? charset : Charset::kUtf8;
+}
+
+bool ReasonsInEnglish(std::string_view language, Charset console) {
+  return !language.empty() && language != "C" && language != "ru" && console != Charset::kCp866;
 }
 
 ConsoleEncoder::ConsoleEncoder(Charset charset, ControlBytes controls, std::string_view acting)

@@ -35,10 +35,17 @@ bool IsNarrowGlyph(char32_t code);
 
 // The charset of a console, from the locale's codeset name (as the platform
 // reports it): UTF-8, KOI8-R and code page 866 are served as they are; any
-// other (plain ASCII, the C and POSIX locales) gets UTF-8 on a terminal and
-// code page 866 bytes elsewhere.
-enum class ConsoleKind { kTerminal, kStream };
-Charset ConsoleCharset(std::string_view codeset, ConsoleKind kind);
+// other (plain ASCII, the C and POSIX locales of cron and of scripts, or no
+// name at all) gets UTF-8, which today's terminals and mail readers show,
+// on a terminal and in a file or pipe alike.
+Charset ConsoleCharset(std::string_view codeset);
+
+// Whether the reasons of error lines are given in English: when the locale
+// names a language for messages (platform::LocaleLanguage) other than
+// Russian, and the console is not code page 866. Russian stays for "ru",
+// for the C and POSIX locales ("C"), for no locale at all, and for a cp866
+// console.
+bool ReasonsInEnglish(std::string_view language, Charset console);
 
 // What control bytes become: glyphs (a terminal), caret notation (a file or
 // a pipe), or themselves.

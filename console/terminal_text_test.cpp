@@ -24,19 +24,37 @@ std::string EncodedIn(Charset charset, ControlBytes controls, std::string_view t
 TEST(TerminalTextTest, TheLocalesCodesetGivesTheConsolesCharset) {
   struct Case {
     const char* codeset;
-    ConsoleKind kind;
     Charset charset;
   };
+  // Plain ASCII (the C locale of cron) and an unknown or missing name get
+  // UTF-8; only a locale that says cp866 gets it.
   for (const Case& c : {
-           Case{"UTF-8", ConsoleKind::kStream, Charset::kUtf8},
-           Case{"KOI8-R", ConsoleKind::kTerminal, Charset::kKoi8r},
-           Case{"IBM866", ConsoleKind::kTerminal, Charset::kCp866},
-           Case{"ANSI_X3.4-1968", ConsoleKind::kTerminal, Charset::kUtf8},
-           Case{"ANSI_X3.4-1968", ConsoleKind::kStream, Charset::kCp866},
-           Case{"", ConsoleKind::kStream, Charset::kCp866},
-           Case{"ISO-8859-1", ConsoleKind::kTerminal, Charset::kUtf8},
+           Case{"UTF-8", Charset::kUtf8},
+           Case{"KOI8-R", Charset::kKoi8r},
+           Case{"IBM866", Charset::kCp866},
+           Case{"ANSI_X3.4-1968", Charset::kUtf8},
+           Case{"", Charset::kUtf8},
+           Case{"ISO-8859-1", Charset::kUtf8},
        }) {
-    EXPECT_EQ(ConsoleCharset(c.codeset, c.kind), c.charset) << c.codeset;
+    EXPECT_EQ(ConsoleCharset(c.codeset), c.charset) << c.codeset;
+  }
+}
+
+TEST(TerminalTextTest, ReasonsAreEnglishForALanguageOtherThanRussianOffACp866Console) {
+  struct Case {
+    const char* language;
+    Charset console;
+    bool english;
+  };
+  for (const Case& c : {
+           Case{"en", Charset::kUtf8, true},
+           Case{"de", Charset::kKoi8r, true},
+           Case{"ru", Charset::kUtf8, false},
+           Case{"C", Charset::kUtf8, false},
+           Case{"", Charset::kUtf8, false},
+           Case{"en", Charset::kCp866, false},
+       }) {
+    EXPECT_EQ(ReasonsInEnglish(c.language, c.console), c.english) << c.language;
   }
 }
 

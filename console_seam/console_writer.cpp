@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale.h"
 #include "platform/standard_streams.h"
 #include "text/charset_convert.h"
-#include "text/text_bytes.h"
 
 namespace quillet {
 namespace {
@@ -31,6 +31,9 @@ union StandardOutput {
 constinit StandardOutput standard_output;
 TextSink* bound = &standard_output.sink;
 
+// The line end of console text: the host's, as its text tools expect it.
+std::string_view LineEnd() { return platform::HostLineEnd(); }
+
 }  // namespace
 
 void TextSink::WriteParts(std::span<const TextPart> parts) {
@@ -51,7 +54,7 @@ void WriteOut(std::string_view text) { bound->Write(text); }
 
 void WriteOutLn(std::string_view text) {
   std::string line(text.substr(0, kLineTextMax));
-  line += kCrLf;
+  line += LineEnd();
   bound->Write(line);
 }
 
@@ -77,7 +80,7 @@ class CutLine {
       left -= CharCount(part.bytes.substr(0, size), part.charset);
       Add(TextPart{part.bytes.substr(0, size), part.charset});
     }
-    Add(TextPart{kCrLf});
+    Add(TextPart{LineEnd()});
   }
 
   std::span<const TextPart> Parts() const {
@@ -127,7 +130,7 @@ void PrepareLine(const TextSink& sink, std::span<const TextPart> parts, std::str
       whole[i] = parts[i];
     }
     if (plain && size <= kLineTextMax) {
-      whole[parts.size()] = TextPart{kCrLf};
+      whole[parts.size()] = TextPart{LineEnd()};
       sink.Prepare({whole.data(), parts.size() + 1}, out);
       return;
     }

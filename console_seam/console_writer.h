@@ -62,10 +62,11 @@ TextSink& OutputStream();
 
 // Writes `text` to the stream.
 void WriteOut(std::string_view text);
-// Writes `text` and CR LF. A text longer than 253 bytes is cut to 253 so that
-// text and line end stay within 255 bytes and the line always ends.
+// Writes `text` and the console's line end (the host's: LF on POSIX, CR LF
+// on Windows). A text longer than 253 bytes is cut to 253 so that text and
+// line end stay within 255 bytes and the line always ends.
 void WriteOutLn(std::string_view text);
-// Writes the parts and CR LF, cut as the text above by its characters (each
+// Writes the parts and the line end, cut as the text above by its characters (each
 // byte of code page 866 or KOI8-R, each character or invalid byte of UTF-8
 // counting one): the characters after the 253rd are left out, never a part
 // of one.

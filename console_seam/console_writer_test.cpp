@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/locale.h"
+
 namespace quillet {
 namespace {
+
+// The console's line end: the host's, LF on POSIX, CR LF on Windows.
+const std::string kEnd(platform::HostLineEnd());
 
 class RecordingSink final : public TextSink {
  public:
@@ -39,7 +44,7 @@ TEST_F(ConsoleWriterTest, WriteOutLnAlwaysEndsTheLine) {
     sink_.writes.clear();
     WriteOutLn(std::string(c.length, 'x'));
     ASSERT_EQ(sink_.writes.size(), 1u) << "length " << c.length;
-    EXPECT_EQ(sink_.writes[0], std::string(c.kept, 'x') + "\r\n") << "length " << c.length;
+    EXPECT_EQ(sink_.writes[0], std::string(c.kept, 'x') + kEnd) << "length " << c.length;
   }
 }
 
@@ -50,13 +55,13 @@ TEST_F(ConsoleWriterTest, PartsAreCutByCharactersAndWrittenInTheirCp866Form) {
   for (int i = 0; i < 200; ++i) utf8 += "Я";
   WriteOutLn({TextPart{std::string(50, 'x')}, TextPart{utf8, Charset::kUtf8}});
   ASSERT_EQ(sink_.writes.size(), 1u);
-  EXPECT_EQ(sink_.writes[0], std::string(50, 'x') + std::string(200, '\x9F') + "\r\n");
+  EXPECT_EQ(sink_.writes[0], std::string(50, 'x') + std::string(200, '\x9F') + kEnd);
   sink_.writes.clear();
   WriteOutLn({TextPart{utf8, Charset::kUtf8}, TextPart{utf8, Charset::kUtf8}, TextPart{"z"}});
-  EXPECT_EQ(sink_.writes[0], std::string(253, '\x9F') + "\r\n");
+  EXPECT_EQ(sink_.writes[0], std::string(253, '\x9F') + kEnd);
   sink_.writes.clear();
   WriteOutLn({TextPart{"\xF1", Charset::kKoi8r}, TextPart{"\xFF", Charset::kUtf8}});
-  EXPECT_EQ(sink_.writes[0], "\x9F\x7F\r\n");
+  EXPECT_EQ(sink_.writes[0], "\x9F\x7F" + kEnd);
 }
 
 TEST_F(ConsoleWriterTest, BindingNothingReturnsToStandardOutput) {

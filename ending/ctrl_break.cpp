@@ -39,6 +39,7 @@ std::atomic<std::uint16_t> press_count{0};
 std::atomic<bool> end_requested{false};
 std::atomic<int> forced_end_code{kNoForcedEnd};
 std::atomic<bool> ending{false};
+std::atomic<bool> interrupt_taken{false};
 static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -109,15 +110,18 @@ std::uint16_t CtrlBreakCount() { return press_count.load(); }
 bool CtrlBreakPressed() {
   if (press_count.exchange(0) == 0) return false;
   CallOffForcedEnd(kStoppedExitCode);
+  interrupt_taken.store(true);
   return true;
 }
+
+bool InterruptTaken() { return interrupt_taken.load(); }
 
 bool EndRequested() { return end_requested.load(); }
 
 bool StopRequested() { return press_count.load() != 0 || end_requested.load(); }
 
 void HonourEndRequest() {
-  if (end_requested.load()) Halt(kEndRequestExitCode);
+  if (end_requested.load()) HaltBySignal(platform::FirstEndSignal());
 }
 
 void SetCtrlBreakCountForTesting(std::uint16_t count) { press_count.store(count); }

@@ -2,11 +2,13 @@
 // and the requests to end the program (SIGTERM, SIGHUP, SIGQUIT).
 //
 // The signal handlers only record; the main flow looks between two steps of
-// its work and acts there. A program that does not act in time is ended by
-// the forced end: two seconds after the ninth unconsumed press (exit code
-// 130) or after an end request (255), the terminal is restored and the
-// process ends at once, without the exit procedures, whatever it waits for
-// (a write to a pipe that nobody reads, the open of a FIFO).
+// its work and acts there, and after the exit steps the program ends by the
+// signal itself, so that the shell learns of it. A program that does not
+// act in time is ended by the forced end: two seconds after the ninth
+// unconsumed press (exit code 130) or after an end request (255), the
+// terminal is restored and the process ends at once, without the exit
+// procedures, whatever it waits for (a write to a pipe that nobody reads,
+// the open of a FIFO).
 #ifndef QUILLET_ENDING_CTRL_BREAK_H_
 #define QUILLET_ENDING_CTRL_BREAK_H_
 
@@ -19,7 +21,8 @@ inline constexpr std::uint16_t kCtrlBreakLimit = 9;
 
 // The exit code of a run the user stopped (Esc, Ctrl-C, the forced end).
 inline constexpr int kStoppedExitCode = 130;
-// The exit code of a run ended by SIGTERM, SIGHUP or SIGQUIT.
+// The exit code of the forced end of an end request that was not honoured
+// in time.
 inline constexpr int kEndRequestExitCode = 255;
 
 // Start-up step: installs the handlers and links the exit step (which puts
@@ -35,6 +38,10 @@ std::uint16_t CtrlBreakCount();
 // end they had set is called off.
 bool CtrlBreakPressed();
 
+// Whether CtrlBreakPressed has taken a press during the run: a stop it
+// made is a stop by SIGINT.
+bool InterruptTaken();
+
 // Whether SIGTERM, SIGHUP or SIGQUIT has asked the program to end.
 bool EndRequested();
 
@@ -43,7 +50,9 @@ bool EndRequested();
 bool StopRequested();
 
 // Where the main flow may end: after an end request, ends the program here
-// through the termination chain with exit code 255; otherwise returns.
+// through the termination chain and then by the request's signal
+// (HaltBySignal: status 143 for SIGTERM, 129 for SIGHUP, 131 for SIGQUIT);
+// otherwise returns.
 void HonourEndRequest();
 
 // Sets the pending count as presses would, for tests of the code that reads

@@ -10,9 +10,11 @@
 #include "ending/run_time_errors.h"
 #include "ending/termination.h"
 #include "platform/file_system.h"
+#include "platform/locale.h"
 #include "platform/memory.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
+#include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 #include "text/date_time.h"
 #include "text/number_text.h"
@@ -40,6 +42,15 @@ std::string& ReportFileName() {
   return *name;
 }
 
+struct ReportForm {
+  Charset charset = Charset::kCp866;
+  std::string line_end = "\r\n";
+};
+ReportForm& Form() {
+  static auto* form = new ReportForm;
+  return *form;
+}
+
 // The texts of ErrorDone in its two languages.
 struct FinalTexts {
   std::string_view reported_by;
@@ -48,9 +59,11 @@ struct FinalTexts {
   std::string_view line;
   std::string_view in;
   std::string_view stopped;
+  std::string_view stopped_by;
   std::string_view normal;
   std::string_view inform;
   std::string_view press_enter;
+  std::string_view exit_code;
 };
 
 constexpr FinalTexts kEnglish = {
@@ -60,9 +73,11 @@ constexpr FinalTexts kEnglish = {
     "Line # ",
     " in ",
     "Program was stopped by <Ctrl-Break> !",
+    "Program was stopped by ",
     "Normal shutdown. Exit code: ",
     "Please, inform author about this error!",
     "ERROR! Press <Enter> to exit...",
+    " Exit code: ",
 };
 
 constexpr FinalTexts kRussian = {
@@ -72,9 +87,11 @@ constexpr FinalTexts kRussian = {
     "Строка # "_cp866,
     " в модуле "_cp866,
     "Программа прервана по <Ctrl-Break> !"_cp866,
+    "Программа прервана по "_cp866,
     "Нормальное завершение. Код завершения: "_cp866,
     "Пожалуйста, сообщите об ошибке автору программы!"_cp866,
     "ОШИБКА! Нажмите <Enter> для выхода..."_cp866,
+    " Код завершения: "_cp866,
 };
 
 const FinalTexts& Texts() { return ErrorUseEnglish ? kEnglish : kRussian; }
@@ -87,8 +104,13 @@ std::string FinalMessage(const FinalTexts& texts, int exit_code, std::uint32_t a
               std::string(texts.at) + AddressToStr(address) + " !";
     std::string module;
     const std::int32_t line = MapLineOf("", address, module);
-    message +=
-        "\r\n" + std::string(texts.line) + RealToStr(line, 1) + std::string(texts.in) + module;
+    message += std::string(platform::HostLineEnd()) + std::string(texts.line) + RealToStr(line, 1) +
+               std::string(texts.in) + module;
+  } else if (platform::StopSignal signal{};
+             EndingBySignal(signal) && signal != platform::StopSignal::kInterrupt) {
+    // An end request names its signal and the status the shell sees.
+    message = std::string(texts.stopped_by) + platform::StopSignalName(signal) + "." +
+              std::string(texts.exit_code) + RealToStr(exit_code, 1) + ".";
   } else if (exit_code == kBreakExitCode) {
     message = texts.stopped;
   } else {
@@ -101,6 +123,11 @@ std::string FinalMessage(const FinalTexts& texts, int exit_code, std::uint32_t a
 }  // namespace
 
 void SetErrorReportFile(std::string_view name) { ReportFileName() = std::string(name); }
+
+void SetErrorReportForm(Charset charset, std::string_view line_end) {
+  Form().charset = charset;
+  Form().line_end = line_end;
+}
 
 const std::string& ErrorReportFile() { return ReportFileName(); }
 
@@ -116,21 +143,26 @@ void ReportError(std::int16_t code, std::string_view text, std::string_view plac
   // The file functions leave no error state pending: there is none to clear
   // before or after.
   if (ReportFileName().empty()) return;
-  std::string report = TimeStamp();
-  if (code != 0) report += ", ERROR # " + RealToStr(code, 3);
-  report += " : \"";
-  report += code > 0 ? ErrorText(code) : std::string(CutView(text, kReportTextMax));
-  report += "\"";
-  if (address != 0) report += " at " + AddressToStr(address);
-  report += "\r\n";
-  report += "WHERE: " + std::string(CutView(place, kReportTextMax)) + "\r\n";
+  std::string first = TimeStamp();
+  if (code != 0) first += ", ERROR # " + RealToStr(code, 3);
+  first += " : \"";
+  first += code > 0 ? ErrorText(code) : std::string(CutView(text, kReportTextMax));
+  first += "\"";
+  if (address != 0) first += " at " + AddressToStr(address);
   std::string module;
   const std::int32_t line = MapLineOf("", address, module);
-  report += "Line # " + RealToStr(line, 1) + " in module " + module + "\r\n";
   const auto available = static_cast<double>(platform::AvailableMemory());
-  report += "FreeMem = " + RealToStr(available, 1) + "  MaxMemBlock = " + RealToStr(available, 1) +
-            "\r\n";
-  report += std::string(80, '-') + "\r\n";
+  std::string report;
+  for (const std::string& report_line : {
+           first,
+           "WHERE: " + std::string(CutView(place, kReportTextMax)),
+           "Line # " + RealToStr(line, 1) + " in module " + module,
+           "FreeMem = " + RealToStr(available, 1) + "  MaxMemBlock = " + RealToStr(available, 1),
+           std::string(80, '-'),
+       }) {
+    AppendFromCp866(report_line, Form().charset, report);
+    report += Form().line_end;
+  }
   // One append: the report is never interleaved with another writer's line.
   (void)platform::AppendToFile(ReportFileName(), report);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/charset.h"
+
 namespace quillet {
 
 // English texts in ErrorDone when true, Russian when false.
@@ -24,6 +26,9 @@ extern bool ErrorHideAddress;  // true
 // Until it is set, no report is written.
 void SetErrorReportFile(std::string_view name);
 const std::string& ErrorReportFile();
+// The charset and line end the .err file holds its text in (code page 866
+// and CR LF until set): the log files, which write the same file, tell it.
+void SetErrorReportForm(Charset charset, std::string_view line_end);
 
 // The start-up step: saves the signal dispositions, makes a write beyond a
 // file size limit a failure of its own and the host's faults run-time
@@ -44,7 +49,9 @@ void ReportError(std::int16_t code, std::string_view text, std::string_view plac
 
 // The exit procedure: the final message (after a run-time error with the
 // report, the source line, the two coloured lines and the wait for Enter
-// when standard input is a terminal; for exit code 255 the Ctrl-Break stop;
+// when standard input is a terminal; for an end by SIGTERM, SIGHUP or
+// SIGQUIT the signal and the status the shell sees, "Program was stopped by
+// SIGTERM. Exit code: 143."; for exit code 255 the Ctrl-Break stop;
 // otherwise the normal shutdown), an exit code above 255 made 234, the
 // signal dispositions put back, and the error address cleared when
 // ErrorHideAddress is set.

@@ -11,12 +11,15 @@
 #include "ending/termination.h"
 #include "platform/standard_streams.h"
 #include "testing/console_recorder.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_clock.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
+
+using quillet::testing::ConsoleNl;
 
 // A screen that writes what is done to it into the same log as the text, so
 // that the order of colours, lines and the wait for Enter shows.
@@ -49,6 +52,8 @@ class ErrorReportTest : public ::testing::Test {
     console_.OnWrite([this](std::string_view bytes) { log_ += bytes; });
     clock_.SetLocal(1999, 12, 31, 23, 59, 58);
     SetErrorReportFile(dir_.File("program.err"));
+    // The form the log files have not told yet: code page 866 and CR LF.
+    SetErrorReportForm(Charset::kCp866, "\r\n");
     SetDefaultMapFile(dir_.File("program.map"));
     ErrorUseEnglish = true;
   }
@@ -84,23 +89,23 @@ constexpr std::string_view kMap =
 TEST_F(ErrorReportTest, ANormalEndShowsAnEmptyLineAndTheExitCode) {
   SetExitCode(0);
   ErrorDone();
-  EXPECT_EQ(log_, "\r\nNormal shutdown. Exit code: 0.\r\n");
+  EXPECT_EQ(log_, ConsoleNl("\nNormal shutdown. Exit code: 0.\n"));
   SetExitCode(7);
   ErrorUseEnglish = false;
   log_.clear();
   ErrorDone();
-  EXPECT_EQ(log_, "\r\nНормальное завершение. Код завершения: 7.\r\n"_cp866);
+  EXPECT_EQ(log_, ConsoleNl("\nНормальное завершение. Код завершения: 7.\n"_cp866));
   EXPECT_EQ(Report(), "");
 }
 
 TEST_F(ErrorReportTest, ExitCode255IsTheStopByCtrlBreak) {
   SetExitCode(255);
   ErrorDone();
-  EXPECT_EQ(log_, "\r\nProgram was stopped by <Ctrl-Break> !\r\n");
+  EXPECT_EQ(log_, ConsoleNl("\nProgram was stopped by <Ctrl-Break> !\n"));
   ErrorUseEnglish = false;
   log_.clear();
   ErrorDone();
-  EXPECT_EQ(log_, "\r\nПрограмма прервана по <Ctrl-Break> !\r\n"_cp866);
+  EXPECT_EQ(log_, ConsoleNl("\nПрограмма прервана по <Ctrl-Break> !\n"_cp866));
   EXPECT_EQ(ExitCode(), 255);
 }
 
@@ -109,11 +114,11 @@ TEST_F(ErrorReportTest, ARunTimeErrorShowsItsLineColouredHintsAndWaitsForEnter) 
   SetExitCode(204);
   SetErrorAddress(0x00010004);
   ErrorDone();
-  EXPECT_EQ(log_, std::string("\r\nERROR 204: \"") +
-                      std::string("Неверный указатель в FreeMem"_cp866) +
-                      "\" at 0001:0004 !\r\nLine # 41 in batch_run.cpp\r\n"
-                      "[color 4]Please, inform author about this error!\r\n"
-                      "[color 15]ERROR! Press <Enter> to exit...\r\n[color 7]" +
+  EXPECT_EQ(log_, ConsoleNl(std::string("\nERROR 204: \"") +
+                            std::string("Неверный указатель в FreeMem"_cp866) +
+                            "\" at 0001:0004 !\nLine # 41 in batch_run.cpp\n"
+                            "[color 4]Please, inform author about this error!\n"
+                            "[color 15]ERROR! Press <Enter> to exit...\n[color 7]") +
                       ReadLineIfTerminal());
   EXPECT_EQ(ExitCode(), 204);
   EXPECT_EQ(ErrorAddress(), 0u);  // hidden: no "Runtime error" line follows
@@ -132,15 +137,26 @@ TEST_F(ErrorReportTest, TheRussianRunTimeErrorMessage) {
   SetExitCode(200);
   SetErrorAddress(0x00020000);  // no map file: line -2, no module
   ErrorDone();
-  EXPECT_EQ(log_,
-            std::string("\r\nОШИБКА 200: \"Деление на ноль\" по адресу 0002:0000 !\r\n"
-                        "Строка # -2 в модуле \r\n"
-                        "[color 4]Пожалуйста, сообщите об ошибке автору программы!\r\n"
-                        "[color 15]ОШИБКА! Нажмите <Enter> для выхода...\r\n[color 7]"_cp866) +
-                ReadLineIfTerminal());
+  EXPECT_EQ(log_, ConsoleNl("\nОШИБКА 200: \"Деление на ноль\" по адресу 0002:0000 !\n"
+                            "Строка # -2 в модуле \n"
+                            "[color 4]Пожалуйста, сообщите об ошибке автору программы!\n"
+                            "[color 15]ОШИБКА! Нажмите <Enter> для выхода...\n[color 7]"_cp866) +
+                      ReadLineIfTerminal());
   EXPECT_NE(Report().find("WHERE: сообщено ErrorDone из модуля Error\r\n"
                           "Line # -2 in module \r\n"_cp866),
             std::string::npos);
+}
+
+// The report takes the form of the file the log files write it into.
+TEST_F(ErrorReportTest, TheReportIsWrittenInTheFormOfTheErrorLog) {
+  SetErrorReportForm(Charset::kUtf8, "\n");
+  ErrorUseEnglish = false;
+  ReportError(2, "", "место"_cp866, 0);
+  EXPECT_EQ(Report().substr(19),
+            ", ERROR #   2 : \"Файл не найден\"\nWHERE: место\n"
+            "Line # -2 in module \n" +
+                Report().substr(Report().find("FreeMem")));
+  EXPECT_TRUE(Report().ends_with(std::string(80, '-') + "\n"));
 }
 
 TEST_F(ErrorReportTest, SettingsSwitchTheConsoleTheReportAndTheAddressOff) {
@@ -161,7 +177,7 @@ TEST_F(ErrorReportTest, SettingsSwitchTheConsoleTheReportAndTheAddressOff) {
 TEST_F(ErrorReportTest, ExitCodesAbove255Become234) {
   SetExitCode(300);
   ErrorDone();
-  EXPECT_EQ(log_, "\r\nNormal shutdown. Exit code: 300.\r\n");
+  EXPECT_EQ(log_, ConsoleNl("\nNormal shutdown. Exit code: 300.\n"));
   EXPECT_EQ(ExitCode(), 234);
   SetExitCode(255);
   ErrorDone();

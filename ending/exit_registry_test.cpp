@@ -81,7 +81,7 @@ TEST(ExitRegistryDeathTest, ARunErrorInTheMainFlowRunsThemAll) {
         RegisterThree();
         RunError(203, 0x00120034);
       },
-      ::testing::ExitedWithCode(203), "^P3;P2;P1;last;Runtime error 203 at 0012:0034\\.\r\n$");
+      ::testing::ExitedWithCode(203), "^P3;P2;P1;last;Runtime error 203 at 0012:0034\\.\r?\n$");
 }
 
 TEST(ExitRegistryDeathTest, AProcedureRegisteredWhileTheyRunIsCalledNext) {
@@ -107,7 +107,7 @@ TEST(ExitRegistryDeathTest, AFailingProcedureLeavesTheRestToRunOnceEach) {
         Halt(0);
       },
       ::testing::ExitedWithCode(204),
-      "^P2;failing;P1;chain before;Runtime error 204 at 0001:0002\\.\r\n$");
+      "^P2;failing;P1;chain before;Runtime error 204 at 0001:0002\\.\r?\n$");
 }
 
 TEST(ExitRegistryDeathTest, HandsOnToTheChainItReplacedAndRunsAfterLaterOnes) {

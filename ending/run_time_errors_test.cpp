@@ -19,6 +19,7 @@
 #include "testing/program_runner.h"
 #include "testing/signal_runner.h"
 #include "testing/temp_dir.h"
+#include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 #include "text/number_text.h"
 
@@ -94,13 +95,29 @@ class FaultProbeTest : public ::testing::Test {
   }
 
   ProgramResult Run(std::vector<std::string> arguments) {
-    return quillet::testing::RunProgram(ProbeRun(std::move(arguments)));
+    return AsRead(quillet::testing::RunProgram(ProbeRun(std::move(arguments))));
   }
 
   ProgramResult RunWithSignals(std::vector<std::string> arguments, const SignalPlan& plan,
                                int* ms_after_last_signal = nullptr) {
-    return quillet::testing::RunProgramWithSignals(ProbeRun(std::move(arguments)), plan,
-                                                   ms_after_last_signal);
+    return AsRead(quillet::testing::RunProgramWithSignals(ProbeRun(std::move(arguments)), plan,
+                                                          ms_after_last_signal));
+  }
+
+  // The probe's console text as these tests read it: the texts in code page
+  // 866 and each line ending in CR LF, as the report holds them. The console
+  // gives them in the locale's charset (UTF-8 for the C locale of the tests)
+  // with the host's line end.
+  static ProgramResult AsRead(ProgramResult result) {
+    std::string text = DetectCharset(result.err) == Charset::kUtf8
+                           ? Cp866Form(result.err, Charset::kUtf8)
+                           : result.err;
+    result.err.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) result.err += '\r';
+      result.err += text[i];
+    }
+    return result;
   }
 
   std::string Report() const { return dir_.Read(std::string(kProbe) + ".err"); }
@@ -289,13 +306,26 @@ TEST_F(FaultProbeTest, NormalEndsShowTheShutdownMessageAndWriteNoReport) {
             "exit procedure ran\n");
 }
 
+// After the exit steps the program ends by the signal itself, so that the
+// shell learns of it; the final line names it and the status the shell sees.
 TEST_F(FaultProbeTest, EndRequestsStopTheProgramThroughTheTerminationSequence) {
-  for (const SignalToSend signal : {SignalToSend::kTerminate, SignalToSend::kHangup}) {
+  struct Case {
+    SignalToSend signal;
+    int number;
+    std::string line;
+  };
+  for (const Case& c : {
+           Case{SignalToSend::kTerminate, 15, "Program was stopped by SIGTERM. Exit code: 143."},
+           Case{SignalToSend::kHangup, 1, "Program was stopped by SIGHUP. Exit code: 129."},
+           Case{SignalToSend::kQuit, 3, "Program was stopped by SIGQUIT. Exit code: 131."},
+       }) {
+    SCOPED_TRACE(c.line);
     std::filesystem::remove(dir_.File(std::string(kProbe) + ".exits"));
     const ProgramResult result =
-        RunWithSignals({"--poll-loop", "400"}, {"Loop started.", {signal}, 30, 10000});
-    EXPECT_EQ(result.exit_code, 255);
-    EXPECT_EQ(result.err, "Loop started.\r\n\r\nProgram was stopped by <Ctrl-Break> !\r\n");
+        RunWithSignals({"--poll-loop", "400"}, {"Loop started.", {c.signal}, 30, 10000});
+    EXPECT_EQ(result.exit_code, -1);
+    EXPECT_EQ(result.term_signal, c.number);
+    EXPECT_EQ(result.err, "Loop started.\r\n\r\n" + c.line + "\r\n");
     EXPECT_EQ(Exits(), "exit procedure ran\n");
   }
 }

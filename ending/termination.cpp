@@ -21,6 +21,8 @@ int exit_code = 0;
 std::uint32_t error_address = 0;
 bool runtime_line_written = false;
 bool fault_ending = false;
+bool signal_ending = false;
+platform::StopSignal ending_signal = platform::StopSignal::kTerminate;
 
 void RunChainAtProcessExit() {
   RunTerminationChain();
@@ -78,6 +80,23 @@ void Halt(int code) {
   OutputStream().Flush();
   if (reader_gone && error_address == 0 && !fault_ending) platform::EndByBrokenPipe(exit_code);
   platform::ExitProcess(exit_code);
+}
+
+void HaltBySignal(platform::StopSignal signal) {
+  signal_ending = true;
+  ending_signal = signal;
+  exit_code = platform::StopSignalStatus(signal);
+  RunTerminationChain();
+  OutputStream().Flush();
+  // A run-time error in an exit step ends with its own code.
+  if (error_address == 0) platform::EndBySignal(signal);
+  platform::ExitProcess(exit_code);
+}
+
+bool EndingBySignal(platform::StopSignal& signal) {
+  if (!signal_ending) return false;
+  signal = ending_signal;
+  return true;
 }
 
 void RunError(int code, std::uint32_t address) {

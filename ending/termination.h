@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/signals.h"
+
 namespace quillet {
 
 using ExitChainProc = void (*)();
@@ -35,6 +37,13 @@ void RunTerminationChain();
 
 // Ends the program with `exit_code` through the termination chain.
 [[noreturn]] void Halt(int exit_code);
+// Ends the program through the termination chain as the stop by `signal`:
+// the exit code is the status a shell sees for it (128 and the signal's
+// number), and once the chain has run the process ends by the signal
+// itself (platform::EndBySignal), so that a shell loop learns of it.
+[[noreturn]] void HaltBySignal(platform::StopSignal signal);
+// Whether the program is ending through HaltBySignal, and by which signal.
+bool EndingBySignal(platform::StopSignal& signal);
 // Ends the program with run-time error `code` at `address` (non-zero).
 [[noreturn]] void RunError(int code, std::uint32_t address);
 // As RunError, from the signal handler of a fault: the chain runs only the

@@ -75,7 +75,7 @@ TEST(TerminationDeathTest, RunErrorEndsWithTheRuntimeErrorLine) {
         RunError(204, 0x00120034);
       },
       ::testing::ExitedWithCode(204),
-      "^bye from the chain\nRuntime error 204 at 0012:0034\\.\r\n$");
+      "^bye from the chain\nRuntime error 204 at 0012:0034\\.\r?\n$");
 }
 
 TEST(TerminationDeathTest, AFailingExitProcedureHandsOnToWhatItInstalled) {
@@ -86,7 +86,7 @@ TEST(TerminationDeathTest, AFailingExitProcedureHandsOnToWhatItInstalled) {
         Halt(0);
       },
       ::testing::ExitedWithCode(201),
-      "^bye from the chain\nRuntime error 201 at 00AB:00CD\\.\r\n$");
+      "^bye from the chain\nRuntime error 201 at 00AB:00CD\\.\r?\n$");
 }
 
 TEST(TerminationDeathTest, AReturnFromMainTakesTheSameRoad) {

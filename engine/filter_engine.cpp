@@ -56,6 +56,7 @@ std::string NormalisedDir(std::string_view dir) { return AddBackslash(Trim(dir))
 void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_view user_dir,
                 Messenger* messenger, std::string_view program_path) {
   engine.NamesLoaded = false;
+  engine.RuleFileUnreadable = false;
   engine.DataRulesLoaded = false;
   engine.UserRulesLoaded = false;
   engine.MacrosLoaded = false;
@@ -79,6 +80,7 @@ void InitEngine(FilterEngine& engine, std::string_view data_dir, std::string_vie
     // Only a file that is not there falls back: one that is there but
     // cannot be read is reported as itself when it is loaded.
     RuleFileChoice choice = RuleFileChoices(engine, row.file, program);
+    engine.OwnFileNames[static_cast<std::size_t>(row.file)] = choice.own;
     engine.FileNames[static_cast<std::size_t>(row.file)] =
         EntryExists(choice.own) ? std::move(choice.own) : std::move(choice.fallback);
   }

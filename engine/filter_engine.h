@@ -70,9 +70,13 @@ class FilterEngine {
   bool UserRulesLoaded = false;
   bool MacrosLoaded = false;
   bool SkipListLoaded = false;
+  // Whether a rule file that is there could not be read.
+  bool RuleFileUnreadable = false;
 
-  // The resolved names of the rule files, indexed by RuleFile.
+  // The resolved names of the rule files, indexed by RuleFile, and their
+  // own names, where each was looked for first.
   std::array<std::string, kRuleFileCount> FileNames;
+  std::array<std::string, kRuleFileCount> OwnFileNames;
   Messenger* Reporter = nullptr;  // not owned; may be null
 
   std::string DataDir;

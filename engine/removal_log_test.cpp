@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_seam/console_writer.h"
+#include "testing/crlf_lines.h"
 #include "text/charset_convert.h"
 #include "text/cp866_literal.h"
 
@@ -111,6 +112,7 @@ class PartsRecorder final : public TextSink {
 };
 
 TEST(RemovalLogTest, TheConsoleGetsTheLineInItsOwnCharsetAndTheRestInCp866) {
+  const std::string kEnd(testing::ConsoleLineEnd());
   PartsRecorder console;
   ConsoleRemovalSink sink;
   const std::string line = LongUtf8Line();
@@ -121,10 +123,10 @@ TEST(RemovalLogTest, TheConsoleGetsTheLineInItsOwnCharsetAndTheRestInCp866) {
   // The first is cut at 253 characters, after the 241st letter.
   EXPECT_EQ(console.parts, (std::vector<Part>{{"Deleted (f)\"", Charset::kCp866},
                                               {line.substr(0, 241 * 2), Charset::kUtf8},
-                                              {"\r\n", Charset::kCp866},
+                                              {kEnd, Charset::kCp866},
                                               {"Deleted (f)\"", Charset::kCp866},
                                               {"short", Charset::kKoi8r},
-                                              {"\" cause of \"rule\"!\r\n", Charset::kCp866}}));
+                                              {"\" cause of \"rule\"!" + kEnd, Charset::kCp866}}));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "console/file_error.h"
 #include "console/messenger.h"
 #include "storage/file_charset.h"
 #include "storage/text_file.h"
+#include "text/shown_name.h"
 #include "text/trimming.h"
 #include "text/word_split.h"
 
@@ -71,9 +73,18 @@ ResultCode ReadRuleFile(const FilterEngine& engine, RuleFile file, LineListVar& 
   if (engine.Reporter == nullptr) return code;
   for (const LackingLine& line : charset.lacking) {
     if (IsComment(file, line.form)) continue;
-    engine.Reporter->ShowWarning(ShortText("Entry left out: \"" + name + "\" line " +
+    engine.Reporter->ShowWarning(ShortText("Entry left out: \"" + ShownFileName(name) + "\" line " +
                                            std::to_string(line.position) +
                                            " holds a character not in code page 866!"));
+  }
+  // The file is still read whole as code page 866: its short words may be
+  // valid UTF-8 by chance, and a guess line by line would spoil them.
+  if (charset.mixed != MixedCharsets::kNone) {
+    engine.Reporter->ShowWarning(ShortText(
+        "Line " + std::to_string(charset.mixed_line) + " of \"" + ShownFileName(name) +
+        (charset.mixed == MixedCharsets::kUtf8InCp866 ? "\" is UTF-8 in a cp866 file"
+                                                      : "\" is not UTF-8 in a UTF-8 file") +
+        ": re-save the file in one charset"));
   }
   return code;
 }

@@ -6,7 +6,9 @@
 // reads, so it is left out and reported once, by file and line, as a
 // warning through the engine's messenger (a comment holding one is kept and
 // not reported: it is never applied). A byte order mark at the start is
-// dropped.
+// dropped. A file of code page 866 whose lines are of two charsets (a UTF-8
+// line typed into it) is reported once with the first such line, and read
+// whole as code page 866 all the same.
 #ifndef QUILLET_ENGINE_RULE_FILE_TEXT_H_
 #define QUILLET_ENGINE_RULE_FILE_TEXT_H_
 

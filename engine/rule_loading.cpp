@@ -37,10 +37,19 @@ std::string_view KindText(Kind kind) {
   return "Error reading filter file ";
 }
 
-void ReportReadError(const FilterEngine& engine, Kind kind, Report report, std::string_view name,
-                     ResultCode code) {
+// A file that is not there is reported under the name the user knows, its
+// own, and the fallback name that was looked for too.
+void ReportReadError(FilterEngine& engine, RuleFile file, Kind kind, Report report,
+                     std::string_view name, ResultCode code) {
+  const bool present = EntryExists(name);
+  if (present) engine.RuleFileUnreadable = true;
   if (engine.Reporter == nullptr) return;
-  if (report == Report::kWhenPresent && !EntryExists(name)) return;
+  if (report == Report::kWhenPresent && !present) return;
+  const std::string& own = engine.OwnFileNames[static_cast<std::size_t>(file)];
+  if (!present && !own.empty() && own != name) {
+    ShowFileError(*engine.Reporter, KindText(kind), own, code, name);
+    return;
+  }
   ShowFileError(*engine.Reporter, KindText(kind), name, code);
 }
 
@@ -49,12 +58,12 @@ std::int32_t CountOf(const LineListVar& list) { return list == nullptr ? 0 : lis
 // Reads a data file into `list`, replacing what it held, and records where
 // its lines came from in `origins` (when given). On a failure the list
 // holds what was read before it.
-ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
+ResultCode LoadDataFile(FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                         Report report, EntryOrigins* origins = nullptr) {
   const std::string& name = engine.FileName(file);
   OriginPart part{.file = file, .left_out = {}};
   const ResultCode code = ReadRuleFile(engine, file, list, &part.left_out);
-  if (code != 0) ReportReadError(engine, kind, report, name, code);
+  if (code != 0) ReportReadError(engine, file, kind, report, name, code);
   part.count = CountOf(list);
   part.read_code = code;
   if (origins != nullptr) origins->Replace(std::move(part));
@@ -64,13 +73,13 @@ ResultCode LoadDataFile(const FilterEngine& engine, RuleFile file, LineListVar& 
 // Reads a user file and puts its lines in front of `list`, in their order,
 // recording where they came from in `origins` (when given). A file that
 // cannot be read changes nothing.
-ResultCode MergeUserFile(const FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
+ResultCode MergeUserFile(FilterEngine& engine, RuleFile file, LineListVar& list, Kind kind,
                          EntryOrigins* origins = nullptr) {
   LineListVar staging;
   const std::string& name = engine.FileName(file);
   OriginPart part{.file = file, .left_out = {}};
   const ResultCode code = ReadRuleFile(engine, file, staging, &part.left_out);
-  if (code != 0) ReportReadError(engine, kind, Report::kWhenPresent, name, code);
+  if (code != 0) ReportReadError(engine, file, kind, Report::kWhenPresent, name, code);
   if (code != 0 || staging == nullptr) return code;
   InsertListCopy(staging.get(), list, 1);
   part.count = CountOf(staging);

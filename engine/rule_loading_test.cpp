@@ -33,8 +33,12 @@ class RuleLoadingTest : public ::testing::Test {
     LoadRules(engine_, mask);
   }
 
-  Lines NotFound(std::string_view what, std::string_view file) const {
-    return {std::string(what) + "\"" + dir_.File(file) + "\" #-2!", "(" + ErrorText(2) + ")"};
+  // A missing file is named as the user knows it, then the fallback name
+  // that was looked for too.
+  Lines NotFound(std::string_view what, std::string_view file, std::string_view fallback) const {
+    return {
+        std::string(what) + "\"" + dir_.File(file) + "\" or \"" + dir_.File(fallback) + "\" #-2!",
+        "(" + ErrorText(2) + ")"};
   }
 
   testing::TempDir dir_;
@@ -105,15 +109,19 @@ TEST_F(RuleLoadingTest, EachEntryKnowsItsFileAndLine) {
 TEST_F(RuleLoadingTest, MissingDataFilesAreReportedUnderTheirFallbackNames) {
   Load();
   Lines expected;
-  for (const char* file : {"jestsift.flt", "jestsift.fl2", "jestsift.f31", "jestsift.f32"}) {
-    for (std::string& line : NotFound("Error reading filter file ", file)) {
+  for (const auto& [file, fallback] :
+       {std::pair{"filter.dat", "jestsift.flt"}, std::pair{"filter2.dat", "jestsift.fl2"},
+        std::pair{"filter31.dat", "jestsift.f31"}, std::pair{"filter32.dat", "jestsift.f32"}}) {
+    for (std::string& line : NotFound("Error reading filter file ", file, fallback)) {
       expected.push_back(line);
     }
   }
-  for (std::string& line : NotFound("Error reading names file ", "jestsift.nam")) {
+  for (std::string& line : NotFound("Error reading names file ", "names.dat", "jestsift.nam")) {
     expected.push_back(line);
   }
   EXPECT_EQ(messenger_.errors, expected);
+  // Missing files are no unreadable ones.
+  EXPECT_FALSE(engine_.RuleFileUnreadable);
   EXPECT_FALSE(engine_.DataRulesLoaded);
   EXPECT_FALSE(engine_.NamesLoaded);
   // The lists exist, empty, and remove nothing.
@@ -138,8 +146,11 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
     std::filesystem::permissions(dir_.File("macro.dat"), std::filesystem::perms::none);
   }
   Load();
+  // A directory says so; the file without permission is access denied.
   const auto denied = [this](std::string_view what, std::string_view file) {
-    return Lines{std::string(what) + "\"" + dir_.File(file) + "\" #-5!", "(" + ErrorText(5) + ")"};
+    const std::string reason =
+        std::filesystem::is_directory(dir_.File(file)) ? DirectoryText() : ErrorText(5);
+    return Lines{std::string(what) + "\"" + dir_.File(file) + "\" #-5!", "(" + reason + ")"};
   };
   Lines expected = denied("Error reading filter file ", "filter.dat");
   for (std::string& line : denied("Error reading names file ", "names.usr")) {
@@ -158,6 +169,7 @@ TEST_F(RuleLoadingTest, AFileThatIsThereButCannotBeReadIsReportedAsItself) {
   }
   EXPECT_EQ(messenger_.errors, expected);
   EXPECT_EQ(engine_.FileName(RuleFile::kLineRulesData), dir_.File("filter.dat"));
+  EXPECT_TRUE(engine_.RuleFileUnreadable);
   EXPECT_FALSE(engine_.DataRulesLoaded);
   EXPECT_FALSE(engine_.NamesLoaded);
   EXPECT_FALSE(engine_.MacrosLoaded);
@@ -175,7 +187,7 @@ TEST_F(RuleLoadingTest, UserNamesWithoutDataNames) {
   dir_.Write("names.usr", "Petr\r\nOleg\r\n");
   Load(kLoadNames);
   EXPECT_EQ(LinesOf(engine_.NamesList.get()), (Lines{"Petr", "Oleg"}));
-  EXPECT_EQ(messenger_.errors, NotFound("Error reading names file ", "jestsift.nam"));
+  EXPECT_EQ(messenger_.errors, NotFound("Error reading names file ", "names.dat", "jestsift.nam"));
   EXPECT_FALSE(engine_.NamesLoaded);
 }
 

@@ -59,7 +59,8 @@ samples=$prefix/share/quillet
 for file in bin/jestsift share/quillet/messages.txt share/quillet/filter.dat \
   share/quillet/names.dat share/quillet/jestsift.ini share/quillet/README.md \
   share/man/man1/jestsift.1.gz share/doc/quillet/README.md share/doc/quillet/copyright \
-  share/doc/quillet/changelog.gz; do
+  share/doc/quillet/changelog.gz share/bash-completion/completions/jestsift \
+  share/zsh/vendor-completions/_jestsift; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 if [ -f "$build/jestsift.map" ]; then
@@ -109,7 +110,9 @@ grep -q -x -F "Home: $config_home/ (the user's, as the program is installed)" <<
   fail "--version does not name the home: $version"
 [ ! -e "$config_home" ] || fail "--version made the home"
 
-# First run: the home is made in ~/.config and seeded with the samples.
+# First run: the home is made in ~/.config and seeded with the samples. The
+# environment names no locale, plain ASCII: the samples are copied as UTF-8
+# with LF, as the user's own tools there write the lines added to them.
 run "$program" "$samples/messages.txt" "$work/out/first.txt" >/dev/null
 status=$?
 [ "$status" -eq 0 ] || fail "first run ended with $status: $(cat "$work/console")"
@@ -117,7 +120,9 @@ status=$?
   fail "first run did not say once where it made the home: $(cat "$work/console")"
 for sample in "$samples"/*.dat; do
   copy=$config_home/$(basename "$sample")
-  if [ -L "$copy" ] || ! cmp -s "$sample" "$copy"; then fail "not copied into the home: $sample"; fi
+  if [ -L "$copy" ] || ! cmp -s <(iconv -f CP866 -t UTF-8 "$sample" | tr -d '\r') "$copy"; then
+    fail "not copied into the home as UTF-8 with LF: $sample"
+  fi
 done
 cmp -s "$work/out/first.txt" "$work/out/reference.txt" ||
   fail "the installed program cleaned the sample messages differently from the build's"
@@ -131,9 +136,12 @@ run "$program" "$samples/messages.txt" "$work/out/second.txt" >/dev/null ||
 [ "$(console_has "Made the home")" = 0 ] || fail "second run made the home again"
 cmp -s "$work/out/second.txt" "$work/out/reference.txt" || fail "second run cleaned differently"
 
-# XDG_CONFIG_HOME moves the installed program's home.
+# XDG_CONFIG_HOME moves the installed program's home. A run without
+# arguments shows the help, writes the settings and says that it filtered
+# nothing.
 user_dir "$work/xdg"
-run XDG_CONFIG_HOME="$work/xdg" "$program" >/dev/null || fail "run with XDG_CONFIG_HOME failed"
+run XDG_CONFIG_HOME="$work/xdg" "$program" >/dev/null
+[ $? -eq 2 ] || fail "run with XDG_CONFIG_HOME and no arguments did not end with 2"
 [ -f "$work/xdg/quillet/filter.dat" ] && [ -f "$work/xdg/quillet/jestsift.ini" ] ||
   fail "XDG_CONFIG_HOME did not take the home"
 
@@ -148,12 +156,14 @@ run QUILLET_HOME="$env_home" "$program" --help | grep -q -x -F "Home: $env_home/
 cmp -s "$work/out/env.txt" "$work/out/reference.txt" || fail "QUILLET_HOME run cleaned differently"
 
 # --home wins over QUILLET_HOME. An existing empty home is not seeded: the
-# missing rule files are looked for under their fallback names in it.
+# missing rule files are looked for under their fallback names in it, and
+# a run without filter.dat and names.dat ends with exit code 1.
 option_home=$work/option-home
 user_dir "$option_home"
 before=$(ls "$env_home")
 run QUILLET_HOME="$env_home" "$program" --home "$option_home" "$samples/messages.txt" \
-  "$work/out/option.txt" >/dev/null || fail "run with --home failed"
+  "$work/out/option.txt" >/dev/null
+[ $? -eq 1 ] || fail "run with --home in an empty home did not end with 1"
 [ -f "$option_home/jestsift.ini" ] || fail "--home not used"
 [ "$(ls "$env_home")" = "$before" ] || fail "--home run wrote into QUILLET_HOME"
 [ "$(console_has "\"$option_home/jestsift.flt\" #-2!")" = 1 ] ||
@@ -190,11 +200,12 @@ status=$?
   fail "files of the read-only home were reported one by one: $(cat "$work/console")"
 
 # A $HOME that does not exist (the system users' /nonexistent) is never
-# made: one line names it, and the run goes on without a home.
+# made: one line names it, and the run goes on without a home, and so
+# without its rules: it filters what it can and ends with 1.
 run HOME="$work/nonexistent/x" "$program" "$samples/messages.txt" "$work/out/no-home.txt" \
   >/dev/null
 status=$?
-[ "$status" -eq 0 ] || fail "the run without a home ended with $status: $(cat "$work/console")"
+[ "$status" -eq 1 ] || fail "the run without a home ended with $status: $(cat "$work/console")"
 [ ! -e "$work/nonexistent" ] || fail "a missing HOME was made"
 [ -s "$work/out/no-home.txt" ] || fail "the run without a home wrote no output"
 [ "$(console_has "HOME names $work/nonexistent/x, which does not exist")" = 1 ] ||

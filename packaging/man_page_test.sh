@@ -26,7 +26,7 @@ fi
 
 # The help's table: the forms stand before " - " at the start of a line.
 text=$(groff -man -Tascii -P-cbou "$page" 2>/dev/null)
-forms=$("$program" --help | sed -n -E 's/^([^ ].{14}) - .*/\1/p' | sed -E 's/ +$//; s/ [A-Z]+$//')
+forms=$("$program" --help | sed -n -E 's/^([^ ].{17}) - .*/\1/p' | sed -E 's/ +$//; s/ [A-Z]+$//')
 [ -n "$forms" ] || { echo "FAIL: no switches in the help" >&2; exit 1; }
 while IFS= read -r line; do
   IFS=',' read -ra names <<<"$line"

@@ -55,6 +55,28 @@ enum class Interruption {
   kAlarm,      // the alarm set with StartAlarm ran out
 };
 
+// The signals that stop the program, as its parent learns of them.
+enum class StopSignal {
+  kInterrupt,  // SIGINT: Ctrl-C
+  kTerminate,  // SIGTERM
+  kHangUp,     // SIGHUP
+  kQuit,       // SIGQUIT
+};
+
+// Async-signal-safe: the signal of the first end request (kEnd) since the
+// handlers were installed; kTerminate when none came.
+StopSignal FirstEndSignal();
+// The signal's name: "SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT".
+const char* StopSignalName(StopSignal signal);
+// The status a shell sees for a process that `signal` ended: 128 and the
+// signal's number (130, 143, 129, 131).
+int StopSignalStatus(StopSignal signal);
+// Ends the process at once by `signal` at its default action, without a
+// core file, so that the parent learns that the signal ended it (a shell
+// loop stops). Where the host has no such signals, the process ends with
+// StopSignalStatus(signal).
+[[noreturn]] void EndBySignal(StopSignal signal);
+
 // Runs in signal context with the other interruptions blocked; it should
 // only record what happened (in lock-free atomics) and may use the
 // async-signal-safe calls of this header.
@@ -66,8 +88,8 @@ using InterruptHandler = void (*)(Interruption what);
 // failed write, and a sent SIGPIPE does nothing.
 void InstallInterruptHandlers(InterruptHandler handler);
 // Puts back the SIGINT disposition found by InstallInterruptHandlers. The
-// program is ending: SIGINT, SIGTERM, SIGHUP and SIGQUIT are held from now on, so that
-// no late request cuts an exit procedure short.
+// program is ending: SIGINT, SIGTERM, SIGHUP and SIGQUIT are held from now
+// on, so that no late request cuts an exit procedure short.
 void RestoreInterruptDisposition();
 
 // Async-signal-safe: calls the handler with kAlarm once, after `ms`

@@ -203,11 +203,33 @@ void BlockStopSignals(sigset_t& set) {
   sigaddset(&set, SIGALRM);
 }
 
+// The number of the first end request's signal; 0 before one came.
+std::atomic<int> first_end_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int SignalNumber(StopSignal signal) {
+  switch (signal) {
+    case StopSignal::kInterrupt:
+      return SIGINT;
+    case StopSignal::kTerminate:
+      return SIGTERM;
+    case StopSignal::kHangUp:
+      return SIGHUP;
+    case StopSignal::kQuit:
+      return SIGQUIT;
+  }
+  return SIGTERM;
+}
+
 void OnInterrupt(int signal_number, siginfo_t*, void*) {
   const int saved_errno = errno;
   Interruption what = Interruption::kEnd;
   if (signal_number == SIGINT) what = Interruption::kInterrupt;
   if (signal_number == SIGALRM) what = Interruption::kAlarm;
+  if (what == Interruption::kEnd) {
+    int none = 0;
+    first_end_signal.compare_exchange_strong(none, signal_number);
+  }
   if (interrupt_handler != nullptr) interrupt_handler(what);
   errno = saved_errno;
 }
@@ -301,6 +323,50 @@ void RestoreInterruptDisposition() {
   sigaddset(&held, SIGQUIT);
   sigprocmask(SIG_BLOCK, &held, nullptr);
   if (interrupt_found) sigaction(SIGINT, &found_interrupt, nullptr);
+}
+
+StopSignal FirstEndSignal() {
+  switch (first_end_signal.load()) {
+    case SIGHUP:
+      return StopSignal::kHangUp;
+    case SIGQUIT:
+      return StopSignal::kQuit;
+    default:
+      return StopSignal::kTerminate;
+  }
+}
+
+const char* StopSignalName(StopSignal signal) {
+  switch (signal) {
+    case StopSignal::kInterrupt:
+      return "SIGINT";
+    case StopSignal::kTerminate:
+      return "SIGTERM";
+    case StopSignal::kHangUp:
+      return "SIGHUP";
+    case StopSignal::kQuit:
+      return "SIGQUIT";
+  }
+  return "SIGTERM";
+}
+
+int StopSignalStatus(StopSignal signal) { return 128 + SignalNumber(signal); }
+
+void EndBySignal(StopSignal signal) {
+  const int number = SignalNumber(signal);
+  // No core file: the signal only says how the program ended.
+  struct rlimit no_core {};
+  setrlimit(RLIMIT_CORE, &no_core);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(number, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  (void)raise(number);
+  _exit(StopSignalStatus(signal));
 }
 
 void StartAlarm(int ms) {

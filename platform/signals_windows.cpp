@@ -246,6 +246,44 @@ void RingBell() {
   if (console != nullptr) ::WriteConsoleW(console, L"\a", 1, &done, nullptr);
 }
 
+StopSignal FirstEndSignal() {
+  // The console's close, logoff and shutdown events hang the program up, as
+  // SIGHUP does a terminal's.
+  return StopSignal::kHangUp;
+}
+
+const char* StopSignalName(StopSignal signal) {
+  switch (signal) {
+    case StopSignal::kInterrupt:
+      return "SIGINT";
+    case StopSignal::kTerminate:
+      return "SIGTERM";
+    case StopSignal::kHangUp:
+      return "SIGHUP";
+    case StopSignal::kQuit:
+      return "SIGQUIT";
+  }
+  return "SIGTERM";
+}
+
+int StopSignalStatus(StopSignal signal) {
+  // The numbers the POSIX hosts give these signals, so that scripts read
+  // the same statuses everywhere.
+  switch (signal) {
+    case StopSignal::kInterrupt:
+      return 130;
+    case StopSignal::kTerminate:
+      return 143;
+    case StopSignal::kHangUp:
+      return 129;
+    case StopSignal::kQuit:
+      return 131;
+  }
+  return 143;
+}
+
+void EndBySignal(StopSignal signal) { ::ExitProcess(static_cast<UINT>(StopSignalStatus(signal))); }
+
 void EmergencyExit(int code) {
   EmergencyRestoreTerminal();
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(code));

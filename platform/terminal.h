@@ -1,9 +1,11 @@
-// The controlling terminal: its size, its input mode, raw bytes out and in.
+// The terminal of standard error: its size, its input mode, raw bytes out
+// and in.
 //
 // The console layer draws the screen and reads the keyboard through this
 // interface; it knows nothing of termios or descriptors. OpenTerminal finds
-// the terminal (the controlling terminal, or standard error when that cannot
-// be opened but is a terminal); tests put a recording fake in its place.
+// the terminal that standard error is (so that `2>file` keeps the console
+// text and `2>/dev/null` silences it, whatever the controlling terminal
+// is); tests put a recording fake in its place.
 //
 // The terminal must be put back as it was on every way the program ends.
 // The console layer calls RestoreMode (and writes its own restore bytes) on
@@ -13,6 +15,7 @@
 #define QUILLET_PLATFORM_TERMINAL_H_
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quillet::platform {
@@ -47,12 +50,23 @@ class Terminal {
   virtual void EnterLineMode() = 0;
   // Puts back the mode the terminal had when it was opened.
   virtual void RestoreMode() = 0;
+
+  // Whether the program is the terminal's foreground job: false for a
+  // background job (its process group is not the terminal's foreground
+  // group), which must neither draw a screen nor read keys.
+  virtual bool InForeground() = 0;
 };
 
-// The program's terminal, or nullptr when it has none (cron, CI, no
-// controlling terminal and standard error not a terminal; on POSIX also a
-// terminal whose TERM is unset or "dumb"; on Windows the process's console).
+// The terminal that standard error is, or nullptr when standard error is
+// none (a file, a pipe, /dev/null: cron, CI, `2>log`), also when another
+// terminal is the controlling one; on POSIX also a terminal whose TERM is
+// unset or "dumb". Keys are read from the same terminal.
 std::unique_ptr<Terminal> OpenTerminal();
+
+// The codeset of text that the terminal takes: the locale's on POSIX
+// (platform::LocaleCodeset), UTF-8 on Windows, whose console is written in
+// UTF-16 whatever its code page.
+std::string TerminalCodeset();
 
 // The bytes that EmergencyRestoreTerminal writes to the opened terminal
 // (reset of scroll region, colours and cursor); at most 255 bytes are kept.

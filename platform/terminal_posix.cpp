@@ -1,9 +1,12 @@
-// The controlling terminal on POSIX.
+// The terminal of standard error on POSIX.
 //
-// The mode the terminal had when it was opened is saved once, in a place a
-// signal handler can reach, together with the descriptor and the restore
-// bytes: EmergencyRestoreTerminal uses only write() and tcsetattr(), both
-// async-signal-safe, and plain atomics.
+// Output goes to standard error itself. Keys are read from the same
+// terminal opened anew by its name, since standard error is often opened
+// for writing only (`2>/dev/tty`); when it cannot be opened, from standard
+// error. The mode the terminal had when it was opened is saved once, in a
+// place a signal handler can reach, together with the descriptor and the
+// restore bytes: EmergencyRestoreTerminal uses only write() and tcsetattr(),
+// both async-signal-safe, and plain atomics.
 //
 // A background job must neither change the terminal's mode (tcsetattr would
 // stop it with SIGTTOU) nor read from it (SIGTTIN): both are done only while
@@ -20,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/locale.h"
 #include "platform/terminal.h"
 
 namespace quillet::platform {
@@ -38,7 +42,7 @@ std::atomic<bool> restored{false};
 // Whether the mode was changed since it was opened or last put back.
 std::atomic<bool> mode_changed{false};
 
-bool InForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
+bool IsForeground(int fd) { return ::tcgetpgrp(fd) == ::getpgrp(); }
 
 void WriteAll(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -54,7 +58,8 @@ void WriteAll(int fd, const char* bytes, std::size_t size) {
 
 class PosixTerminal final : public Terminal {
  public:
-  PosixTerminal(int fd, bool owned) : fd_(fd), owned_(owned) {
+  // Writes to `fd` and reads from `input` (owned when it is not `fd`).
+  PosixTerminal(int fd, int input) : fd_(fd), input_(input) {
     if (::tcgetattr(fd_, &saved_mode) == 0) saved_mode_valid.store(true);
     restored.store(false);
     mode_changed.store(false);
@@ -64,7 +69,7 @@ class PosixTerminal final : public Terminal {
   ~PosixTerminal() override {
     emergency_fd.store(-1);
     saved_mode_valid.store(false);
-    if (owned_) ::close(fd_);
+    if (input_ != fd_) ::close(input_);
   }
 
   PosixTerminal(const PosixTerminal&) = delete;
@@ -85,7 +90,7 @@ class PosixTerminal final : public Terminal {
   int ReadByte(int timeout_ms) override {
     if (!Foreground()) return -1;
     struct pollfd wanted {};
-    wanted.fd = fd_;
+    wanted.fd = input_;
     wanted.events = POLLIN;
     for (;;) {
       const int ready = ::poll(&wanted, 1, timeout_ms < 0 ? -1 : timeout_ms);
@@ -95,7 +100,7 @@ class PosixTerminal final : public Terminal {
       }
       if (ready <= 0 || (wanted.revents & POLLIN) == 0) return -1;
       unsigned char byte = 0;
-      const ssize_t got = ::read(fd_, &byte, 1);
+      const ssize_t got = ::read(input_, &byte, 1);
       if (got == 1) return byte;
       if (got < 0 && errno == EINTR) continue;
       return -1;
@@ -113,9 +118,10 @@ class PosixTerminal final : public Terminal {
 
   void EnterLineMode() override { PutSavedMode(); }
   void RestoreMode() override { PutSavedMode(); }
+  bool InForeground() override { return Foreground(); }
 
  private:
-  bool Foreground() const { return InForeground(fd_); }
+  bool Foreground() const { return IsForeground(fd_); }
 
   void PutSavedMode() {
     if (!mode_changed.load() || !Foreground()) return;
@@ -123,7 +129,7 @@ class PosixTerminal final : public Terminal {
   }
 
   int fd_;
-  bool owned_;
+  int input_;
 };
 
 }  // namespace
@@ -133,14 +139,21 @@ std::unique_ptr<Terminal> OpenTerminal() {
   // sequences: the console is then plain text.
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") return nullptr;
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    if (::isatty(fd) == 1) return std::make_unique<PosixTerminal>(fd, true);
-    ::close(fd);
+  if (::isatty(STDERR_FILENO) != 1) return nullptr;
+  int input = STDERR_FILENO;
+  const char* name = ::ttyname(STDERR_FILENO);
+  if (name != nullptr) {
+    const int opened = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (opened >= 0 && ::isatty(opened) == 1) {
+      input = opened;
+    } else if (opened >= 0) {
+      ::close(opened);
+    }
   }
-  if (::isatty(STDERR_FILENO) == 1) return std::make_unique<PosixTerminal>(STDERR_FILENO, false);
-  return nullptr;
+  return std::make_unique<PosixTerminal>(STDERR_FILENO, input);
 }
+
+std::string TerminalCodeset() { return LocaleCodeset(); }
 
 void SetEmergencyRestoreBytes(std::string_view bytes) {
   const std::size_t size = bytes.size() < kRestoreMax ? bytes.size() : kRestoreMax;
@@ -153,7 +166,7 @@ void EmergencyRestoreTerminal() {
   const int fd = emergency_fd.load();
   if (fd < 0 || restored.exchange(true)) return;
   WriteAll(fd, restore_bytes, restore_length.load());
-  if (saved_mode_valid.load() && mode_changed.load() && InForeground(fd)) {
+  if (saved_mode_valid.load() && mode_changed.load() && IsForeground(fd)) {
     (void)::tcsetattr(fd, TCSANOW, &saved_mode);
   }
 }

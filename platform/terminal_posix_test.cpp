@@ -1,6 +1,7 @@
 // The terminal on a pseudo-terminal: a child process makes the slave side
-// its controlling terminal and exercises the terminal there; the parent
-// holds the master side and reads what the child sent.
+// its controlling terminal and its standard error and exercises the
+// terminal there; the parent holds the master side and reads what the
+// child sent.
 #include "platform/terminal.h"
 
 #include <cstdlib>
@@ -31,8 +32,15 @@ int ChildChecks(const char* slave_name) {
   size.ws_col = 100;
   size.ws_row = 30;
   ::ioctl(slave, TIOCSWINSZ, &size);
+  // Standard error that is no terminal has none, whatever the controlling
+  // terminal is.
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null < 0 || ::dup2(null, STDERR_FILENO) < 0) return 10;
+  if (OpenTerminal() != nullptr) return 11;
+  if (::dup2(slave, STDERR_FILENO) < 0) return 12;
   std::unique_ptr<Terminal> terminal = OpenTerminal();
   if (terminal == nullptr) return 2;
+  if (!terminal->InForeground()) return 13;
   if (terminal->Size().columns != 100 || terminal->Size().rows != 30) return 3;
   if (!CanonicalWithEcho(slave)) return 4;
   terminal->EnterKeyMode();
@@ -48,6 +56,18 @@ int ChildChecks(const char* slave_name) {
   if (!CanonicalWithEcho(slave)) return 9;
   EmergencyRestoreTerminal();  // once only
   RingTerminalBell();
+  // A process group of its own is a background job of the terminal.
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    std::unique_ptr<Terminal> background = OpenTerminal();
+    ::_exit(background != nullptr && !background->InForeground() ? 0 : 1);
+  }
+  int job_status = 0;
+  if (job < 0 || ::waitpid(job, &job_status, 0) != job || !WIFEXITED(job_status) ||
+      WEXITSTATUS(job_status) != 0) {
+    return 14;
+  }
   terminal->Write("end\n");
   return 0;
 }

@@ -1,9 +1,10 @@
 // The Windows console as the program's terminal.
 //
-// The console is opened by name (CONOUT$ and CONIN$), so that it is found
-// whatever the standard streams are redirected to, as /dev/tty is on POSIX;
-// a process without a console (a service, a pipe under wine without a
-// terminal) has none. Output goes through ConsoleVt onto the console's cells
+// The console is the terminal when standard error shows on it; it is then
+// opened by name (CONOUT$ and CONIN$), so that keys are read from it
+// whatever standard input is; a process without a console (a service, a
+// pipe under wine without a terminal) or whose standard error is
+// redirected has none. Output goes through ConsoleVt onto the console's cells
 // (console_vt.h): the picture is the same on every console, with or without
 // escape-sequence support, and text is written as UTF-16, so that it shows
 // right whatever code page the console uses.
@@ -239,6 +240,9 @@ class WindowsTerminal final : public Terminal {
     PutBackInputMode();
   }
 
+  // A console has no background jobs.
+  bool InForeground() override { return true; }
+
  private:
   int TakePending() {
     const auto byte = static_cast<unsigned char>(pending_.front());
@@ -303,6 +307,9 @@ HANDLE OpenConsole(const wchar_t* name) {
 }  // namespace
 
 std::unique_ptr<Terminal> OpenTerminal() {
+  // The console is the screen only when standard error shows on it.
+  DWORD mode = 0;
+  if (::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) == 0) return nullptr;
   const HANDLE out = OpenConsole(L"CONOUT$");
   if (out == INVALID_HANDLE_VALUE) return nullptr;
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -313,6 +320,8 @@ std::unique_ptr<Terminal> OpenTerminal() {
   const HANDLE in = OpenConsole(L"CONIN$");
   return std::make_unique<WindowsTerminal>(out, in, info.wAttributes);
 }
+
+std::string TerminalCodeset() { return "UTF-8"; }
 
 void SetEmergencyRestoreBytes(std::string_view bytes) {
   // The console's state is put back by console calls (see above); the bytes

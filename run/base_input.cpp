@@ -7,6 +7,7 @@
 #include "bases/jam_base.h"
 #include "console/file_error.h"
 #include "console/messenger.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -65,7 +66,7 @@ void BaseInput::NoteBatch(MessageBatch& batch) {
 }
 
 void BaseInput::ShowNotes(const MessageBatch& batch, RunState& state, Messenger& messenger) const {
-  const std::string& path = input_.form.path;
+  const std::string path = ShownFileName(input_.form.path);
   for (const SourceNote& note : batch.base_notes) {
     if (note.kind == SourceNote::Kind::kMarkLost) {
       messenger.ShowWarning("The message last filtered from \"" + path + "\" (#" +
@@ -75,8 +76,8 @@ void BaseInput::ShowNotes(const MessageBatch& batch, RunState& state, Messenger&
     }
     const Damage& damage = note.damage;
     messenger.ShowError("Damaged message #" + Number(damage.number) + " in \"" + path +
-                        "\" at offset " + Number(damage.offset) + " of \"" + damage.file +
-                        "\": " + damage.reason + "; passed over");
+                        "\" at offset " + Number(damage.offset) + " of \"" +
+                        ShownFileName(damage.file) + "\": " + damage.reason + "; passed over");
     state.InputOrOutputFailed = true;
   }
 }

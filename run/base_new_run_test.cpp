@@ -13,6 +13,7 @@
 
 #include "bases/jam_base.h"
 #include "bases/new_state.h"
+#include "platform/file_identity.h"
 #include "platform/file_system.h"
 #include "run/base_run_test_fixture.h"
 #include "storage/message_stream.h"
@@ -104,6 +105,30 @@ TEST_F(BaseRunTest, NewGoesOnAfterTheLastMessageWrittenByAFailedRun) {
   EXPECT_EQ(remembered, written);
   ASSERT_EQ(Run({"--new", Jam(), "archive.txt"}).exit_code, 0);
   EXPECT_EQ(Get("archive.txt"), SplitRuns(Jam(), remembered));
+}
+
+// With -o the output is put in place only at the end, and so are the
+// marks: a failed run leaves neither, a whole one both, for each base it
+// read.
+TEST_F(BaseRunTest, WithAFreshOutputNewRemembersOnlyOnceTheOutputIsInPlace) {
+  const std::string folder = File("msg/ru.linux.chainik");
+  ASSERT_EQ(Run({"-o", "whole.txt", Jam(), folder}).exit_code, 0);
+  const std::string whole = Get("whole.txt");
+  testing::ProgramRun failing = HomeRunOf({"--new", "-o", "fresh.txt", Jam(), folder});
+  failing.file_size_limit = whole.size() / 3;
+  EXPECT_EQ(testing::RunProgram(failing).exit_code, 1);
+  EXPECT_FALSE(Exists("fresh.txt"));
+  EXPECT_FALSE(Exists("jestsift.new"));
+
+  ASSERT_EQ(Run({"--new", "-o", "fresh.txt", Jam(), folder}).exit_code, 0);
+  EXPECT_EQ(Get("fresh.txt"), whole);
+  const std::string state = Get("jestsift.new");
+  EXPECT_EQ(RememberedNumber(state, JamKey(Jam())), 50U) << state;
+  EXPECT_GT(RememberedNumber(state, platform::RealPath(folder)), 0U) << state;
+  // Nothing came since: the next fresh output holds no message, only the
+  // blank line that begins each input's batch.
+  ASSERT_EQ(Run({"--new", "-o", "fresh.txt", Jam(), folder}).exit_code, 0);
+  EXPECT_EQ(Get("fresh.txt"), "\r\n\r\n");
 }
 
 TEST_F(BaseRunTest, NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal) {

@@ -27,6 +27,7 @@
 #include "storage/line_appender.h"
 #include "storage/program_home.h"
 #include "storage/text_lines.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_console.h"
 #include "testing/sample_files.h"
 #include "testing/temp_dir.h"
@@ -285,8 +286,8 @@ TEST_F(BatchPipelineTest, TheWriterStopsBeforeAMessageThatAPressCutShort) {
   EXPECT_EQ(CtrlBreakCount(), 0);
   EXPECT_EQ(dir_.Read("out.txt"), "\r\nfirst\r\n\f\r\n");
   EXPECT_EQ(console.console.text,
-            "\r\nFiltering...\r\nDeleted (si)\"--- Editor\" as a service info!\r\n"
-            "\r\nProcess stopped by user!\r\n");
+            testing::ConsoleNl("\nFiltering...\nDeleted (si)\"--- Editor\" as a service info!\n"
+                               "\nProcess stopped by user!\n"));
   ReleaseEngine(engine);
 }
 

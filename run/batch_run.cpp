@@ -93,8 +93,9 @@ class BatchRun {
   FilterSetup filter_setup_;
   std::vector<std::unique_ptr<BatchFilter>> filters_;
 
-  // The writer's.
-  LineAppender output_;
+  // The writer's: the output the program handed down, or its own.
+  LineAppender own_output_;
+  LineAppender& output_;
   BatchWriter writer_;
 };
 
@@ -142,7 +143,8 @@ BatchRun::BatchRun(RunState& state, const BatchServices& services, const FilterE
       base_(writer_setup.base),
       stream_(source, BatchBytes(state)),
       filter_setup_(FilterSetupFor(state, services, engine)),
-      output_(state.OutputName),
+      own_output_(state.OutputName),
+      output_(services.output_file != nullptr ? *services.output_file : own_output_),
       writer_(state, services, output_, CompletedWriterSetup(writer_setup, filter_setup_)) {
   for (std::size_t i = 0; i < workers_; ++i) {
     filters_.push_back(std::make_unique<BatchFilter>(filter_setup_));

@@ -39,6 +39,10 @@ struct RunState {
   // then ends with exit code 1.
   bool InputOrOutputFailed = false;
   bool InputUnread = false;  // the input could not be read
+  // Whether a rule file that is there could not be read, or neither the
+  // line rules nor the names are there: the process then ends with exit
+  // code 1 after the run.
+  bool RulesFailed = false;
   // Whether the user stopped the batch (Esc, Ctrl-C): exit code 130.
   bool Stopped = false;
   // --dry-run: the messages are filtered, shown and reported, and no output

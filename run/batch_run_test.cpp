@@ -15,6 +15,7 @@
 #include "run/batch_services.h"
 #include "run/settings.h"
 #include "storage/program_home.h"
+#include "testing/crlf_lines.h"
 #include "testing/fake_console.h"
 #include "testing/temp_dir.h"
 
@@ -102,7 +103,8 @@ TEST_F(BatchRunTest, EscTakenAfterAMessageStopsTheBatchThere) {
     EXPECT_EQ(state.Stopped, c.stopped);
     EXPECT_FALSE(console_.device.KeyWaiting());
     EXPECT_EQ(dir_.Read("out.txt"), c.output);
-    EXPECT_EQ(console_.console.text.find("\r\nProcess stopped by user!\r\n") != std::string::npos,
+    EXPECT_EQ(console_.console.text.find(testing::ConsoleNl("\nProcess stopped by user!\n")) !=
+                  std::string::npos,
               c.stopped);
   }
 }
@@ -138,12 +140,10 @@ TEST_F(BatchRunTest, OnATerminalEachMessageIsShownAfterItsRemovalLines) {
     const RunState state = Run(jobs, false);
     EXPECT_FALSE(state.InputOrOutputFailed);
     EXPECT_EQ(console_.console.text,
-              "\r\n"
-              "\r\nFiltering...\r\n"
-              "one\r\n\f\r\n"
-              "\r\nFiltering...\r\n"
-              "Deleted (hh)\"\fSubj : two\" cause of \"Subj :\"!\r\n"
-              "body\r\n\f\r\n");
+              "\r\n" + testing::ConsoleNl("\nFiltering...\n") + "one\r\n\f\r\n" +
+                  testing::ConsoleNl("\nFiltering...\n"
+                                     "Deleted (hh)\"\fSubj : two\" cause of \"Subj :\"!\n") +
+                  "body\r\n\f\r\n");
   }
   EXPECT_EQ(console_.output.written, "");
 }

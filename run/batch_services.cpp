@@ -23,8 +23,9 @@ bool BoundConsoleOutput::Write(std::string_view text, Charset charset) {
   return WriteToStandardOutput(text, charset);
 }
 
-BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger) {
-  return {Device(), OutputStream(), ProgressSink(), output, messenger, RunReport()};
+BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger,
+                                   LineAppender* output_file) {
+  return {Device(), OutputStream(), ProgressSink(), output, messenger, RunReport(), output_file};
 }
 
 }  // namespace quillet

@@ -14,6 +14,7 @@
 
 namespace quillet {
 
+class LineAppender;
 class Messenger;
 class NewState;
 class RemovalReport;
@@ -55,6 +56,10 @@ struct BatchServices {
   Messenger& messenger;
   // The run's removal report, begun; nullptr for a run without one.
   RemovalReport* report;
+  // The output the program opened for the batch (a fresh output, which
+  // takes the messages of several inputs), or nullptr: the batch appends to
+  // its OutputName itself.
+  LineAppender* output_file = nullptr;
   // What --new remembers of each base, read from the home's state file;
   // nullptr for a run without --new. The batch marks each base's messages
   // once their output is written and saves the file as it goes.
@@ -72,8 +77,10 @@ class BoundConsoleOutput final : public ConsoleOutput {
 };
 
 // The console as start-up bound it (and /StdOut and --quiet after it) with
-// `output` over it, the run's report as it stands now, and `messenger`.
-BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger);
+// `output` over it, the run's report as it stands now, `messenger` and
+// `output_file` (may be null).
+BatchServices ProgramBatchServices(BoundConsoleOutput& output, Messenger& messenger,
+                                   LineAppender* output_file = nullptr);
 
 }  // namespace quillet
 

@@ -24,9 +24,8 @@ constexpr SwitchRow kWords[] = {
 };
 
 // The column at which the help's text begins.
-constexpr std::size_t kHelpColumn = 16;
+constexpr std::size_t kHelpColumn = 19;
 constexpr std::string_view kEndOfSwitches = "--";
-constexpr std::size_t kMostFileNames = 2;
 
 struct GivenSwitch {
   const SwitchRow* row;
@@ -39,6 +38,7 @@ struct ReadCommandLine {
   std::vector<std::string> files;
   std::vector<GivenSwitch> switches;
   std::string problem;
+  std::size_t most_file_names = kInAndOutFileNames;
 };
 
 ReadCommandLine& Read() {
@@ -145,8 +145,9 @@ bool ReadUnixSwitch(ReadCommandLine& read, std::string_view word,
 }
 
 void AddFile(ReadCommandLine& read, std::string_view word) {
-  if (read.files.size() == kMostFileNames && read.problem.empty()) {
-    read.problem = "a third file name " + Quoted(word) + ": give INFILE and at most OUTFILE";
+  if (read.files.size() == read.most_file_names && read.problem.empty()) {
+    read.problem = "a third file name " + Quoted(word) +
+                   ": give INFILE and at most OUTFILE, or -o OUTFILE and the INFILEs";
   }
   read.files.emplace_back(word);
 }
@@ -156,7 +157,14 @@ void ReadArguments(ReadCommandLine& read) {
   const auto end = read.arguments.cend();
   for (auto next = read.arguments.cbegin(); next != end;) {
     const std::string_view word = Trim(*next++);
-    if (word.empty()) continue;
+    // An empty word is what an empty variable gives ("$IN"): no file is
+    // meant by it, and guessing one would filter the wrong thing.
+    if (word.empty()) {
+      if (read.problem.empty()) {
+        read.problem = "an empty file name: name a file, or \"-\" for a standard stream";
+      }
+      continue;
+    }
     const bool may_be_switch = !switches_ended && word != kStandardStreamName;
     if (may_be_switch && word == kEndOfSwitches) {
       switches_ended = true;
@@ -202,10 +210,12 @@ std::string HelpLine(const SwitchRow& row) {
 
 }  // namespace
 
-void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table) {
+void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table,
+                             std::size_t most_file_names) {
   ReadCommandLine& read = Read();
   read = ReadCommandLine{};
   read.table = table;
+  read.most_file_names = most_file_names;
   read.arguments = std::move(arguments);
   ReadArguments(read);
 }
@@ -228,6 +238,8 @@ std::string FileParam(std::int16_t n) {
   if (n < 1 || static_cast<std::size_t>(n) > files.size()) return {};
   return files[static_cast<std::size_t>(n) - 1];
 }
+
+const std::vector<std::string>& FileParams() { return Read().files; }
 
 bool SwitchPresent(std::string_view name) {
   const SwitchRow* row = &RowNamed(name);

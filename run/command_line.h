@@ -3,7 +3,7 @@
 //
 // The shell has already cut the command line into arguments; each argument
 // is taken as it stands (names keep their letter case and may hold blanks;
-// blanks around a word are dropped, and a word of blanks is no word).
+// blanks around a word are dropped, and a word of blanks is an empty name).
 //
 // A row of the table gives a switch's forms. A form that begins with '/' is
 // a DOS form: it may be written with '/' or '-' first, in any letter case,
@@ -20,6 +20,7 @@
 #ifndef QUILLET_RUN_COMMAND_LINE_H_
 #define QUILLET_RUN_COMMAND_LINE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,15 +39,23 @@ struct SwitchRow {
 // output (as OUTFILE).
 inline constexpr std::string_view kStandardStreamName = "-";
 
+// The most file names a command line may hold: INFILE and OUTFILE, or, for
+// a run that names its output with a switch, any number.
+inline constexpr std::size_t kInAndOutFileNames = 2;
+inline constexpr std::size_t kAnyFileNames = static_cast<std::size_t>(-1);
+
 // Stores and reads the program's arguments (without the program name) with
 // `table` (the program's is SwitchTable of run/run_options.h; tests give
-// their own), which must outlive the reading.
-void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table);
+// their own), which must outlive the reading; more than `most_file_names`
+// file names are a problem.
+void SetCommandLineArguments(std::vector<std::string> arguments, std::span<const SwitchRow> table,
+                             std::size_t most_file_names = kInAndOutFileNames);
 
 // The first problem the arguments hold, as one line naming it ("unknown
-// switch \"-o\""); empty when there is none. The problems: a word that
+// switch \"-x\""); empty when there is none. The problems: a word that
 // begins with '-' and is no switch of the table, a switch without the
-// argument it needs or with one it does not take, a third file name.
+// argument it needs or with one it does not take, an empty file name (an
+// empty variable in a script), a file name beyond the most allowed.
 const std::string& CommandLineProblem();
 
 // The arguments joined with single blanks, cut at 255 bytes.
@@ -54,6 +63,8 @@ std::string CommandLine();
 
 // The n-th file name (1: INFILE, 2: OUTFILE); empty when there are fewer.
 std::string FileParam(std::int16_t n);
+// Every file name, in order.
+const std::vector<std::string>& FileParams();
 
 // Whether the switch of the row that has the form `name` is given, in any
 // of its forms. `name` is compared with the DOS forms as they are written

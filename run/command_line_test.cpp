@@ -42,7 +42,7 @@ TEST_F(CommandLineTest, FileNamesAreTheWordsThatAreNoSwitches) {
     std::string input, output;
   };
   const Case cases[] = {
-      {{"-Debug", "  In.Txt ", "/A", "", "Out/File.TXT"}, "In.Txt", "Out/File.TXT"},
+      {{"-Debug", "  In.Txt ", "/A", "Out/File.TXT"}, "In.Txt", "Out/File.TXT"},
       {{"my messages.txt"}, "my messages.txt", ""},
       // '/' also begins every absolute path.
       {{"/StdOut", "/home/fido/echo.txt", "/about=x", "/in.txt"}, "/home/fido/echo.txt", "/in.txt"},
@@ -60,6 +60,14 @@ TEST_F(CommandLineTest, FileNamesAreTheWordsThatAreNoSwitches) {
     EXPECT_EQ(FileParam(3), "") << arguments;
     EXPECT_EQ(FileParam(0), "") << arguments;
   }
+}
+
+// With a switch that names the output, every file name is an input.
+TEST_F(CommandLineTest, AnyNumberOfFileNamesWhenTheyAreAllowed) {
+  SetCommandLineArguments({"a.txt", "b.txt", "-", "c.txt"}, kTestTable, kAnyFileNames);
+  EXPECT_EQ(CommandLineProblem(), "");
+  EXPECT_EQ(FileParams(), (std::vector<std::string>{"a.txt", "b.txt", "-", "c.txt"}));
+  EXPECT_EQ(FileParam(4), "c.txt");
 }
 
 TEST_F(CommandLineTest, SwitchesMatchInAnyOfTheirSpellings) {
@@ -142,8 +150,15 @@ TEST_F(CommandLineTest, TheFirstProblemIsNamed) {
       {{"-qq"}, "unknown switch \"-qq\""},
       {{"--quietly"}, "unknown switch \"--quietly\""},
       {{"--stdout"}, "unknown switch \"--stdout\""},
-      {{"a.txt", "b.txt", "c.txt"}, "a third file name \"c.txt\": give INFILE and at most OUTFILE"},
-      {{"a.txt", "-", "-"}, "a third file name \"-\": give INFILE and at most OUTFILE"},
+      {{"a.txt", "b.txt", "c.txt"},
+       "a third file name \"c.txt\": give INFILE and at most OUTFILE, or -o OUTFILE and the "
+       "INFILEs"},
+      {{"a.txt", "-", "-"},
+       "a third file name \"-\": give INFILE and at most OUTFILE, or -o OUTFILE and the INFILEs"},
+      // An empty variable in a script names no file; one of blanks neither.
+      {{""}, "an empty file name: name a file, or \"-\" for a standard stream"},
+      {{"in.txt", "  ", "out.txt"},
+       "an empty file name: name a file, or \"-\" for a standard stream"},
       {{"--quiet=yes"}, "switch \"--quiet\" takes no argument"},
       {{"-q=1"}, "switch \"-q\" takes no argument"},
       {{"--jobs"}, "switch \"--jobs\" needs its argument N"},
@@ -169,16 +184,16 @@ TEST_F(CommandLineTest, AskingForANameOfNoRowAbortsNamingIt) {
 TEST_F(CommandLineTest, HelpTableShowsEveryFormAndArgumentInOneColumn) {
   EXPECT_EQ(SwitchHelpLines(kTestTable),
             (std::vector<std::string>{
-                "/A, /About      - about",
-                "/Debug          - debug",
-                "-q, --quiet     - quiet",
-                "-j, --jobs N    - workers",
-                "--home DIR      - home",
-                "--              - end of switches: the words after it are file names",
-                "-               - as infile: standard input; as outfile: standard output",
+                "/A, /About         - about",
+                "/Debug             - debug",
+                "-q, --quiet        - quiet",
+                "-j, --jobs N       - workers",
+                "--home DIR         - home",
+                "--                 - end of switches: the words after it are file names",
+                "-                  - as infile: standard input; as outfile: standard output",
             }));
   EXPECT_EQ(SwitchHelpLines(SwitchTable()).size(), SwitchTable().size() + 2);
-  EXPECT_EQ(SwitchHelpLines(SwitchTable()).front(), "/?, /Help       - show this help and exit");
+  EXPECT_EQ(SwitchHelpLines(SwitchTable()).front(), "/?, /Help          - show this help and exit");
 }
 
 }  // namespace

@@ -193,7 +193,8 @@ TEST_F(CorpusRunTest, AnLfCopyGivesTheSameLinesAndRemovalsAsTheCrLfOriginal) {
 
 // UTF-8 and KOI8-R copies of the corpus, with the sample rules in code
 // page 866 and in UTF-8, must lose what the original loses: the same
-// removal lines (the console shows them in code page 866 here), and the
+// removal lines (the console shows them in its charset, compared in their
+// code page 866 form), and the
 // same output once it is read in its charset. The plain copy is UTF-8 by
 // its bytes and KOI8-R by the settings; in the copy with kludges its CHRS
 // kludge says so. KOI8-R lacks a few characters of code page 866, which its
@@ -214,8 +215,9 @@ TEST_F(CorpusRunTest, Utf8AndKoi8rCopiesLoseWhatTheOriginalLoses) {
     for (std::size_t i = 0; i < rule_files.size(); ++i) Put(rule_files[i], cp866_rules[i]);
     Put("jestsift.ini", "");
     (void)std::remove(File("out.txt").c_str());
-    const auto cp866 = Run({scratch.File("cp866.txt"), "out.txt"});
+    auto cp866 = Run({scratch.File("cp866.txt"), "out.txt"});
     ASSERT_EQ(cp866.exit_code, 0) << name;
+    cp866.err = Cp866Form(cp866.err, testing::ChildConsoleCharset());
     const std::string cp866_output = Get("out.txt");
     std::cout << name << ": " << RemovalLines(cp866.err) << " removal lines\n";
 
@@ -249,7 +251,8 @@ TEST_F(CorpusRunTest, Utf8AndKoi8rCopiesLoseWhatTheOriginalLoses) {
         (void)std::remove(File("out.txt").c_str());
         const auto run = Run({scratch.File("copy.txt"), "out.txt"});
         ASSERT_EQ(run.exit_code, 0);
-        EXPECT_TRUE(run.err == expected_err) << FirstDifference(run.err, expected_err);
+        const std::string err = Cp866Form(run.err, testing::ChildConsoleCharset());
+        EXPECT_TRUE(err == expected_err) << FirstDifference(err, expected_err);
         const std::string output = Cp866Form(Get("out.txt"), copy.charset);
         EXPECT_TRUE(output == expected_output) << FirstDifference(output, expected_output);
         std::cout << name << " in " << copy.what << ", rules in "

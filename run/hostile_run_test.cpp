@@ -214,21 +214,24 @@ TEST_F(HostileRunTest, SignalsThatUsedToTearOrCoreAreTakenCalmly) {
     EXPECT_EQ(Run({"big.txt", "out.txt"}).exit_code, 0);
     return Get("out.txt");
   }();
+  // SIGQUIT ends the run as SIGTERM does: after the exit steps, by the
+  // signal itself (without a core file).
   struct Case {
     const char* what;
     testing::SignalToSend signal;
     int exit_code;
+    int term_signal;
   };
   const Case cases[] = {
-      {"a sent SIGPIPE does nothing", testing::SignalToSend::kBrokenPipe, 0},
-      {"SIGQUIT is a request to end", testing::SignalToSend::kQuit, 255},
+      {"a sent SIGPIPE does nothing", testing::SignalToSend::kBrokenPipe, 0, 0},
+      {"SIGQUIT is a request to end", testing::SignalToSend::kQuit, -1, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(File("out.txt"));
     const testing::ProgramResult result = testing::RunProgramWithSignals(
         RunOf({"big.txt", "out.txt"}), {"Filtering...", {c.signal}, 0, 15000, 0});
-    EXPECT_EQ(result.term_signal, 0);
+    EXPECT_EQ(result.term_signal, c.term_signal);
     EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
     const std::string output = Get("out.txt");
     EXPECT_EQ(whole.compare(0, output.size(), output), 0);

@@ -45,7 +45,7 @@ const Mode kEveryMode[] = {kPlain, kReport, kDryRun};
 // A log file without the time stamps that open its records.
 std::string WithoutTimes(const std::string& log) {
   std::string kept;
-  for (const std::string& line : testing::CrLfLines(log)) kept += line.substr(19) + "\n";
+  for (const std::string& line : testing::ConsoleLines(log)) kept += line.substr(19) + "\n";
   return kept;
 }
 
@@ -54,7 +54,8 @@ class JobsPipelineTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     testing::CopySampleRules(dir_.path());
-    // A rule file that cannot be read gives the log files a record.
+    // A rule file that cannot be read gives the log files a record, and the
+    // run exit code 1.
     std::filesystem::remove(File("filter2.dat"));
     std::filesystem::create_directory(File("filter2.dat"));
   }
@@ -123,7 +124,7 @@ TEST_F(JobsPipelineTest, TheCorpusGivesTheSameOnEveryWorkerCount) {
     for (const Mode& mode : kEveryMode) {
       const std::string input = (corpus / name).string();
       const Seen seen = ExpectSameForEveryWorkerCount(input, true, 0, mode);
-      EXPECT_EQ(seen.exit_code, 0);
+      EXPECT_EQ(seen.exit_code, 1);
       EXPECT_GT(seen.err.size(), 100000u);
       if (!mode.dry) {
         if (plain_output.empty()) plain_output = seen.output;
@@ -176,7 +177,7 @@ TEST_F(JobsPipelineTest, LargeMessagesInEveryLineEndGiveTheSameOnEveryWorkerCoun
     Put("in.txt", input);
     for (const Mode& mode : kEveryMode) {
       const Seen seen = ExpectSameForEveryWorkerCount("in.txt", true, 0, mode);
-      EXPECT_EQ(seen.exit_code, 0);
+      EXPECT_EQ(seen.exit_code, 1);
       if (!mode.dry) {
         EXPECT_EQ(seen.output.substr(0, line_end.size()), line_end);  // the output's line end
         EXPECT_GT(seen.output.size(), std::size_t{2} << 20);
@@ -201,7 +202,7 @@ TEST_F(JobsPipelineTest, OutputAndConsoleInOneFileKeepTheirOrderOnEveryWorkerCou
     run.arguments = {"-c", std::string("exec ./jestsift --jobs ") + jobs + " in.txt >all.txt 2>&1"};
     run.directory = dir_.path();
     run.environment.emplace_back("QUILLET_HOME=");
-    ASSERT_EQ(testing::RunProgram(run).exit_code, 0);
+    ASSERT_EQ(testing::RunProgram(run).exit_code, 1);
     const std::string all = Get("all.txt");
     // The first message's lines stand between its report and the second
     // message's report.

@@ -74,10 +74,11 @@ class MemoryRunTest : public ProgramTest {
   void ExpectReport203(const testing::ProgramResult& result) {
     EXPECT_EQ(result.exit_code, 203) << result.err;
     EXPECT_EQ(result.term_signal, 0);
-    EXPECT_NE(result.err.find("\r\nERROR 203: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(Shown("\nERROR 203: ")), std::string::npos) << result.err;
     const std::string report = Get("jestsift.err");
     EXPECT_NE(report.find(", ERROR # 203 : "), std::string::npos) << report;
-    EXPECT_NE(report.find("\r\nLine # "), std::string::npos) << report;
+    // A new .err file takes the console's line end, as the log files do.
+    EXPECT_NE(report.find(Shown("\nLine # ")), std::string::npos) << report;
     EXPECT_LE(Get("out.txt").size(), 2u);  // no message was written
   }
 };
@@ -121,6 +122,9 @@ TEST_F(MemoryRunTest, AMemoryLimitTakesWorkersAwayInsteadOfEndingTheRun) {
     input += "\f" + std::to_string(i) + "\r\n" + std::string(4000, 'a' + i % 26) + "\r\n";
   }
   Put("in.txt", input);
+  // Rules that remove nothing, so that a run that filters all ends with 0.
+  Put("filter.dat", "");
+  Put("names.dat", "");
   ASSERT_EQ(Run({"-j", "1", "in.txt", "one.txt"}).exit_code, 0);
   const MemoryCgroup cgroup(std::uint64_t{30} << 20);
   struct Case {

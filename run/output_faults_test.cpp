@@ -138,13 +138,13 @@ TEST_F(OutputFaultTest, AFullDiskGivesOneReportWholeMessagesAndExitCodeOne) {
   const testing::ProgramResult result = testing::RunProgram(run);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.term_signal, 0);
-  const std::string report = "Error writing file \"out.txt\" #-101!\r\n(" +
-                             std::string("Нет места на диске"_cp866) + ")\r\n";
+  const std::string report = Shown("Error writing file \"out.txt\" #-101!\n(" +
+                                   std::string("Нет места на диске"_cp866) + ")\n");
   EXPECT_EQ(Count(result.err, report), 1) << Tail(result.err, 400);
   const std::string output = Get("out.txt");
   EXPECT_TRUE(IsWholePrefix(output, reference)) << Tail(output, 200);
   EXPECT_GT(output.size(), kLimit - 200);  // it went on up to the full disk
-  EXPECT_NE(result.err.find("\r\nResult=-101\r\n"), std::string::npos);
+  EXPECT_NE(result.err.find(Shown("\nResult=-101\n")), std::string::npos);
 }
 
 TEST_F(OutputFaultTest, AnOutputRemovedWhileTheBatchRunsIsAFailureThatEndsIt) {
@@ -157,8 +157,8 @@ TEST_F(OutputFaultTest, AnOutputRemovedWhileTheBatchRunsIsAFailureThatEndsIt) {
         testing::RunProgramAndMeddle(RunOf({"-j", jobs, "in.txt", "out.txt"}), File("out.txt"),
                                      2000, [this] { std::filesystem::remove(File("out.txt")); });
     EXPECT_EQ(result.exit_code, 1);
-    const std::string report =
-        "Error writing file \"out.txt\" #-2!\r\n(" + std::string("Файл не найден"_cp866) + ")\r\n";
+    const std::string report = Shown("Error writing file \"out.txt\" #-2!\n(" +
+                                     std::string("Файл не найден"_cp866) + ")\n");
     EXPECT_EQ(Count(result.err, report), 1) << result.err.substr(0, 400);
     EXPECT_FALSE(Exists("out.txt"));  // not made again behind the user's back
   }

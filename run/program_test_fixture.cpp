@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "testing/crlf_lines.h"
+#include "text/charset_convert.h"
+
 namespace quillet {
 
 void ProgramTest::SetUp() {
@@ -11,6 +14,12 @@ void ProgramTest::SetUp() {
   std::filesystem::copy_file(built, dir_.File(program));
   const std::filesystem::path map = std::filesystem::path(testing::BinaryDir()) / "jestsift.map";
   if (std::filesystem::exists(map)) std::filesystem::copy_file(map, dir_.File("jestsift.map"));
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  AppendFromCp866(text, testing::ChildConsoleCharset(), shown);
+  return testing::ConsoleNl(shown);
 }
 
 bool ProgramTest::Exists(std::string_view name) const {

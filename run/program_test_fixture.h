@@ -16,6 +16,11 @@
 
 namespace quillet {
 
+// Console text as the program shows it in the tests' C locale: the code page
+// 866 `text`, written with LF, in the charset of a child's console text
+// (UTF-8 on POSIX) with the host's line end.
+std::string Shown(std::string_view text);
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -24,6 +29,7 @@ class ProgramTest : public ::testing::Test {
   static std::string Lines(const std::vector<std::string>& lines) {
     return testing::CrLfText(lines);
   }
+
   // Writes `bytes` into the program directory.
   void Put(std::string_view name, std::string_view bytes) { dir_.Write(name, bytes); }
   std::string Get(std::string_view name) const { return dir_.Read(name); }

@@ -8,6 +8,7 @@
 #include "run/run_options.h"
 #include "storage/program_home.h"
 #include "text/short_text.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -39,12 +40,21 @@ void ShowBanner(Messenger& messenger) {
   messenger.WriteLn("");
 }
 
-std::vector<std::string> HelpLines() {
-  std::vector<std::string> lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
+std::vector<std::string> HelpLines(HelpForm form) {
+  std::vector<std::string> lines;
+  if (form == HelpForm::kUnix) {
+    lines = {"Usage: jestsift [OPTION]... INFILE [OUTFILE]",
+             "  or:  jestsift [OPTION]... -o OUTFILE INFILE...",
+             "Clean Fidonet echomail of what is not content.", ""};
+  } else {
+    lines = {"Run: JestSift.exe infile.ext [outfile.ext]"};
+  }
   for (std::string& line : SwitchHelpLines(SwitchTable())) lines.push_back(std::move(line));
-  lines.insert(lines.end(),
-               {"", "", "You must have names.dat and filter.dat to work!",
-                "Russian \"H\" and \"p\" are changing to English!", HomeDescription(), ""});
+  lines.insert(lines.end(), {"", "", "You must have names.dat and filter.dat to work!",
+                             "Russian \"H\" and \"p\" are changing to English!",
+                             HomeDescription(form == HelpForm::kDos ? NameShownIn::kConsoleText
+                                                                    : NameShownIn::kHostText),
+                             ""});
   return lines;
 }
 
@@ -52,12 +62,12 @@ std::vector<std::string> VersionLines() {
   return {"jestsift (" + identity.name + ") " + identity.version + ", " + identity.date,
           std::string(kEngineName) + " " + std::string(kEngineVersion) + ", " +
               std::string(kEngineDate),
-          HomeDescription()};
+          HomeDescription(NameShownIn::kHostText)};
 }
 
 void ShowHelp(Messenger& messenger) {
   Device().SetTextColor(kBlue);
-  for (const std::string& line : HelpLines()) messenger.WriteLn(line);
+  for (const std::string& line : HelpLines(HelpForm::kDos)) messenger.WriteLn(line);
   Device().SetTextColor(kLightGray);
 }
 

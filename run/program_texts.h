@@ -31,9 +31,12 @@ void ShowBanner(Messenger& messenger);
 void ShowHelp(Messenger& messenger);
 void ShowAbout(Messenger& messenger);
 
-// The help's lines: the usage line, the table of every switch, the notes,
-// the home of the run.
-std::vector<std::string> HelpLines();
+// The help's lines: the usage lines, the table of every switch, the notes,
+// the home of the run. The help of /? (and of a run without arguments)
+// keeps the DOS program's usage line; -h and --help begin with the Unix
+// usage lines.
+enum class HelpForm { kDos, kUnix };
+std::vector<std::string> HelpLines(HelpForm form);
 // The lines of --version: the program's name, version and date, the
 // engine's, and the home of the run.
 std::vector<std::string> VersionLines();

@@ -47,7 +47,8 @@ grep -q -F $'\e[97m>>>  Quillet' <<<"$colours" || fail "banner not in white"
 grep -q -F $'\e[93mQuillet cleans Fidonet echomail' <<<"$colours" || fail "about not in yellow"
 check_restored "the about text"
 type_line "clear; ./jestsift"
-wait_for '^Normal shutdown. Exit code: 0.$'
+# Without arguments nothing is filtered: a status of 2 says so.
+wait_for '^Normal shutdown. Exit code: 2.$'
 colours=$(tmx capture-pane -p -e -t t)
 # The help is longer than the screen: its first lines have scrolled away,
 # and the topmost line still shown begins the blue.
@@ -64,7 +65,58 @@ screen | grep -q -x 'Result=0' || fail "no result line"
 [ -s out.txt ] 2>/dev/null || [ -s "$work/prog/out.txt" ] || fail "no output written"
 check_restored "a whole run"
 
-# 2a. Russian removal lines read as Russian, in a UTF-8 locale and in the C
+# 2. The terminal's history holds every removal line of the run, in order,
+#    as the plain console text (standard error into a file) has them; the
+#    screen is drawn on standard error, so `2>file` takes the plain text
+#    and draws nothing.
+type_line "clear; ./jestsift messages.txt plain-out.txt 2>plain.log; echo plain-done"
+wait_for '^plain-done$'
+screen | grep -q 'Deleted' && fail "the screen was drawn with standard error in a file"
+grep -q -F $'\e' "$work/prog/plain.log" && fail "escape sequences in the console text of a file"
+grep -q -a -x 'Work done.' "$work/prog/plain.log" || fail "no plain console text in the file"
+# A terminal shows a form feed as its PC glyph.
+grep -a '^Deleted ' "$work/prog/plain.log" | sed $'s/\f/♀/g' >"$work/plain-removals"
+[ "$(wc -l <"$work/plain-removals")" -gt 100 ] || fail "too few removal lines in the sample run"
+clear_screen
+tmx clear-history -t t
+type_line "./jestsift messages.txt history-out.txt"
+wait_for '^Normal shutdown. Exit code: 0.$'
+# The history holds each line as the screen showed it, cut at 80 columns
+# (capture-pane drops the blanks that end a row): a row that begins no line
+# of its own goes on the removal line above it.
+join_rows() {
+  local held='' line started=''
+  while IFS= read -r line; do
+    if [[ $held =~ ^(Deleted|Stopped|Kept)\ \( ]] &&
+      ! [[ $line =~ ^(Deleted\ \(|Stopped\ \(|Kept\ \(|Filtering|\.\.\.\ |[0-9\ ]+%|Result=|$) ]]; then
+      # The row above was full: the blanks capture-pane dropped come back.
+      held=$(printf '%-80s' "$held")$line
+      continue
+    fi
+    [ -n "$started" ] && printf '%s\n' "$held"
+    held=$line
+    started=1
+  done
+  printf '%s\n' "$held"
+}
+tmx capture-pane -p -S - -t t | join_rows | grep '^Deleted ' >"$work/history-removals"
+cmp -s "$work/plain-removals" "$work/history-removals" ||
+  fail "the terminal's history lacks removal lines: $(diff "$work/plain-removals" "$work/history-removals" | head -5)"
+
+# 2a. Lines that come faster than the terminal is drawn are skipped: the
+#     history says how many where they were, and the end of the run says
+#     it again.
+: >"$work/prog/fast.txt"
+for _ in $(seq 1 64); do cat "$work/prog/messages.txt" >>"$work/prog/fast.txt"; done
+clear_screen
+type_line "./jestsift fast.txt fast-out.txt"
+wait_for '^Normal shutdown. Exit code: 0.$'
+note='^\.\.\. [0-9,]+ lines not shown: --report FILE keeps them all$'
+screen | grep -q -E "$note" || fail "the end of a fast run does not say how many lines were not shown"
+[ "$(tmx capture-pane -p -J -S - -t t | grep -c -E "$note")" -ge 2 ] ||
+  fail "the history does not note the lines not shown where they were"
+
+# 2b. Russian removal lines read as Russian, in a UTF-8 locale and in the C
 #     locale alike (a terminal gets UTF-8 there too).
 # The screen is cleared first: the run before left its last line on it,
 # which the wait must not take for this run's.
@@ -154,12 +206,30 @@ tmx send-keys -t t Escape
 wait_for '^Normal shutdown. Exit code: [0-9]+.$'
 check_restored "standard input"
 
-# 7. Quiet: only the final message, no banner, no removal lines, no
-#    progress line.
-type_line "clear; ./jestsift -q messages.txt out.txt"
-wait_for '^Normal shutdown. Exit code: 0.$'
-screen | grep -q -E 'Quillet|Deleted|Filtering|Result=|lines read|%' && fail "quiet run showed more"
+# 7. Quiet and successful: not a word, as cron wants it.
+type_line "clear; ./jestsift -q messages.txt out.txt; echo quiet-rc=\$?"
+wait_for '^quiet-rc=0$'
+screen | grep -q -E 'Quillet|Deleted|Filtering|Result=|lines read|%|Normal shutdown' &&
+  fail "quiet run showed more"
 check_restored "a quiet run"
+
+# 7a. Ctrl-C in a shell loop ends the loop: the program ends by the signal,
+#     after its exit steps, so the shell learns of the interrupt.
+type_line "clear; for f in long.txt long.txt long.txt; do ./jestsift \$f loop-out.txt; echo after-\$f; done; echo loop-done"
+wait_for "$progress"
+press_ctrl_c
+wait_for '^Normal shutdown. Exit code: 130.$'
+expect_exit_code 130 "Ctrl-C in a loop"
+screen | grep -q -E '^after-|^loop-done$' && fail "the loop went on after Ctrl-C"
+check_restored "Ctrl-C in a loop"
+
+# 7b. A background job draws no screen and reads no key: its console text
+#     comes as plain lines, and the terminal's mode is left alone.
+type_line "clear; ./jestsift messages.txt bg-out.txt & wait; echo bg-done"
+wait_for '^bg-done$'
+screen | grep -q -E "$progress" && fail "a background job drew the progress line"
+screen | grep -q -x 'Work done.' || fail "a background job showed no plain console text"
+check_restored "a background job"
 
 # 8. A terminal as standard input is refused: there is no way to end it
 #    while the keys stop the run.

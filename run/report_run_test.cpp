@@ -294,7 +294,7 @@ TEST_F(ReportRunTest, AControlSequenceOfARemovedLineActsNeitherOnTheConsoleNorIn
   const auto result = Run({"--dry-run", "--report", "r.txt", "in.txt"});
   ASSERT_EQ(result.exit_code, 0);
   const std::string shown = "Deleted (f)\"Hello ^[[31mAll^[[0m!\" cause of \"Hello\"!";
-  EXPECT_NE(result.err.find(shown + "\r\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find(Shown(shown + "\n")), std::string::npos) << result.err;
   EXPECT_EQ(result.err.find('\x1B'), std::string::npos);
   EXPECT_NE(Get("r.txt").find(shown + " (line 2)\n"), std::string::npos) << Get("r.txt");
   EXPECT_EQ(Get("r.txt").find('\x1B'), std::string::npos);
@@ -345,7 +345,7 @@ TEST_F(ReportRunTest, AReportThatCannotBeWrittenIsShownAndEndsWithExitCodeOne) {
   // The console line is cut before the name ends.
   EXPECT_NE(unmade.err.find("Error writing file \"" + long_name.substr(0, 200)), std::string::npos)
       << unmade.err;
-  EXPECT_NE(unmade.err.find("\r\n(" + ErrorText(3) + ")\r\n"), std::string::npos) << unmade.err;
+  EXPECT_NE(unmade.err.find(Shown("\n(" + ErrorText(3) + ")\n")), std::string::npos) << unmade.err;
   EXPECT_FALSE(Exists(long_name));
   EXPECT_FALSE(Get("out.txt").empty()) << "the run goes on without its report";
 
@@ -367,7 +367,7 @@ TEST_F(ReportRunTest, AReportThatCannotBeWrittenIsShownAndEndsWithExitCodeOne) {
       },
       ::testing::ExitedWithCode(1), "");
   const std::string err = Get("child.err");
-  EXPECT_NE(err.find("Error writing file \"r.txt\" #-101!\r\n("), std::string::npos) << err;
+  EXPECT_NE(err.find(Shown("Error writing file \"r.txt\" #-101!\n(")), std::string::npos) << err;
   EXPECT_EQ(Get("r.txt"), "earlier report\n");
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("r.txt.")) << entry.path();
@@ -431,23 +431,26 @@ TEST_F(ReportRunTest, AStoppedRunReportsWhatWasDoneAndSaysSo) {
   run.environment = {"QUILLET_HOME="};
   struct Case {
     testing::SignalToSend signal;
-    int exit_code;
+    int term_signal;  // the program ends by the signal after its exit steps
     const char* run_line;
   };
   const Case cases[] = {
-      {testing::SignalToSend::kInterrupt, 130,
+      {testing::SignalToSend::kInterrupt, 2,
        "Run: STOPPED by the user (Esc or Ctrl-C); the messages after the last one counted here "
        "were not filtered.\n"},
-      {testing::SignalToSend::kTerminate, 255,
-       "Run: ENDED early (exit code 255: SIGTERM or SIGHUP); the messages after the last one "
-       "counted here were not filtered.\n"},
+      {testing::SignalToSend::kTerminate, 15,
+       "Run: ENDED early (exit code 143: SIGTERM); the messages after the last one counted here "
+       "were not filtered.\n"},
+      {testing::SignalToSend::kHangup, 1,
+       "Run: ENDED early (exit code 129: SIGHUP); the messages after the last one counted here "
+       "were not filtered.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.run_line);
     fs::remove(File("r.txt"));
     const auto result =
         testing::RunProgramWithSignals(run, {"Filtering...", {c.signal}, 30, 20000});
-    ASSERT_EQ(result.exit_code, c.exit_code) << result.err.substr(0, 300);
+    ASSERT_EQ(result.term_signal, c.term_signal) << result.err.substr(0, 300);
 
     const std::string report = Get("r.txt");
     const std::size_t summary = report.find("\n== Summary ==\n");

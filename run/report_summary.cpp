@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "ending/termination.h"
 #include "engine/rule_file_text.h"
+#include "platform/signals.h"
 #include "run/report_text.h"
 #include "storage/file_operations.h"
 #include "text/short_text.h"
@@ -73,8 +75,12 @@ std::string_view EndText(ReportEnd end) {
 
 std::string EndedEarlyText(int exit_code) {
   std::string why = "exit code " + std::to_string(exit_code);
-  if (exit_code == 255) why += ": SIGTERM or SIGHUP";
-  if (exit_code >= 200 && exit_code < 255) why += ": a run-time error";
+  if (platform::StopSignal signal{}; EndingBySignal(signal)) {
+    why += ": ";
+    why += platform::StopSignalName(signal);
+  } else if (exit_code >= 200 && exit_code < 255) {
+    why += ": a run-time error";
+  }
   return "Run: ENDED early (" + why +
          "); the messages after the last one counted here were not filtered.";
 }
@@ -144,7 +150,7 @@ void AppendFileTable(const RemovalTally& tally, const RuleCatalogue& catalogue,
   out += '\n';
   out += list.title;
   out += ", \"";
-  out += catalogue.file_names[static_cast<std::size_t>(part.file)];
+  AppendReportedName(catalogue.file_names[static_cast<std::size_t>(part.file)], out);
   out += "\": ";
   if (part.read_code != 0 && part.count == 0) {
     out += "could not be read\n";
@@ -239,7 +245,7 @@ void AppendRunSettings(const FilterEngine& engine, const RuleCatalogue& catalogu
   out += "Rule files:\n";
   for (const RuleFileRead& file : catalogue.files) {
     out += "  \"";
-    AppendInUtf8(catalogue.file_names[static_cast<std::size_t>(file.file)], out);
+    AppendReportedName(catalogue.file_names[static_cast<std::size_t>(file.file)], out);
     out += "\": ";
     if (!file.there && !file.read) {
       out += "not there\n";

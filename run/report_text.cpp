@@ -9,6 +9,7 @@
 #include "console_seam/console_writer.h"
 #include "run/command_line.h"
 #include "text/charset_convert.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -46,13 +47,19 @@ void AppendInUtf8(std::string_view text, std::string& out) {
   NameFormFeeds(out, start);
 }
 
+void AppendReportedName(std::string_view name, std::string& out) {
+  const std::size_t start = out.size();
+  AppendShownNameInUtf8(name, out);
+  NameFormFeeds(out, start);
+}
+
 void AppendReportTitle(std::string_view input_name, DryRun dry_run, std::string& out) {
   out += "Removal report of ";
   if (input_name == kStandardStreamName) {
     out += "standard input";
   } else {
     out += '"';
-    out += input_name;
+    AppendReportedName(input_name, out);
     out += '"';
   }
   if (dry_run == DryRun::kYes) out += " (dry run: no output was written)";

@@ -26,6 +26,9 @@ enum class DryRun { kNo, kYes };
 // text.
 void AppendInUtf8(std::string_view text, std::string& out);
 
+// Appends the file name `name`, the host's bytes, as the report shows it.
+void AppendReportedName(std::string_view name, std::string& out);
+
 // Appends the message line `line`, in `charset`, as the report shows it:
 // in UTF-8, its first 253 characters.
 void AppendReportedLine(std::string_view line, Charset charset, std::string& out);

@@ -43,13 +43,14 @@ constexpr OptionRow kOptions[] = {
     WithArgument("--home", "DIR", "keep rule files, settings and logs in DIR", &RunOptions::home),
     WithArgument("-j, --jobs", "N", "filter on N threads (default: one per core)",
                  &RunOptions::jobs),
-    WithArgument("--report", "FILE",
-                 "report the removals and the rules to FILE (-: standard output)",
+    WithArgument("-o, --output", "FILE",
+                 "filter every INFILE into a new FILE, put in place at last",
+                 &RunOptions::fresh_output),
+    WithArgument("--report", "FILE", "report the removals and rules to FILE (-: standard output)",
                  &RunOptions::report),
-    Flag("--dry-run", "filter, show and report, but write no output and no settings",
+    Flag("--dry-run", "filter, show and report; write no output and no settings",
          &RunOptions::dry_run),
-    Flag("--new", "of a base only the messages after those of the last --new run",
-         &RunOptions::new_only),
+    Flag("--new", "of a base only the messages after the last --new run", &RunOptions::new_only),
     WithArgument("--first", "N", "of a base or packet the messages from number N on",
                  &RunOptions::first),
     WithArgument("--last", "N", "of a base or packet the messages up to number N",
@@ -87,11 +88,19 @@ std::optional<std::uint64_t> SwitchNumber(std::string_view given, std::uint64_t 
 }
 
 RunOptions ReadRunOptions(std::vector<std::string> arguments) {
-  SetCommandLineArguments(std::move(arguments), kSwitches);
+  // With -o every file name is an INFILE; without it a third one is a
+  // problem, found where it stands among the others.
+  SetCommandLineArguments(arguments, kSwitches, kAnyFileNames);
+  const bool fresh = SwitchPresent("-o");
+  if (!fresh) SetCommandLineArguments(std::move(arguments), kSwitches);
   RunOptions options;
   options.problem = CommandLineProblem();
+  options.inputs = FileParams();
   options.input = FileParam(1);
-  options.output = FileParam(2);
+  if (!fresh) {
+    options.output = FileParam(2);
+    if (options.inputs.size() > 1) options.inputs.resize(1);
+  }
   for (const OptionRow& option : kOptions) {
     const std::string_view name = FirstForm(option.row);
     if (option.given != nullptr) options.*option.given = SwitchPresent(name);

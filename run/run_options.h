@@ -27,9 +27,11 @@ struct RunOptions {
   std::string problem;
 
   // The file names as given ("-" for a standard stream); empty when the
-  // command line has fewer.
-  std::string input;   // INFILE
+  // command line has fewer. With -o every file name is an INFILE: `inputs`
+  // holds them all, in order, and `output` is empty.
+  std::string input;   // INFILE, the first of `inputs`
   std::string output;  // OUTFILE
+  std::vector<std::string> inputs;
 
   // The switches without an argument: whether each is given, in any form.
   bool dos_help = false;  // /?, /Help: the help on the console
@@ -44,11 +46,12 @@ struct RunOptions {
 
   // The switches with an argument: the argument given with the last one
   // (empty when it was given empty); none when the switch is not given.
-  std::optional<std::string> home;    // --home DIR
-  std::optional<std::string> jobs;    // -j, --jobs N, as written
-  std::optional<std::string> report;  // --report FILE
-  std::optional<std::string> first;   // --first N, as written
-  std::optional<std::string> last;    // --last N, as written
+  std::optional<std::string> home;          // --home DIR
+  std::optional<std::string> jobs;          // -j, --jobs N, as written
+  std::optional<std::string> report;        // --report FILE
+  std::optional<std::string> fresh_output;  // -o, --output FILE: a new output
+  std::optional<std::string> first;         // --first N, as written
+  std::optional<std::string> last;          // --last N, as written
 
   bool operator==(const RunOptions&) const = default;
 };

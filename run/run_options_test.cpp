@@ -53,6 +53,7 @@ TEST(RunOptionsTest, EveryFormOfARowFillsThatRowsFieldAndNoOther) {
 TEST(RunOptionsTest, ReadsFileNamesFlagsAndArgumentsTogether) {
   RunOptions expected;
   expected.input = "in.txt";
+  expected.inputs = {"in.txt"};
   expected.output = "-";
   expected.std_out = true;
   expected.quiet = true;
@@ -66,6 +67,21 @@ TEST(RunOptionsTest, ReadsFileNamesFlagsAndArgumentsTogether) {
   const RunOptions none = ReadRunOptions({});
   EXPECT_TRUE(none == RunOptions{});
   EXPECT_FALSE(none.home.has_value());
+}
+
+// With -o every file name is an INFILE, and there is no OUTFILE; without
+// it a third name is still a problem.
+TEST(RunOptionsTest, AFreshOutputTakesEveryFileNameAsAnInput) {
+  const RunOptions fresh = ReadRunOptions({"a.txt", "-o", "clean.txt", "b.txt", "-", "c.txt"});
+  EXPECT_EQ(fresh.problem, "");
+  EXPECT_EQ(fresh.fresh_output, "clean.txt");
+  EXPECT_EQ(fresh.inputs, (std::vector<std::string>{"a.txt", "b.txt", "-", "c.txt"}));
+  EXPECT_EQ(fresh.input, "a.txt");
+  EXPECT_EQ(fresh.output, "");
+  const RunOptions plain = ReadRunOptions({"a.txt", "b.txt", "c.txt"});
+  EXPECT_NE(plain.problem, "");
+  EXPECT_EQ(plain.inputs, (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(plain.output, "b.txt");
 }
 
 TEST(RunOptionsTest, TheCommandLinesProblemIsKeptWithWhatWasRead) {

@@ -1,5 +1,7 @@
 #include "run/settings.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "console/messenger.h"
@@ -24,9 +26,9 @@ constexpr std::string_view kUseMacrosKey = "Use macros";
 constexpr std::string_view kKeepControlLinesKey = "Keep control lines";
 constexpr std::string_view kContentGuardsKey = "Content guards";
 
-// A value the program cannot take as it stands is used as it becomes (the
-// low 16 bits of a number, the low byte of the sensitivity), and the user is
-// told once, with the value used.
+// A value the program cannot take as it stands is used as the nearest it
+// can take (the ends of a 16-bit field, of the sensitivity's 0...255), and
+// the user is told once, with the value used.
 void ReportOutOfRange(Messenger* messenger, std::string_view key, std::int32_t value,
                       std::int32_t used) {
   if (messenger == nullptr || value == used) return;
@@ -34,11 +36,13 @@ void ReportOutOfRange(Messenger* messenger, std::string_view key, std::int32_t v
                          "\" is out of range: " + std::to_string(used) + " is used.");
 }
 
-// A number setting: the low 16 bits of what the file holds, so that values
-// outside the 16-bit range wrap. Returns the value the file holds.
+// A number setting: what the file holds, clamped to the 16-bit field (a
+// value beyond it never wraps round to another). Returns the value the file
+// holds.
 std::int32_t ReadShort(std::string_view key, std::int16_t& field, std::string_view file_name) {
   const std::int32_t value = IniReadInt(kFilteringSection, key, field, file_name);
-  field = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  field = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+      value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
   return value;
 }
 
@@ -72,7 +76,7 @@ Settings& ProgramSettings() {
 }
 
 std::uint8_t EngineSensitivity(const Settings& settings) {
-  return static_cast<std::uint8_t>(static_cast<std::uint16_t>(settings.sensitivity) & 0xFFU);
+  return static_cast<std::uint8_t>(std::clamp<std::int16_t>(settings.sensitivity, 0, 255));
 }
 
 ResultCode LoadSettings(Settings& settings, std::string_view file_name, Messenger* messenger) {

@@ -47,15 +47,16 @@ struct Settings {
 // The program's one settings record, holding the defaults until loaded.
 Settings& ProgramSettings();
 
-// The engine's sensitivity: the low byte of the setting.
+// The engine's sensitivity: the setting clamped to 0...255.
 std::uint8_t EngineSensitivity(const Settings& settings);
 
 // Opens the settings file into the text-file cache (IniOpen) and reads every
 // key, a key that is missing or malformed keeping its current value. Numbers
-// keep their low 16 bits. A number that changes on the way (beyond 16 bits,
-// or a sensitivity outside 0..255, of which the engine takes the low byte)
-// is shown once as a warning through `messenger` (when given): `Setting
-// "Max header size=70000" is out of range: 4464 is used.`; so is a charset
+// are clamped to their 16-bit field, never wrapped, and written back so. A
+// number that changes on the way (beyond 16 bits, or a sensitivity outside
+// 0...255, which the engine takes clamped while the file keeps it) is shown
+// once as a warning through `messenger` (when given): `Setting "Max header
+// size=70000" is out of range: 32767 is used.`; so is a charset
 // name the program does not know, for which code page 866 is used. Result:
 // IniOpen's (0, or the read's code; the settings then keep their values and
 // the file is created at the end). An empty file name means the default

@@ -80,10 +80,10 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   EXPECT_EQ(Run(), 0);
 
   EXPECT_EQ(settings_.sensitivity, 300);
-  EXPECT_EQ(EngineSensitivity(settings_), 44);
+  EXPECT_EQ(EngineSensitivity(settings_), 255);
   EXPECT_TRUE(settings_.skip_blanks);
-  EXPECT_EQ(settings_.max_header_size, 70000 - 65536);  // the low 16 bits
-  EXPECT_EQ(settings_.max_footer_size, 12);             // malformed: the default
+  EXPECT_EQ(settings_.max_header_size, 32767);  // clamped, never wrapped
+  EXPECT_EQ(settings_.max_footer_size, 12);     // malformed: the default
   EXPECT_EQ(settings_.filtering_level, 16);
   EXPECT_FALSE(settings_.use_macros);
   EXPECT_TRUE(settings_.keep_control_lines);
@@ -94,39 +94,43 @@ TEST_F(SettingsTest, HandWrittenValuesAreReadAndWrittenBackInTheProgramsForm) {
   // followed by another section.
   EXPECT_EQ(dir_.Read("jestsift.ini"),
             CrLfText({"[Filtering]", "sensitivity=300", "Skip blanks=Yes", "Keep control lines=Yes",
-                      "Content guards=No", "Max header size=4464", "Max footer size=12",
+                      "Content guards=No", "Max header size=32767", "Max footer size=12",
                       "Filtering level=16", "Save second name=No", "Separate blocks=Yes",
                       "Use hard removal=Yes", "Use macros=No", "[Text]", "PS=P.S."}));
   EXPECT_EQ(dir_.Read("jestsift.~in"), by_hand);
   // What the program uses in place of what the file says is said once.
   EXPECT_THAT(messenger_.warnings,
-              ElementsAre("Setting \"Sensitivity=300\" is out of range: 44 is used.",
-                          "Setting \"Max header size=70000\" is out of range: 4464 is used."));
+              ElementsAre("Setting \"Sensitivity=300\" is out of range: 255 is used.",
+                          "Setting \"Max header size=70000\" is out of range: 32767 is used."));
 }
 
-TEST_F(SettingsTest, TheEngineGetsTheLowByteOfTheSensitivity) {
-  const std::pair<std::int16_t, std::uint8_t> cases[] = {{7, 7},    {300, 44},   {256, 0},
-                                                         {-1, 255}, {-32768, 0}, {32767, 255}};
+// The engine takes the nearest sensitivity it can: the loosest value never
+// stands for a high one.
+TEST_F(SettingsTest, TheEngineGetsTheSensitivityClampedToItsByte) {
+  const std::pair<std::int16_t, std::uint8_t> cases[] = {
+      {7, 7}, {255, 255}, {256, 255}, {300, 255}, {-1, 0}, {-32768, 0}, {32767, 255}, {0, 0}};
   for (const auto& [sensitivity, engine] : cases) {
     settings_.sensitivity = sensitivity;
     EXPECT_EQ(EngineSensitivity(settings_), engine) << sensitivity;
   }
 }
 
-TEST_F(SettingsTest, NumbersWrapToSixteenBitsAndAreWrittenBackWrapped) {
+TEST_F(SettingsTest, NumbersAreClampedToSixteenBitsAndWrittenBackClamped) {
   dir_.Write("jestsift.ini", CrLfText({"[Filtering]", "Sensitivity=-32769", "Max header size=65535",
-                                       "Max footer size=2147483647"}));
+                                       "Max footer size=2147483647", "Filtering level=-70000"}));
   Run();
-  EXPECT_EQ(settings_.sensitivity, 32767);
-  EXPECT_EQ(settings_.max_header_size, -1);
-  EXPECT_EQ(settings_.max_footer_size, -1);
+  EXPECT_EQ(settings_.sensitivity, -32768);
+  EXPECT_EQ(settings_.max_header_size, 32767);
+  EXPECT_EQ(settings_.max_footer_size, 32767);
+  EXPECT_EQ(settings_.filtering_level, -32768);
   EXPECT_THAT(dir_.Read("jestsift.ini"),
-              ::testing::HasSubstr(
-                  CrLfText({"Sensitivity=32767", "Max header size=-1", "Max footer size=-1"})));
+              ::testing::HasSubstr(CrLfText({"Sensitivity=-32768", "Max header size=32767",
+                                             "Max footer size=32767", "Filtering level=-32768"})));
   EXPECT_THAT(messenger_.warnings,
-              ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 255 is used.",
-                          "Setting \"Max header size=65535\" is out of range: -1 is used.",
-                          "Setting \"Max footer size=2147483647\" is out of range: -1 is used."));
+              ElementsAre("Setting \"Sensitivity=-32769\" is out of range: 0 is used.",
+                          "Setting \"Max header size=65535\" is out of range: 32767 is used.",
+                          "Setting \"Max footer size=2147483647\" is out of range: 32767 is used.",
+                          "Setting \"Filtering level=-70000\" is out of range: -32768 is used."));
 }
 
 // The charset of messages that show none is read, never written: a file

@@ -47,11 +47,13 @@ std::size_t MessagesIn(const std::string& output) {
   return count;
 }
 
-// The report of a run that ended with `exit_code` and wrote `output`.
-void ExpectReportOf(int exit_code, const std::string& output, const std::string& report) {
-  const char* const run_line = exit_code == 0     ? "\nRun: complete.\n"
-                               : exit_code == 130 ? "\nRun: STOPPED by the user"
-                                                  : "\nRun: ENDED early (exit code 255";
+// The report of a run that ended with the status `status` (0, or that of
+// the signal that stopped it) and wrote `output`.
+void ExpectReportOf(int status, const std::string& output, const std::string& report) {
+  const std::string run_line = status == 0 ? "\nRun: complete.\n"
+                               : status == 130
+                                   ? "\nRun: STOPPED by the user"
+                                   : "\nRun: ENDED early (exit code " + std::to_string(status);
   EXPECT_NE(report.find(run_line), std::string::npos) << report.substr(0, 300);
   const std::string messages = "\nMessages: ";
   const std::size_t at = report.find(messages);
@@ -61,21 +63,17 @@ void ExpectReportOf(int exit_code, const std::string& output, const std::string&
   EXPECT_EQ(std::stoul(report.substr(out_at + 5)), MessagesIn(output));
 }
 
-const char* Name(SignalToSend signal) {
-  switch (signal) {
-    case SignalToSend::kInterrupt:
-      return "SIGINT";
-    case SignalToSend::kTerminate:
-      return "SIGTERM";
-    case SignalToSend::kHangup:
-      return "SIGHUP";
-    case SignalToSend::kQuit:
-      return "SIGQUIT";
-    case SignalToSend::kBrokenPipe:
-      return "SIGPIPE";
-  }
-  return "?";
-}
+struct StopSignal {
+  SignalToSend signal;
+  const char* name;
+  int number;
+};
+constexpr StopSignal kStopSignals[] = {
+    {SignalToSend::kInterrupt, "SIGINT", 2},
+    {SignalToSend::kTerminate, "SIGTERM", 15},
+    {SignalToSend::kHangup, "SIGHUP", 1},
+    {SignalToSend::kQuit, "SIGQUIT", 3},
+};
 
 TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
   // The run without a stop: what the output and the settings file are.
@@ -94,9 +92,7 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> moment(0, static_cast<int>(run_ms));
 
-  for (const SignalToSend signal :
-       {SignalToSend::kInterrupt, SignalToSend::kTerminate, SignalToSend::kHangup}) {
-    const int stopped_code = signal == SignalToSend::kInterrupt ? 130 : 255;
+  for (const StopSignal& stop : kStopSignals) {
     int stopped = 0;
     for (int run = 0; run < kRunsPerSignal; ++run) {
       std::filesystem::remove(File("out.txt"));
@@ -107,20 +103,20 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
       const char* const jobs[] = {"1", "3", "0"};
       const std::string jobs_given = jobs[run % 3];
       const bool report = (run / 3) % 2 == 1;
-      SCOPED_TRACE(std::string(Name(signal)) + " after " + std::to_string(delay_ms) + " ms, jobs " +
+      SCOPED_TRACE(std::string(stop.name) + " after " + std::to_string(delay_ms) + " ms, jobs " +
                    jobs_given + (report ? ", with a report" : ""));
       std::vector<std::string> arguments = {"in.txt", "out.txt"};
       if (jobs_given != "0") arguments.insert(arguments.begin(), {"--jobs", jobs_given});
       if (report) arguments.insert(arguments.begin(), {"--report", "r.txt"});
       const testing::ProgramResult result = testing::RunProgramWithSignals(
-          RunOf(arguments), {">>>  Quillet", {signal}, 0, 20000, delay_ms});
+          RunOf(arguments), {">>>  Quillet", {stop.signal}, 0, 20000, delay_ms});
 
-      // Ended by the signal itself only before the handlers were there, when
-      // nothing had been written; else stopped, or done before the signal.
+      // Ended by the signal itself, after the exit steps (or before the
+      // handlers were there, when nothing had been written); else done
+      // before the signal.
       if (result.term_signal != 0) {
-        EXPECT_FALSE(Exists("out.txt"));
-      } else if (result.exit_code == stopped_code) {
-        ++stopped;
+        EXPECT_EQ(result.term_signal, stop.number);
+        if (Exists("out.txt")) ++stopped;
       } else {
         EXPECT_EQ(result.exit_code, 0) << result.err.substr(0, 300);
       }
@@ -129,10 +125,12 @@ TEST_F(StopRunTest, AStopAtAnyMomentLeavesWholeMessagesAndCompleteSettings) {
                          (output.empty() || output == "\r\n" || output.ends_with("\f\r\n"));
       EXPECT_TRUE(whole) << "output of " << output.size() << " bytes is no run of whole messages";
       EXPECT_EQ(Get("jestsift.ini"), settings);
-      if (report && result.term_signal == 0) ExpectReportOf(result.exit_code, output, Get("r.txt"));
+      if (report && Exists("r.txt")) {
+        ExpectReportOf(result.term_signal != 0 ? 128 + stop.number : 0, output, Get("r.txt"));
+      }
       if (HasFailure()) return;
     }
-    EXPECT_GT(stopped, 0) << Name(signal) << " never stopped a run";
+    EXPECT_GT(stopped, 0) << stop.name << " never stopped a run";
   }
 }
 

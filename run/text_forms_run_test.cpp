@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/program_test_fixture.h"
+#include "testing/crlf_lines.h"
+#include "testing/test_locales.h"
+#include "text/charset_convert.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
@@ -228,6 +233,133 @@ TEST_F(TextFormsRunTest, ABareFormFeedLineCountsInTheHeaderWindow) {
   (void)std::remove(File("out.txt").c_str());
   ASSERT_EQ(Run({"in.txt", "out.txt"}).exit_code, 0);
   EXPECT_EQ(Get("out.txt"), Lines({"", "A", "\f", "Y", "Z", "\f"}));
+}
+
+// A UTF-8 line typed into a rule file of code page 866 (`echo 'Чмоки' >>
+// filter.dat` on a UTF-8 terminal) is named once, with its file and line;
+// the file is still read whole as code page 866, so its own rules work, and
+// the typed rule, read so, matches no UTF-8 message.
+TEST_F(TextFormsRunTest, AUtf8LineInACp866RuleFileIsNamedOnceAndTheFileReadAsItIs) {
+  PutFiles("", Form::kCrLf);
+  std::string filter = InForm({"Hello, All", std::string("Привет"_cp866)}, Form::kCrLf);
+  filter += "Чмоки\n";
+  Put("filter.dat", filter);
+  Put("in.txt", Lines({"Привет, Вася!"_cp866.data(), "Text.", "\f", "Чмоки всем", "Текст."}));
+  const auto result = Run({"in.txt", "out.txt"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string report =
+      Shown("Line 3 of \"" + File("filter.dat") +
+            "\" is UTF-8 in a cp866 file: re-save the file in one charset\n");
+  EXPECT_NE(result.err.find(report), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find(report), result.err.rfind(report));
+  EXPECT_EQ(Get("out.txt"), Lines({"", "Text.", "\f", "Чмоки всем", "Текст.", "\f"}));
+}
+
+// An installed program makes its home on first use with the sample rules:
+// as UTF-8 with LF under a UTF-8 or plain ASCII locale (the user's tools
+// there add lines in that form), else as installed, code page 866 with CR
+// LF.
+TEST_F(TextFormsRunTest, TheHomeIsSeededInTheFormOfTheLocale) {
+  const std::filesystem::path examples = std::filesystem::path(testing::SourceDir()) / "examples";
+  std::filesystem::create_directories(File("usr/bin"));
+  std::filesystem::create_directories(File("usr/share/quillet"));
+  std::filesystem::copy_file(File(testing::ExecutableName("jestsift")),
+                             File("usr/bin/" + testing::ExecutableName("jestsift")));
+  std::filesystem::copy_file(examples / "filter.dat", File("usr/share/quillet/filter.dat"));
+  const std::string installed = Get("usr/share/quillet/filter.dat");
+  std::string utf8_lf;
+  for (const std::string& line : testing::CrLfLines(installed)) {
+    AppendFromCp866(line, Charset::kUtf8, utf8_lf);
+    utf8_lf += '\n';
+  }
+  struct Case {
+    const char* name;
+    std::vector<std::string> locale;
+    std::string seeded;
+  };
+  std::vector<Case> cases = {{"C", {"LC_ALL=C"}, utf8_lf}};
+  if (!testing::RussianUtf8Locale().empty()) {
+    cases.push_back({"ru_RU.UTF-8", testing::RussianUtf8Locale(), utf8_lf});
+  }
+  if (!testing::Koi8rLocale().empty()) {
+    cases.push_back({"ru_RU.KOI8-R", testing::Koi8rLocale(), installed});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only "quillet" is made inside the configuration directory.
+    std::filesystem::remove_all(File("config"));
+    std::filesystem::create_directories(File("config"));
+    std::filesystem::create_directories(File("home"));
+    testing::ProgramRun run;
+    run.program = File("usr/bin/" + testing::ExecutableName("jestsift"));
+    run.directory = dir_.path();
+    run.environment = c.locale;
+    run.environment.push_back("HOME=" + File("home"));
+    run.environment.push_back("XDG_CONFIG_HOME=" + File("config"));
+    run.environment.push_back("QUILLET_HOME=");
+    run.arguments = {"-q", "-"};
+    run.input = "text\r\n";
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Get("config/quillet/filter.dat"), c.seeded);
+  }
+}
+
+// A file name is the host's bytes, UTF-8 here: console lines and log records
+// show it in the console's charset, the report in UTF-8 and a usage error
+// with its own bytes, each with its control bytes in caret notation, so
+// that a newline in a name starts no line of its own and an Esc no
+// sequence.
+TEST_F(TextFormsRunTest, AFileNameIsShownInTheFormOfEachTextAndItsControlBytesCannotAct) {
+  const std::string name = "нет\n\x1B[2Jфайла.txt";
+  const std::string shown = "нет^J^[[2Jфайла.txt";
+  const auto missing = Run({"--report", "r.txt", name, "out.txt"});
+  EXPECT_EQ(missing.exit_code, 1);
+  const std::string error = "Error reading file \"" + shown + "\" #-2!";
+  EXPECT_NE(missing.err.find(Shown(std::string(Cp866Form(error, Charset::kUtf8)) + "\n")),
+            std::string::npos)
+      << missing.err;
+  // The error log is new: in the console's charset, a record a line.
+  const std::string error_log = Get("jestsift.err");
+  EXPECT_NE(error_log.find(" " + error + "\n"), std::string::npos) << error_log;
+  EXPECT_TRUE(Get("r.txt").starts_with("Removal report of \"" + shown + "\"\n")) << Get("r.txt");
+
+  Put(name, Lines({"\f", "Text."}));
+  const auto same = Run({name, name});
+  EXPECT_EQ(same.exit_code, 2);
+  EXPECT_EQ(same.err, "jestsift: the output file \"" + shown + "\" is the input file \"" + shown +
+                          "\"\nTry 'jestsift --help'.\n");
+  for (const std::string& text : {missing.err, error_log, Get("r.txt")}) {
+    EXPECT_EQ(text.find('\x1B'), std::string::npos);
+  }
+}
+
+// The reasons of error lines come in English when the locale names another
+// language than Russian; Russian stays for Russian and the C locale.
+TEST_F(TextFormsRunTest, ReasonsAreInTheLanguageOfTheLocale) {
+  struct Case {
+    std::vector<std::string> locale;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{{"LC_ALL=C"}, "(Файл не найден)"},
+                             {{"LC_ALL=en_US.UTF-8"}, "(File not found)"},
+                             {{"LC_ALL=", "LANG=de_DE.UTF-8"}, "(File not found)"},
+                             {{"LC_ALL=ru_RU.UTF-8"}, "(Файл не найден)"}};
+  if (!testing::EnglishUtf8Locale().empty()) {
+    cases.push_back({testing::EnglishUtf8Locale(), "(File not found)"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.locale));
+    testing::ProgramRun run = RunOf({"missing.txt", "out.txt"});
+    run.environment = c.locale;
+    run.environment.emplace_back("QUILLET_HOME=");
+    const testing::ProgramResult result = testing::RunProgram(run);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("Error reading file \"missing.txt\" #-2!" +
+                              std::string(testing::ConsoleLineEnd()) + c.reason),
+              std::string::npos)
+        << result.err;
+  }
 }
 
 }  // namespace

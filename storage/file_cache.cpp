@@ -13,6 +13,7 @@
 #include "storage/text_file.h"
 #include "text/cp866_literal.h"
 #include "text/number_text.h"
+#include "text/shown_name.h"
 #include "text/text_bytes.h"
 
 namespace quillet {
@@ -110,13 +111,13 @@ void FlushFileCache() {
     if (entry.Modified && entry.Lines != nullptr) {
       const ResultCode code = WriteBack(entry);
       if (code != 0 && !HomeWriteFailed(entry.FileName, code)) {
-        if (!failed) WriteOut(kCrLf);
+        if (!failed) WriteOutLn("");
         failed = true;
         std::string message(std::string_view("Ошибка #"_cp866));
         message += RealToStr(code, 1);
         message += " при сохранении "_cp866;
         message += "файла "_cp866;
-        message += entry.FileName;
+        message += ShownFileName(entry.FileName);
         message += '!';
         WriteOutLn(message);
       }

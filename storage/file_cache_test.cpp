@@ -9,6 +9,7 @@
 #include "ending/exit_registry.h"
 #include "ending/termination.h"
 #include "storage/text_file.h"
+#include "testing/crlf_lines.h"
 #include "testing/line_lists.h"
 #include "testing/temp_dir.h"
 #include "text/cp866_literal.h"
@@ -182,7 +183,8 @@ TEST_F(FileCacheTest, AFailedWriteBackIsShownAndTheOthersAreStillWritten) {
   FlushFileCache();
   EXPECT_EQ(dir_.Read("good.ini"), "v\r\n");
   const std::string failed(std::string_view("Ошибка #-3 при сохранении файла "_cp866));
-  EXPECT_EQ(console_.text, "\r\n" + failed + bad2 + "!\r\n" + failed + bad1 + "!\r\n");
+  EXPECT_EQ(console_.text,
+            testing::ConsoleNl("\n" + failed + bad2 + "!\n" + failed + bad1 + "!\n"));
 }
 
 TEST_F(FileCacheTest, AfterTheFlushFilesAreUsedOnDisk) {

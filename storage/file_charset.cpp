@@ -4,6 +4,46 @@
 #include "text/utf8.h"
 
 namespace quillet {
+namespace {
+
+// The characters of two bytes or more of `line`; -1 when it is not valid
+// UTF-8.
+int MultibyteCharacters(std::string_view line) {
+  int count = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t start = at;
+    if (DecodeUtf8(line, at) == kInvalidUtf8) return -1;
+    if (at - start > 1) ++count;
+  }
+  return count;
+}
+
+// Tells whether the lines of a file read as code page 866 are of two
+// charsets.
+void FindMixedLines(LineList& lines, FileCharset& charset) {
+  std::int32_t utf8_lines = 0;
+  std::int32_t other_lines = 0;
+  std::int32_t first_utf8 = 0;
+  std::int32_t first_other = 0;
+  for (std::int32_t p = 1; p <= lines.Count(); ++p) {
+    const int multibyte = MultibyteCharacters(lines.GetLine(p));
+    if (multibyte >= kMixedUtf8Characters) {
+      if (utf8_lines++ == 0) first_utf8 = p;
+    } else if (multibyte < 0) {
+      if (other_lines++ == 0) first_other = p;
+    }
+  }
+  if (utf8_lines == 0) return;
+  if (utf8_lines > other_lines) {
+    charset.mixed = MixedCharsets::kCp866InUtf8;
+    charset.mixed_line = first_other;
+  } else {
+    charset.mixed = MixedCharsets::kUtf8InCp866;
+    charset.mixed_line = first_utf8;
+  }
+}
+
+}  // namespace
 
 FileCharset DecodeLines(LineListVar& lines) {
   FileCharset charset;
@@ -11,7 +51,10 @@ FileCharset DecodeLines(LineListVar& lines) {
   const std::int32_t count = lines->Count();
   Utf8Check check;
   for (std::int32_t p = 1; p <= count && check.valid; ++p) check.Add(lines->GetLine(p));
-  if (!check.valid || !check.multibyte) return charset;
+  if (!check.valid || !check.multibyte) {
+    if (!check.valid) FindMixedLines(*lines, charset);
+    return charset;
+  }
 
   charset.charset = Charset::kUtf8;
   LineListVar decoded;

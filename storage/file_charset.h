@@ -29,16 +29,36 @@ struct LackingLine {
   std::string bytes;          // its bytes in the file
 };
 
+// A file read as code page 866 whose lines are of two charsets: text typed
+// into it from a UTF-8 terminal, or a UTF-8 file with a line of other bytes.
+enum class MixedCharsets {
+  kNone,
+  kUtf8InCp866,  // `mixed_line` is UTF-8 in a file of code page 866
+  kCp866InUtf8,  // `mixed_line` is not UTF-8 in a file of UTF-8 lines
+};
+
+// A line counts as UTF-8 among lines of code page 866 when it is valid
+// UTF-8 holding at least this many characters of two bytes or more: a
+// short word of code page 866 can be valid UTF-8 by chance.
+inline constexpr int kMixedUtf8Characters = 4;
+
 struct FileCharset {
   Charset charset = Charset::kCp866;
   bool byte_order_mark = false;  // a UTF-8 file that began with one
   std::vector<LackingLine> lacking;
+  // For a code page 866 file: whether its lines are of two charsets, and
+  // the first line (1-based) of the charset that is not the file's: a line
+  // of UTF-8 when the other lines are more often code page 866 than UTF-8,
+  // else the first line that is not UTF-8.
+  MixedCharsets mixed = MixedCharsets::kNone;
+  std::int32_t mixed_line = 0;
 };
 
 // Detects the charset of `lines`, a file read as it stands, and, for a UTF-8
 // file, replaces each line by its cp866 form and takes the byte order mark
-// off the first. Nothing changes for a code page 866 file. `lines` may hold
-// no list.
+// off the first. Nothing changes for a code page 866 file, which is still
+// read whole as code page 866 when its lines are of two charsets (it is
+// told in `mixed`). `lines` may hold no list.
 FileCharset DecodeLines(LineListVar& lines);
 
 // `lines` (code page 866) as the file of `charset` holds them: for a UTF-8

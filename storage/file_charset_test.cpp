@@ -53,6 +53,40 @@ TEST(FileCharsetTest, OnlyAValidUtf8FileWithAMultiByteCharacterIsConverted) {
   EXPECT_EQ(none, nullptr);
 }
 
+// A file of code page 866 into which a UTF-8 terminal typed a line, or a
+// UTF-8 file with a line of other bytes: read as code page 866 all the same,
+// with the first line of the other charset named. Short cp866 words that
+// happen to be valid UTF-8 ("рап" is one character of it) count for
+// nothing.
+TEST(FileCharsetTest, LinesOfTwoCharsetsAreToldWithTheFirstOfTheOtherOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    MixedCharsets mixed;
+    std::int32_t line;
+  };
+  const std::string cp866 = Cp866("Привет"_cp866);
+  const std::string short_word = Cp866("рап"_cp866);
+  const std::vector<Case> cases = {
+      {"cp866 alone", {cp866, "Hello", cp866}, MixedCharsets::kNone, 0},
+      {"a UTF-8 line typed in", {cp866, "Hello", "Чмоки"}, MixedCharsets::kUtf8InCp866, 3},
+      {"a short cp866 word valid as UTF-8", {cp866, short_word}, MixedCharsets::kNone, 0},
+      {"UTF-8 of three letters", {cp866, "Ччч"}, MixedCharsets::kNone, 0},
+      {"UTF-8 lines with one of cp866",
+       {"Привет", "Пока", cp866, "Здравствуйте"},
+       MixedCharsets::kCp866InUtf8,
+       3},
+  };
+  for (const Case& c : cases) {
+    LineListVar list = ListOf(c.lines);
+    const FileCharset charset = DecodeLines(list);
+    EXPECT_EQ(charset.charset, Charset::kCp866) << c.name;
+    EXPECT_EQ(charset.mixed, c.mixed) << c.name;
+    EXPECT_EQ(charset.mixed_line, c.line) << c.name;
+    EXPECT_EQ(LinesOf(list.get()), c.lines) << c.name << ": read as it stands";
+  }
+}
+
 TEST(FileCharsetTest, LinesWithCharactersCp866LacksAreKeptWithTheirBytes) {
   LineListVar list = ListOf({"; «Мои» правила", "Привет", "😀"});
   const FileCharset charset = DecodeLines(list);

@@ -1,5 +1,5 @@
-// The sample files are copied byte for byte, never linked: the user edits
-// the copies, and a later update of the installation leaves them alone.
+// The sample files are copied, never linked: the user edits the copies, and
+// a later update of the installation leaves them alone.
 #include "storage/home_seeding.h"
 
 #include <vector>
@@ -7,16 +7,41 @@
 #include "platform/file_system.h"
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
+#include "text/charset_convert.h"
 
 namespace quillet {
 namespace {
 
 bool IsSampleRuleFile(std::string_view name) { return ExtPart(name) == ".dat"; }
 
-ResultCode CopyFile(const std::string& from, const std::string& to) {
+// `bytes` as UTF-8 with LF: each line of code page 866 converted (one that
+// is UTF-8 already kept), each line end (CR LF, LF, CR) made LF.
+std::string AsUtf8Lf(std::string_view bytes) {
+  const Charset charset = DetectCharset(bytes);
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    const std::string_view line =
+        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (charset == Charset::kUtf8) {
+      out += line;
+    } else {
+      AppendFromCp866(line, Charset::kUtf8, out);
+    }
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
+ResultCode CopyFile(const std::string& from, const std::string& to, SeedForm form) {
   std::string bytes;
   ResultCode code = platform::ReadWholeFile(from, bytes);
   if (code != 0) return code;
+  if (form == SeedForm::kUtf8Lf) bytes = AsUtf8Lf(bytes);
   platform::HostFile file;
   code = platform::OpenHostFile(to, platform::HostOpen::kCreate, file);
   if (code != 0) return code;
@@ -41,7 +66,7 @@ HomeMaking Failure(ResultCode code, std::string name) {
 
 }  // namespace
 
-HomeMaking MakeHome(const ProgramHome& home) {
+HomeMaking MakeHome(const ProgramHome& home, SeedForm form) {
   if (DirExists(home.dir)) return {};
   if (!home.base.empty() && !DirExists(home.base)) {
     HomeMaking making = Failure(2, home.base);
@@ -67,7 +92,7 @@ HomeMaking MakeHome(const ProgramHome& home) {
   }
   std::vector<std::string> copied;
   for (const std::string& name : samples) {
-    code = CopyFile(home.sample_dir + name, unfinished + name);
+    code = CopyFile(home.sample_dir + name, unfinished + name, form);
     if (code != 0) {
       copied.push_back(name);  // it may exist in part
       RemoveUnfinished(unfinished, copied);

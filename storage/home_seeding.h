@@ -27,16 +27,23 @@ struct HomeMaking {
   std::string failed_name;
 };
 
+// How the sample rule files are copied: as installed (code page 866 with CR
+// LF), or as UTF-8 with LF, as the text tools of a UTF-8 locale write a
+// line that the user adds (`echo 'Чмоки' >> filter.dat`).
+enum class SeedForm { kAsInstalled, kUtf8Lf };
+
 // Makes `home.dir` (and its missing parents) when it does not exist, with a
 // copy of every ".dat" file of `home.sample_dir` in it (none when the
-// program is not installed). The home appears whole or not at all: it is
-// filled under a temporary name beside it and then renamed into place, so
-// that a failure (a full disk) leaves nothing and the next run tries again,
-// and of two first runs at once one makes the home and the other uses it.
-// A made home can be read and written by its user only. Of a home in the
-// user's configuration directory, only "quillet" (and ".config" in an
-// existing $HOME) is ever made: never the base (ProgramHome::base).
-HomeMaking MakeHome(const ProgramHome& home);
+// program is not installed), in `form`: a file of code page 866 made UTF-8,
+// each line ending in LF; one that is UTF-8 already keeps its characters.
+// The home appears whole or not at all: it is filled under a temporary name
+// beside it and then renamed into place, so that a failure (a full disk)
+// leaves nothing and the next run tries again, and of two first runs at
+// once one makes the home and the other uses it. A made home can be read
+// and written by its user only. Of a home in the user's configuration
+// directory, only "quillet" (and ".config" in an existing $HOME) is ever
+// made: never the base (ProgramHome::base).
+HomeMaking MakeHome(const ProgramHome& home, SeedForm form = SeedForm::kAsInstalled);
 
 }  // namespace quillet
 

@@ -10,6 +10,7 @@
 #include "storage/file_operations.h"
 #include "testing/access_refusal.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
 
 namespace quillet {
 namespace {
@@ -52,6 +53,19 @@ TEST_F(HomeSeedingTest, NewHomeGetsCopiesOfTheSampleRuleFilesOnly) {
   // Nothing is left beside it, and only its user may enter it.
   EXPECT_EQ(Entries(dir_.File("config")), (std::vector<std::string>{"quillet"}));
   EXPECT_EQ(fs::status(home_.dir).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// Under a UTF-8 locale the samples are copied as UTF-8 with LF, as the
+// user's tools add lines to them; a sample in UTF-8 already keeps its
+// characters.
+TEST_F(HomeSeedingTest, AHomeInUtf8GetsTheSamplesInUtf8WithLf) {
+  dir_.Write("share/quillet/filter.dat", "Привет\r\nHello\r\rЗЫ"_cp866);
+  dir_.Write("share/quillet/filter2.dat", "«Уже UTF-8»\r\n");
+  const HomeMaking making = MakeHome(home_, SeedForm::kUtf8Lf);
+  EXPECT_EQ(making.outcome, HomeMade::kMade);
+  EXPECT_EQ(dir_.Read("config/quillet/filter.dat"), "Привет\nHello\n\nЗЫ");
+  EXPECT_EQ(dir_.Read("config/quillet/filter2.dat"), "«Уже UTF-8»\n");
+  EXPECT_EQ(dir_.Read("config/quillet/names.dat"), "Ivan,Vanya\n");
 }
 
 TEST_F(HomeSeedingTest, ExistingHomeIsLeftAlone) {

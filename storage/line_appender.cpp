@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "storage/append_record.h"
 #include "storage/file_cache.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -16,11 +17,19 @@ constexpr ResultCode kFileNotFound = 2;
 LineAppender::LineAppender(std::string_view name, std::string_view line_end)
     : name_(name), line_end_(line_end) {}
 
+LineAppender::LineAppender(std::string_view name, platform::HostFile held,
+                           std::string_view line_end)
+    : name_(name), line_end_(line_end), held_(true) {
+  file_.name = name_;
+  file_.host = held;
+}
+
 LineAppender::~LineAppender() {
-  if (file_.IsOpen()) (void)CloseFile(file_);
+  if (!held_ && file_.IsOpen()) (void)CloseFile(file_);
 }
 
 ResultCode LineAppender::Open() {
+  if (held_) return 0;
   if (FindCachedFile(name_) != nullptr) {
     // The file goes out of the cache first, its changes written, so that
     // the appends are on disk and no write-back at the end replaces them.
@@ -34,12 +43,18 @@ ResultCode LineAppender::Open() {
 }
 
 ResultCode LineAppender::Write(std::string_view bytes) {
-  const ResultCode code =
-      file_.host.standard ? platform::AppendWhole(file_.host, bytes) : WriteNamed(bytes);
+  const ResultCode code = WriteOnce(bytes);
   if (code == 0) return 0;
-  (void)CloseFile(file_);
-  file_ = FileVar{};
+  if (!held_) {
+    (void)CloseFile(file_);
+    file_ = FileVar{};
+  }
   return static_cast<ResultCode>(-code);
+}
+
+ResultCode LineAppender::WriteOnce(std::string_view bytes) {
+  if (held_) return platform::AppendLocked(file_.host, bytes);
+  return file_.host.standard ? platform::AppendWhole(file_.host, bytes) : WriteNamed(bytes);
 }
 
 ResultCode LineAppender::WriteNamed(std::string_view bytes) {
@@ -63,7 +78,7 @@ ResultCode LineAppender::WriteNamed(std::string_view bytes) {
 void LineAppender::Repair() {
   const std::int64_t cut = RepairTornAppend(name_, file_.host);
   if (cut <= 0) return;
-  WriteOutLn(CutView("Output \"" + name_ + "\" ended inside a message: " +
+  WriteOutLn(CutView("Output \"" + ShownFileName(name_) + "\" ended inside a message: " +
                      GroupedCount(static_cast<std::uint64_t>(cut)) + " bytes cut"));
 }
 
@@ -89,8 +104,7 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
   if (ends.empty()) return 0;
   const std::string_view all = bytes.substr(0, ends.back());
   if (const ResultCode open_code = Open(); open_code != 0) return open_code;
-  const ResultCode code =
-      file_.host.standard ? platform::AppendWhole(file_.host, all) : WriteNamed(all);
+  const ResultCode code = WriteOnce(all);
   if (code == 0) {
     written = ends.size();
     return 0;
@@ -108,7 +122,7 @@ ResultCode LineAppender::AppendPieces(std::string_view bytes, std::span<const st
 }
 
 bool LineAppender::SharesTarget(platform::StandardStream stream) const {
-  return file_.IsOpen() && platform::SharesTarget(file_.host, stream);
+  return (held_ || file_.IsOpen()) && platform::SharesTarget(file_.host, stream);
 }
 
 }  // namespace quillet

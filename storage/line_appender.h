@@ -29,6 +29,14 @@ class LineAppender {
   // The empty name is standard output. Every line is followed by
   // `line_end`.
   explicit LineAppender(std::string_view name, std::string_view line_end = kCrLf);
+  // Appends to `held`, the open new file `name` of a replacement
+  // (storage/file_replacement.h), which this process alone writes and keeps
+  // under the lock of that handle until it is put in place: each list goes
+  // out in one write, with no lock of its own (on Windows the lock of a
+  // second handle would wait for the first; on POSIX its unlock would drop
+  // the process's lock), no record and no repair. The file stays open when
+  // the appender goes: the replacement closes it.
+  LineAppender(std::string_view name, platform::HostFile held, std::string_view line_end = kCrLf);
   ~LineAppender();
   LineAppender(const LineAppender&) = delete;
   LineAppender& operator=(const LineAppender&) = delete;
@@ -67,8 +75,11 @@ class LineAppender {
   // result on failure), then opens the file for appending unless it is
   // open. 0 or the negated code.
   ResultCode Open();
-  // One write of `bytes` under the lock; a failure closes the file.
+  // One write of `bytes` under the lock; a failure closes the file (not a
+  // held one).
   ResultCode Write(std::string_view bytes);
+  // The one write of `bytes`, by the kind of file: 0 or the code.
+  ResultCode WriteOnce(std::string_view bytes);
   // The write of a named output, under its lock: the name must still lead
   // to the open file; a torn write that an ended writer left is repaired
   // first, and the write is recorded while it goes on (append_record.h).
@@ -80,6 +91,7 @@ class LineAppender {
   std::string name_;
   std::string line_end_;
   FileVar file_;
+  bool held_ = false;  // file_.host is a replacement's new file, not ours
   std::string bytes_;  // the list being appended, kept for its capacity
 };
 

@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "storage/file_operations.h"
 #include "storage/path_names.h"
+#include "text/shown_name.h"
 
 #ifndef QUILLET_INSTALLED_BIN_NAME
 #define QUILLET_INSTALLED_BIN_NAME "bin"
@@ -235,9 +236,9 @@ const ProgramHome& Home() {
 
 std::string HomeProgramPath() { return Home().dir + FileNamePart(ProgramPath()); }
 
-std::string HomeDescription() {
+std::string HomeDescription(NameShownIn where) {
   const ProgramHome& home = Home();
-  std::string text = "Home: " + home.dir;
+  std::string text = "Home: " + ShownFileName(home.dir, where);
   switch (home.source) {
     case HomeSource::kOption:
       text += " (given with --home)";
@@ -254,7 +255,7 @@ std::string HomeDescription() {
     case HomeSource::kProgramDir:
       text += home.looked_in.empty() ? " (the program's own directory)"
                                      : " (the program's own directory, as neither it nor " +
-                                           home.looked_in + " holds rules)";
+                                           ShownFileName(home.looked_in, where) + " holds rules)";
       break;
   }
   return text;
@@ -284,7 +285,7 @@ void ReportHomeBaseMissing() {
   if (unwritable_reported) return;
   unwritable_reported = true;
   const ProgramHome& home = Home();
-  WriteOutLn(CutView(home.base_source + " names " + home.base +
+  WriteOutLn(CutView(home.base_source + " names " + ShownFileName(home.base) +
                      ", which does not exist: the run has no home; its settings and logs are "
                      "not saved."));
 }
@@ -292,7 +293,7 @@ void ReportHomeBaseMissing() {
 void ReportHomeUnwritable(ResultCode code) {
   if (unwritable_reported) return;
   unwritable_reported = true;
-  std::string text = "Cannot write into the home " + Home().dir + " (";
+  std::string text = "Cannot write into the home " + ShownFileName(Home().dir) + " (";
   text += ResultText(code);
   text += "): the settings and logs of this run are not saved.";
   WriteOutLn(CutView(text));

@@ -22,6 +22,7 @@
 
 #include "platform/environment.h"
 #include "text/short_text.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 
@@ -93,8 +94,9 @@ const ProgramHome& Home();
 // error (.err) and catalogue files are this path with its extension
 // changed, and so are the rule files' fallback names.
 std::string HomeProgramPath();
-// "Home: DIR (why)", one line for the help and version texts.
-std::string HomeDescription();
+// "Home: DIR (why)", one line for the help and version texts, its names
+// shown as `where` takes them.
+std::string HomeDescription(NameShownIn where);
 
 // The map file of the executable at `program_path` (empty: the running
 // one): beside it, else in the installed library directory (../lib/quillet/

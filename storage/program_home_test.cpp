@@ -9,6 +9,8 @@
 #include "testing/access_refusal.h"
 #include "testing/console_recorder.h"
 #include "testing/temp_dir.h"
+#include "text/cp866_literal.h"
+#include "text/shown_name.h"
 
 namespace quillet {
 namespace {
@@ -206,17 +208,29 @@ TEST_F(HomeWriteFailureTest, DescriptionNamesTheHomeAndWhy) {
   home.dir = "/home/ann/.config/quillet/";
   home.source = HomeSource::kUserConfig;
   UseProgramHome(home);
-  EXPECT_EQ(HomeDescription(),
+  EXPECT_EQ(HomeDescription(NameShownIn::kHostText),
             "Home: /home/ann/.config/quillet/ (the user's, as the program is installed)");
   home.source = HomeSource::kOption;
   UseProgramHome(home);
-  EXPECT_EQ(HomeDescription(), "Home: /home/ann/.config/quillet/ (given with --home)");
+  EXPECT_EQ(HomeDescription(NameShownIn::kHostText),
+            "Home: /home/ann/.config/quillet/ (given with --home)");
   home.dir = "C:/Users/ann/AppData/Roaming/Quillet/";
   home.source = HomeSource::kUserFolder;
   UseProgramHome(home);
-  EXPECT_EQ(HomeDescription(),
+  EXPECT_EQ(HomeDescription(NameShownIn::kHostText),
             "Home: C:/Users/ann/AppData/Roaming/Quillet/ (the user's, as the program's folder "
             "holds no settings or rules)");
+}
+
+TEST_F(HomeWriteFailureTest, DescriptionShowsTheHomesNameInTheFormOfItsText) {
+  ProgramHome home;
+  home.dir = "/home/\xD0\xB0\xD0\xBD\xD1\x8F\n/";  // "аня" and a newline
+  home.source = HomeSource::kOption;
+  UseProgramHome(home);
+  EXPECT_EQ(HomeDescription(NameShownIn::kHostText),
+            "Home: /home/\xD0\xB0\xD0\xBD\xD1\x8F^J/ (given with --home)");
+  EXPECT_EQ(HomeDescription(NameShownIn::kConsoleText),
+            "Home: /home/" + std::string("аня"_cp866) + "^J/ (given with --home)");
 }
 
 }  // namespace

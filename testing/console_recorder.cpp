@@ -1,5 +1,7 @@
 #include "testing/console_recorder.h"
 
+#include "testing/crlf_lines.h"
+
 namespace quillet::testing {
 
 ConsoleRecorder::ConsoleRecorder() { BindOutput(this); }
@@ -11,19 +13,6 @@ void ConsoleRecorder::Write(std::string_view bytes) {
   text_.append(bytes);
 }
 
-std::vector<std::string> ConsoleRecorder::Lines() const {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text_.size()) {
-    const std::size_t end = text_.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text_.substr(start));
-      break;
-    }
-    lines.push_back(text_.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> ConsoleRecorder::Lines() const { return ConsoleLines(text_); }
 
 }  // namespace quillet::testing

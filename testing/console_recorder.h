@@ -24,7 +24,8 @@ class ConsoleRecorder final : public TextSink {
 
   // Everything written, as it was written.
   const std::string& Text() const { return text_; }
-  // The text cut into lines at each CR LF (a last line without one included).
+  // The text cut into lines at each of the console's line ends (a last line
+  // without one included).
   std::vector<std::string> Lines() const;
   void Clear() { text_.clear(); }
 

@@ -79,14 +79,18 @@ tmx send-keys -t t Enter
 expect_exit_code 200 "the division by zero"
 check_probe_restored "the division by zero"
 
-# 4. SIGTERM ends a run that looks through the termination sequence with
-#    255.
-type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --poll-loop 400'"
-wait_for '^Loop started\.'
-kill -TERM "$(cat "$work/probe.pid")"
-wait_for '^Program was stopped by <Ctrl-Break> !$'
-expect_exit_code 255 "SIGTERM"
-check_probe_restored "SIGTERM"
+# 4. SIGTERM and SIGQUIT end a run that looks through the termination
+#    sequence, whose final line names the signal and the status the shell
+#    sees: the program then ends by the signal itself, without a core file.
+for signal in TERM QUIT; do
+  type_line "sh -c 'echo \$\$ > probe.pid; exec $probe --poll-loop 400'"
+  wait_for '^Loop started\.'
+  kill -"$signal" "$(cat "$work/probe.pid")"
+  status=$((128 + $(kill -l "$signal")))
+  wait_for "^Program was stopped by SIG$signal\\. Exit code: $status\\.$"
+  expect_exit_code "$status" "SIG$signal"
+  check_probe_restored "SIG$signal"
+done
 
 # 5. A run that never looks is ended two seconds after SIGTERM, at once,
 #    with the terminal handed back.

@@ -32,6 +32,7 @@ class FakeTerminal final : public platform::Terminal {
   void EnterKeyMode() override { modes += 'K'; }
   void EnterLineMode() override { modes += 'L'; }
   void RestoreMode() override { modes += 'R'; }
+  bool InForeground() override { return foreground; }
 
   void Type(std::string_view bytes) {
     for (const char c : bytes) input.push_back(static_cast<unsigned char>(c));
@@ -43,6 +44,7 @@ class FakeTerminal final : public platform::Terminal {
   int writes = 0;
   std::deque<int> input;
   std::string modes;
+  bool foreground = true;
 
  private:
   platform::TerminalSize size_;

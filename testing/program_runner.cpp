@@ -156,6 +156,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
 }
 
 std::string ExecutableName(std::string_view name) { return std::string(name); }
+
+Charset ChildConsoleCharset() { return Charset::kUtf8; }
 std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs) {
   struct Child {
     int pid = -1;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/charset.h"
+
 namespace quillet::testing {
 
 struct ProgramResult {
@@ -61,6 +63,12 @@ int StartChild(const ProgramRun& run, int input_fd, int output_fd, int error_fd)
 
 // `name` as the host names an executable file: "name.exe" on Windows.
 std::string ExecutableName(std::string_view name);
+
+// The charset of the console text that a child run in the tests' C locale
+// writes into a pipe or a file: UTF-8 on POSIX; on Windows that of the
+// console's code page (UTF-8 or code page 866), which LC_ALL does not
+// change.
+Charset ChildConsoleCharset();
 
 // The build directory the tests run from ($QUILLET_BINARY_DIR, or the
 // directory of the test binary).

@@ -16,6 +16,8 @@
 #include "testing/child_process_windows.h"
 #include "testing/program_runner.h"
 
+#include "platform/locale.h"
+
 namespace quillet::testing {
 namespace {
 
@@ -206,6 +208,10 @@ std::vector<ProgramResult> RunProgramsAtOnce(const std::vector<ProgramRun>& runs
 }
 
 std::string ExecutableName(std::string_view name) { return std::string(name) + ".exe"; }
+
+Charset ChildConsoleCharset() {
+  return platform::LocaleCodeset() == "UTF-8" ? Charset::kUtf8 : Charset::kCp866;
+}
 
 namespace {
 

@@ -28,6 +28,8 @@ int SignalNumber(SignalToSend signal) {
       return SIGHUP;
     case SignalToSend::kQuit:
       return SIGQUIT;
+    case SignalToSend::kKill:
+      return SIGKILL;
     case SignalToSend::kBrokenPipe:
       return SIGPIPE;
   }

@@ -13,7 +13,8 @@
 
 namespace quillet::testing {
 
-enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kBrokenPipe };
+// kKill ends the child at once, as a kill -9 or a power cut does.
+enum class SignalToSend { kInterrupt, kTerminate, kHangup, kQuit, kBrokenPipe, kKill };
 
 struct SignalPlan {
   // Sent once standard error (the plain console) shows this text.

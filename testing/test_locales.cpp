@@ -26,25 +26,43 @@ std::string FindLocaledef() {
   return {};
 }
 
+// The environment of the locale `source`.`charmap` made into a temporary
+// directory that lives until the process ends; empty when it cannot be made.
+std::vector<std::string> MadeLocale(const std::string& source, const std::string& charmap) {
+  const std::string localedef = FindLocaledef();
+  if (localedef.empty()) return {};
+  static TempDir dir;
+  const std::string name = source + "." + charmap;
+  ProgramRun run;
+  run.program = localedef;
+  run.arguments = {"-i", source, "-f", charmap, dir.File(name)};
+  const ProgramResult result = RunProgram(run);
+  std::error_code ignored;
+  if (result.exit_code != 0 || !std::filesystem::exists(dir.File(name + "/LC_CTYPE"), ignored)) {
+    return {};
+  }
+  return {"LOCPATH=" + dir.path(), "LC_ALL=" + name};
+}
+
 }  // namespace
 
 std::vector<std::string> Koi8rLocale() {
-  static const std::vector<std::string> environment = [] {
-    const std::string localedef = FindLocaledef();
-    if (localedef.empty()) return std::vector<std::string>{};
-    // Lives until the process ends; the temporary directory goes with it.
-    static TempDir dir;
-    ProgramRun run;
-    run.program = localedef;
-    run.arguments = {"-i", "ru_RU", "-f", "KOI8-R", dir.File("ru_RU.KOI8-R")};
-    const ProgramResult result = RunProgram(run);
-    std::error_code ignored;
-    if (result.exit_code != 0 ||
-        !std::filesystem::exists(dir.File("ru_RU.KOI8-R/LC_CTYPE"), ignored)) {
-      return std::vector<std::string>{};
-    }
-    return std::vector<std::string>{"LOCPATH=" + dir.path(), "LC_ALL=ru_RU.KOI8-R"};
-  }();
+  static const std::vector<std::string> environment = MadeLocale("ru_RU", "KOI8-R");
+  return environment;
+}
+
+std::vector<std::string> Cp866Locale() {
+  static const std::vector<std::string> environment = MadeLocale("ru_RU", "IBM866");
+  return environment;
+}
+
+std::vector<std::string> RussianUtf8Locale() {
+  static const std::vector<std::string> environment = MadeLocale("ru_RU", "UTF-8");
+  return environment;
+}
+
+std::vector<std::string> EnglishUtf8Locale() {
+  static const std::vector<std::string> environment = MadeLocale("en_US", "UTF-8");
   return environment;
 }
 

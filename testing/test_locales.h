@@ -14,6 +14,11 @@ namespace quillet::testing {
 // localedef, no Russian locale sources or no KOI8-R charmap): the test then
 // skips.
 std::vector<std::string> Koi8rLocale();
+// The same for a code page 866 locale (ru_RU.IBM866) and for the UTF-8
+// locales of a Russian and an English user (ru_RU.UTF-8, en_US.UTF-8).
+std::vector<std::string> Cp866Locale();
+std::vector<std::string> RussianUtf8Locale();
+std::vector<std::string> EnglishUtf8Locale();
 
 }  // namespace quillet::testing
 

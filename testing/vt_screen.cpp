@@ -25,9 +25,10 @@ std::vector<int> Numbers(std::string_view params) {
 
 }  // namespace
 
-VtScreen::VtScreen(int columns, int rows)
+VtScreen::VtScreen(int columns, int rows, History history)
     : columns_(columns),
       rows_(rows),
+      history_kind_(history),
       cells_(static_cast<std::size_t>(columns * rows)),
       bottom_(rows) {}
 
@@ -44,7 +45,9 @@ void VtScreen::LineFeed() {
     if (row_ < rows_) ++row_;
     return;
   }
-  if (top_ == 1 && bottom_ == rows_) history_.push_back(RowText(1));
+  if (top_ == 1 && (bottom_ == rows_ || history_kind_ == History::kRegionsAtTop)) {
+    history_.push_back(RowText(1));
+  }
   for (int row = top_; row < bottom_; ++row) {
     std::copy_n(&CellAt(1, row + 1), columns_, &CellAt(1, row));
   }
@@ -81,12 +84,20 @@ void VtScreen::Csi(std::string_view params, char final_byte) {
     case 'J':
       if (n[0] == 2) std::fill(cells_.begin(), cells_.end(), Cell{U' ', 39, background_});
       return;
-    case 'r':
-      top_ = n[0] == 0 ? 1 : n[0];
-      bottom_ = n.size() > 1 && n[1] != 0 ? n[1] : rows_;
+    case 'r': {
+      const int top = n[0] == 0 ? 1 : n[0];
+      const int bottom = n.size() > 1 && n[1] != 0 ? n[1] : rows_;
+      // A terminal ignores a region of less than two rows.
+      if (top >= bottom) {
+        unknown_ += "<region of one row>";
+        return;
+      }
+      top_ = top;
+      bottom_ = bottom;
       row_ = column_ = 1;
       wrap_pending_ = false;
       return;
+    }
     case 'm':
       for (const int code : n) {
         if (code == 0) {

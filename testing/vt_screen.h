@@ -20,7 +20,13 @@ class VtScreen {
     int background = 49;  // 49 default, 40-47
   };
 
-  VtScreen(int columns, int rows);
+  // Which scrolls put their top row into the history: only those of the
+  // whole screen (the Windows console), or also those of a region that
+  // begins at the top row (xterm, tmux), as the message rows above the
+  // progress line are.
+  enum class History { kWholeScreen, kRegionsAtTop };
+
+  VtScreen(int columns, int rows, History history = History::kWholeScreen);
 
   void Feed(std::string_view bytes);
 
@@ -45,6 +51,7 @@ class VtScreen {
   void Csi(std::string_view params, char final_byte);
 
   int columns_, rows_;
+  History history_kind_;
   std::vector<Cell> cells_;
   int column_ = 1, row_ = 1;
   bool wrap_pending_ = false;

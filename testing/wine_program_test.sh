@@ -4,7 +4,10 @@
 # holds a copy of the program and the sample rule set, on the same input, and
 # compares what they wrote byte for byte: the output, the settings of the
 # first run and their backup, the console text, the log files (their time
-# stamps aside) and the exit code.
+# stamps aside) and the exit code. Console text and new log files are in
+# the user's form on each host: UTF-8 with LF for the C locale on Linux,
+# code page 866 with CR LF for a console whose code page is no UTF-8 one
+# on Windows; the Linux side's are brought to the Windows form first.
 #
 #   wine_program_test.sh LINUX_JESTSIFT WINDOWS_JESTSIFT_EXE EXAMPLES_DIR WINE_RUNNER
 #
@@ -45,9 +48,6 @@ run() {
   shift
   local dir=$work/$side
   if [ "$side" = linux ]; then
-    # Console text that goes into a file is the messages' own code page 866
-    # on Windows (whose console code page is no UTF-8 one here), and in the
-    # C locale on Linux.
     (cd "$dir" && LC_ALL=C ./jestsift "$@" </dev/null >stdout.txt 2>stderr.txt)
   else
     (cd "$dir" && "$wine_run" ./jestsift.exe "$@" </dev/null >stdout.txt 2>stderr.txt)
@@ -63,6 +63,14 @@ compare() {
   for file in exit_code stdout.txt stderr.txt "$@"; do
     local a=$work/linux/$file b=$work/windows/$file
     if [ ! -e "$a" ] && [ ! -e "$b" ]; then continue; fi
+    case $file in
+      stderr.txt | *.log | *.err)
+        if [ -e "$a" ]; then
+          iconv -f UTF-8 -t CP866 "$a" | sed 's/$/\r/' >"$a.windows"
+          a=$a.windows
+        fi
+        ;;
+    esac
     case $file in
       *.log | *.err)
         # Records begin with their time stamp.

@@ -23,6 +23,10 @@ std::string RealToZeroPadded(double value, std::int16_t width);
 // beyond the range of a double.
 double StrToReal(std::string_view text);
 
+// A count with its thousands grouped by commas, as the console's notes
+// show counts: "21,211".
+std::string GroupedNumber(std::uint64_t count);
+
 // Exactly 8 upper-case hexadecimal digits.
 std::string LongToHex(std::uint32_t value);
 // The value of the first 8 bytes as upper-case hexadecimal digits; -1 when a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace quillet {
 namespace {
@@ -84,6 +85,16 @@ TEST(NumberTextTest, FormatRealCopesWithValuesThatAreNoNumbersOrHuge) {
   EXPECT_EQ(big.substr(0, 16), "1000000000000000");
   EXPECT_EQ(FormatReal(-DBL_TRUE_MIN, 1, 11), "0.00000000000");
   EXPECT_EQ(FormatReal(DBL_TRUE_MIN, 1, 0), "0");
+}
+
+TEST(NumberTextTest, GroupedNumberPutsACommaBeforeEachThreeDigits) {
+  for (const auto& [count, text] : {std::pair<std::uint64_t, const char*>{0, "0"},
+                                    {999, "999"},
+                                    {1000, "1,000"},
+                                    {21211, "21,211"},
+                                    {1234567, "1,234,567"}}) {
+    EXPECT_EQ(GroupedNumber(count), text) << count;
+  }
 }
 
 TEST(NumberTextTest, RealToStrAndZeroPadding) {

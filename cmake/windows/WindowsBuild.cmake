@@ -91,7 +91,11 @@ set(QUILLET_POSIX_ONLY_TESTS
   ReportRunTest.ARunThatCouldNotFilterItsMessagesSaysWhyInItsReport
   ReportRunTest.AStoppedRunReportsWhatWasDoneAndSaysSo
   StopRunTest.*
+  FreshOutputRunTest.AnInterruptedRunLeavesTheOldOutputAsItWas
+  FreshOutputRunTest.AFifoIsWrittenIntoNeverReplaced
+  FreshOutputRunTest.AnotherRunsSweepLeavesTheNewFileOfALiveRunAlone
   BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByAFailedRun
+  BaseRunTest.WithAFreshOutputNewRemembersOnlyOnceTheOutputIsInPlace
   BaseRunTest.NewGoesOnAfterTheLastMessageWrittenByARunEndedBySignal
   # Wine leaves a deleted file's pending deletion untold on its open handles
   # (Windows tells it: file_system_windows.cpp asks for it).
@@ -110,6 +114,12 @@ set(QUILLET_POSIX_ONLY_TESTS
   PlainConsoleTest.*
   ProgramRunTest.ConsoleTextFollowsTheLocaleWhileFilesKeepTheirBytes
   ProgramRunTest.MessagesInUtf8AndKoi8rLoseWhatTheirTextLosesAndKeepTheirBytes
+  # The language of the reasons is the user's locale's on Windows, and the
+  # home of an installed program is the user's application data there.
+  TextFormsRunTest.ReasonsAreInTheLanguageOfTheLocale
+  TextFormsRunTest.TheHomeIsSeededInTheFormOfTheLocale
+  # A Windows file name holds no control bytes.
+  TextFormsRunTest.AFileNameIsShownInTheFormOfEachTextAndItsControlBytesCannotAct
   # A new home's access list is the one its parent hands down; std::filesystem
   # shows Windows permissions only as the read-only attribute.
   HomeSeedingTest.NewHomeGetsCopiesOfTheSampleRuleFilesOnly
