@@ -20,6 +20,9 @@ using testing::BaseFixtureDir;
 
 // The committed fixtures of the source tree.
 std::string SourceFixtures() { return testing::SourceDir() + "/bases/fixtures/"; }
+
+// The messages of the committed fixtures and of their source, messages.txt.
+constexpr std::size_t kCommittedMessages = 50;
 using testing::IsControl;
 using testing::SplitLines;
 
@@ -125,10 +128,16 @@ std::vector<std::vector<std::string>> CorpusTexts(const std::string& corpus, std
 }
 
 TEST_F(FixtureFormsTest, EachMessageKeepsTheCorpusMessagesTextLines) {
-  const auto corpus = std::filesystem::path(testing::SourceDir()) / ".." / "shared" / "corpus" /
-                      "messages-ru-raw.txt";
+  // The committed fixtures' source holds their messages; a larger set made
+  // from the corpus needs the corpus, which lies only beside the project.
+  auto corpus = std::filesystem::path(testing::SourceDir()) / ".." / "shared" / "corpus" /
+                "messages-ru-raw.txt";
   if (!std::filesystem::exists(corpus)) {
-    GTEST_SKIP() << "no corpus at " << corpus << ": the corpus lies only beside the project";
+    corpus = std::filesystem::path(SourceFixtures()) / "messages.txt";
+    if (jam_.messages.size() > kCommittedMessages) {
+      GTEST_SKIP() << "no corpus beside the project for a set of " << jam_.messages.size()
+                   << " messages";
+    }
   }
   const auto texts = CorpusTexts(corpus.string(), jam_.messages.size());
   ASSERT_EQ(texts.size(), jam_.messages.size());
